@@ -1,0 +1,157 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+Engine::Engine() {
+    assert(current_ == nullptr && "one engine at a time");
+    current_ = this;
+    Time::Reset();
+    active_ = std::make_unique<Scene>("untitled", -1);
+    persistent_ = std::make_unique<Scene>("persistent", -1);
+}
+
+Engine::~Engine() {
+    active_->Clear();
+    persistent_->Clear();
+    systems_.clear();
+    active_.reset();
+    persistent_.reset();
+    current_ = nullptr;
+}
+
+Engine& Engine::Get() {
+    assert(current_ && "no engine");
+    return *current_;
+}
+
+void Engine::ReplaceActiveScene(std::unique_ptr<Scene> scene) {
+    for (auto& s : systems_) s->OnSceneUnloading(*active_);
+    active_->Clear();
+    active_ = std::move(scene);
+}
+
+void Engine::Track(Component& c) {
+    if (c.callsUpdate_ && c.updateIndex_ < 0) {
+        c.updateIndex_ = int(updateList_.size());
+        updateList_.push_back(&c);
+    }
+    if (c.callsFixedUpdate_ && c.fixedIndex_ < 0) {
+        c.fixedIndex_ = int(fixedList_.size());
+        fixedList_.push_back(&c);
+    }
+    if (!c.started_) pendingStart_.push_back(&c);
+}
+
+void Engine::Untrack(Component& c) {
+    if (c.updateIndex_ >= 0) {
+        updateList_[size_t(c.updateIndex_)] = nullptr;
+        c.updateIndex_ = -1;
+        updateDirty_ = true;
+    }
+    if (c.fixedIndex_ >= 0) {
+        fixedList_[size_t(c.fixedIndex_)] = nullptr;
+        c.fixedIndex_ = -1;
+        fixedDirty_ = true;
+    }
+    if (!c.started_) std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+}
+
+void Engine::QueueDestroy(Object* object) { destroyQueue_.push_back(object->GetHandleId()); }
+
+void Engine::Compact(std::vector<Component*>& list, bool fixed) {
+    size_t out = 0;
+    for (Component* c : list) {
+        if (!c) continue;
+        (fixed ? c->fixedIndex_ : c->updateIndex_) = int(out);
+        list[out++] = c;
+    }
+    list.resize(out);
+}
+
+void Engine::RunPhase(FramePhase phase, float dt) {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhase(phase, dt);
+}
+
+void Engine::RunFixedUpdates() {
+    const size_t count = fixedList_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = fixedList_[i]; c && c->started_) c->FixedUpdate();
+    if (fixedDirty_) {
+        Compact(fixedList_, true);
+        fixedDirty_ = false;
+    }
+}
+
+void Engine::RunStarts() {
+    // Start may enable more components; they start in this same pass.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c || c->started_ || !c->live_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.clear();
+}
+
+void Engine::RunUpdates() {
+    const size_t count = updateList_.size();  // enabled during Update: first Update next frame
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = updateList_[i]; c && c->started_) c->Update();
+    if (updateDirty_) {
+        Compact(updateList_, false);
+        updateDirty_ = false;
+    }
+}
+
+void Engine::ProcessDestroyQueue() {
+    // Destruction callbacks may queue more; they go in this same pass.
+    while (!destroyQueue_.empty()) {
+        destroying_.swap(destroyQueue_);
+        for (HandleId id : destroying_) {
+            Object* object = HandleRegistry::Resolve(id);
+            if (!object) continue;
+            if (auto* go = dynamic_cast<GameObject*>(object)) go->DestroyImmediate();
+            else if (auto* c = dynamic_cast<Component*>(object)) c->gameObject().RemoveComponentImmediate(c);
+        }
+        destroying_.clear();
+    }
+}
+
+void Engine::Step(float realSeconds) {
+    Time::BeginFrame(realSeconds);
+    RunPhase(FramePhase::Input, Time::UnscaledDeltaTime());
+
+    const float fixedStep = Time::FixedDeltaTime();
+    fixedAccumulator_ += Time::DeltaTime();
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-6f >= fixedStep && steps < maxFixedStepsPerFrame) {
+        Time::SetInFixedStep(true);
+        RunFixedUpdates();
+        RunPhase(FramePhase::FixedStep, fixedStep);
+        Time::SetInFixedStep(false);
+        fixedAccumulator_ -= fixedStep;
+        ++steps;
+    }
+    if (steps == maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, fixedStep);
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+
+    RunStarts();
+    RunUpdates();
+    scheduler_.ResumeDue();
+    RunPhase(FramePhase::Tweens, Time::DeltaTime());
+    RunPhase(FramePhase::Animation, Time::DeltaTime());
+    RunPhase(FramePhase::Camera, Time::DeltaTime());
+    ProcessDestroyQueue();
+    RunPhase(FramePhase::EndOfFrame, Time::DeltaTime());
+    RunPhase(FramePhase::Render, Time::UnscaledDeltaTime());
+    Time::EndFrame();
+}
+
+}  // namespace engine

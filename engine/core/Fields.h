@@ -1,0 +1,319 @@
+#pragma once
+// Field tables: each component (and each plain record inside one) declares its scene-set fields
+// once, in a static `Fields(FieldTable<T>&)` beside its members. The one table serves the scene
+// loader, instantiate (copy with remapping) and the state dump.
+
+#include "engine/core/Value.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Object;
+struct HandleId;
+
+/// Resolves references and collects the first error while a field is read.
+class ReadContext {
+public:
+    virtual ~ReadContext() = default;
+    /// The object at a scene path ("/Canvas/Hearts", "#Template/Child"); null when absent.
+    virtual Object* ResolveObject(const std::string& path) = 0;
+    /// The first component on the object at `path` that passes `test`; null when absent.
+    virtual Object* ResolveComponent(const std::string& path, bool (*test)(Object*)) = 0;
+
+    /// Records the error for the field being read; always returns false.
+    bool Fail(const std::string& what) {
+        if (error.empty()) error = what;
+        return false;
+    }
+    std::string error;
+};
+
+/// Maps references into a copied hierarchy onto the copies.
+class CopyContext {
+public:
+    virtual ~CopyContext() = default;
+    virtual Object* Remap(Object* original) const = 0;
+};
+
+/// How one C++ type is read from, written to and copied between field values.
+class FieldType {
+public:
+    virtual ~FieldType() = default;
+    virtual bool Read(void* field, const Value& value, ReadContext& ctx) const = 0;
+    virtual Value Write(const void* field) const = 0;
+    virtual void Copy(void* dst, const void* src, const CopyContext& ctx) const = 0;
+};
+
+template <class T, class Enable = void>
+struct FieldTypeOf;  // specialised below and in GameObject.h (handles)
+
+template <class T>
+const FieldType& TypeOfField() {
+    static const FieldTypeOf<T> type;
+    return type;
+}
+
+/// One declared field: a name, its type and where it lives in its owner.
+class FieldInfo {
+public:
+    FieldInfo(std::string name, const FieldType& type) : name(std::move(name)), type(type) {}
+    virtual ~FieldInfo() = default;
+    virtual void* Address(void* owner) const = 0;
+    const void* Address(const void* owner) const { return Address(const_cast<void*>(owner)); }
+    const std::string name;
+    const FieldType& type;
+};
+
+/// An operation that scene bindings and scenarios can call by name: no argument or one field value.
+struct MethodInfo {
+    std::string name;
+    bool takesArgument = false;
+    std::function<bool(void* owner, const Value& argument, ReadContext& ctx)> invoke;
+};
+
+/// The fields and methods of one type, in declaration order.
+class TypeFields {
+public:
+    const FieldInfo* FindField(std::string_view name) const {
+        for (const auto& f : fields)
+            if (f->name == name) return f.get();
+        return nullptr;
+    }
+    const MethodInfo* FindMethod(std::string_view name) const {
+        for (const auto& m : methods)
+            if (m.name == name) return &m;
+        return nullptr;
+    }
+    /// Reads every member of `value` into `owner`; an unknown member is an error.
+    bool Read(void* owner, const Value& value, ReadContext& ctx, std::string_view skip = {}) const;
+    Value Write(const void* owner) const;
+    void Copy(void* dst, const void* src, const CopyContext& ctx) const {
+        for (const auto& f : fields) f->type.Copy(f->Address(dst), f->Address(src), ctx);
+    }
+
+    std::vector<std::unique_ptr<FieldInfo>> fields;
+    std::vector<MethodInfo> methods;
+};
+
+template <class T>
+class FieldTable {
+public:
+    explicit FieldTable(TypeFields& out) : out_(out) {}
+
+    template <class C, class M>
+        requires std::is_base_of_v<C, T>
+    FieldTable& Add(std::string name, M C::*member) {
+        out_.fields.push_back(std::make_unique<Member<M>>(std::move(name), static_cast<M T::*>(member)));
+        return *this;
+    }
+
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    FieldTable& Method(std::string name, void (C::*method)()) {
+        out_.methods.push_back({std::move(name), false, [method](void* owner, const Value&, ReadContext&) {
+                                    (static_cast<T*>(owner)->*method)();
+                                    return true;
+                                }});
+        return *this;
+    }
+
+    template <class C, class A>
+        requires std::is_base_of_v<C, T>
+    FieldTable& Method(std::string name, void (C::*method)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        out_.methods.push_back({std::move(name), true, [method](void* owner, const Value& v, ReadContext& ctx) {
+                                    Arg arg{};
+                                    if (!TypeOfField<Arg>().Read(&arg, v, ctx)) return false;
+                                    (static_cast<T*>(owner)->*method)(arg);
+                                    return true;
+                                }});
+        return *this;
+    }
+
+private:
+    template <class M>
+    class Member final : public FieldInfo {
+    public:
+        Member(std::string name, M T::*member) : FieldInfo(std::move(name), TypeOfField<M>()), member_(member) {}
+        void* Address(void* owner) const override { return &(static_cast<T*>(owner)->*member_); }
+
+    private:
+        M T::*member_;
+    };
+    TypeFields& out_;
+};
+
+template <class T>
+concept HasFields = requires(FieldTable<T>& t) { T::Fields(t); };
+
+/// The field table of T, built once on first use.
+template <class T>
+const TypeFields& FieldsOf() {
+    static const TypeFields table = [] {
+        TypeFields fields;
+        if constexpr (HasFields<T>) {
+            FieldTable<T> t(fields);
+            T::Fields(t);
+        }
+        return fields;
+    }();
+    return table;
+}
+
+// ---- field types of plain values ----
+
+template <class T>
+struct ScalarField : FieldType {
+    void Copy(void* dst, const void* src, const CopyContext&) const override {
+        *static_cast<T*>(dst) = *static_cast<const T*>(src);
+    }
+};
+
+template <>
+struct FieldTypeOf<bool> : ScalarField<bool> {
+    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsBool()) return ctx.Fail("expects a boolean");
+        *static_cast<bool*>(f) = v.AsBool();
+        return true;
+    }
+    Value Write(const void* f) const override { return *static_cast<const bool*>(f); }
+};
+
+template <class T>
+struct FieldTypeOf<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> : ScalarField<T> {
+    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsNumber()) return ctx.Fail("expects a number");
+        if constexpr (std::is_integral_v<T>) {
+            double n = v.AsNumber();
+            if (n != std::floor(n)) return ctx.Fail("expects a whole number");
+            *static_cast<T*>(f) = T(n);
+        } else {
+            *static_cast<T*>(f) = T(v.AsNumber());
+        }
+        return true;
+    }
+    Value Write(const void* f) const override { return double(*static_cast<const T*>(f)); }
+};
+
+/// Enumerations are stored by their number.
+template <class T>
+struct FieldTypeOf<T, std::enable_if_t<std::is_enum_v<T>>> : ScalarField<T> {
+    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsNumber() || v.AsNumber() != std::floor(v.AsNumber())) return ctx.Fail("expects a whole number");
+        *static_cast<T*>(f) = T(std::underlying_type_t<T>(v.AsNumber()));
+        return true;
+    }
+    Value Write(const void* f) const override { return double(std::underlying_type_t<T>(*static_cast<const T*>(f))); }
+};
+
+template <>
+struct FieldTypeOf<std::string> : ScalarField<std::string> {
+    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsString()) return ctx.Fail("expects a string");
+        *static_cast<std::string*>(f) = v.AsString();
+        return true;
+    }
+    Value Write(const void* f) const override { return *static_cast<const std::string*>(f); }
+};
+
+/// glm vectors and quaternions are arrays of numbers; a quaternion may also be given as Euler angles.
+template <class T, int N>
+struct VectorField : ScalarField<T> {
+    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsArray() || v.AsArray().size() != size_t(N)) return ctx.Fail("expects an array of " + std::to_string(N) + " numbers");
+        T out{};
+        for (int i = 0; i < N; ++i) {
+            if (!v.AsArray()[i].IsNumber()) return ctx.Fail("expects an array of " + std::to_string(N) + " numbers");
+            out[i] = float(v.AsArray()[i].AsNumber());
+        }
+        *static_cast<T*>(f) = out;
+        return true;
+    }
+    Value Write(const void* f) const override {
+        const T& x = *static_cast<const T*>(f);
+        Value::Array a;
+        for (int i = 0; i < N; ++i) a.emplace_back(double(x[i]));
+        return a;
+    }
+};
+template <> struct FieldTypeOf<glm::vec2> : VectorField<glm::vec2, 2> {};
+template <> struct FieldTypeOf<glm::vec3> : VectorField<glm::vec3, 3> {};
+template <> struct FieldTypeOf<glm::vec4> : VectorField<glm::vec4, 4> {};
+
+template <>
+struct FieldTypeOf<glm::quat> : ScalarField<glm::quat> {
+    bool Read(void* f, const Value& v, ReadContext& ctx) const override;
+    Value Write(const void* f) const override;
+};
+
+template <class T>
+struct FieldTypeOf<std::vector<T>> : FieldType {
+    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsArray()) return ctx.Fail("expects an array");
+        std::vector<T> out(v.AsArray().size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (!TypeOfField<T>().Read(&out[i], v.AsArray()[i], ctx)) {
+                ctx.error = "[" + std::to_string(i) + "] " + ctx.error;
+                return false;
+            }
+        }
+        *static_cast<std::vector<T>*>(f) = std::move(out);
+        return true;
+    }
+    Value Write(const void* f) const override {
+        Value::Array a;
+        for (const T& x : *static_cast<const std::vector<T>*>(f)) a.push_back(TypeOfField<T>().Write(&x));
+        return a;
+    }
+    void Copy(void* dst, const void* src, const CopyContext& ctx) const override {
+        const auto& from = *static_cast<const std::vector<T>*>(src);
+        auto& to = *static_cast<std::vector<T>*>(dst);
+        to.resize(from.size());
+        for (size_t i = 0; i < from.size(); ++i) TypeOfField<T>().Copy(&to[i], &from[i], ctx);
+    }
+};
+
+template <class T, size_t N>
+struct FieldTypeOf<std::array<T, N>> : FieldType {
+    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsArray() || v.AsArray().size() != N) return ctx.Fail("expects an array of " + std::to_string(N));
+        auto& out = *static_cast<std::array<T, N>*>(f);
+        for (size_t i = 0; i < N; ++i)
+            if (!TypeOfField<T>().Read(&out[i], v.AsArray()[i], ctx)) return false;
+        return true;
+    }
+    Value Write(const void* f) const override {
+        Value::Array a;
+        for (const T& x : *static_cast<const std::array<T, N>*>(f)) a.push_back(TypeOfField<T>().Write(&x));
+        return a;
+    }
+    void Copy(void* dst, const void* src, const CopyContext& ctx) const override {
+        for (size_t i = 0; i < N; ++i)
+            TypeOfField<T>().Copy(&(*static_cast<std::array<T, N>*>(dst))[i], &(*static_cast<const std::array<T, N>*>(src))[i], ctx);
+    }
+};
+
+/// A plain record with its own field table (for example a pool entry).
+template <class T>
+struct FieldTypeOf<T, std::enable_if_t<HasFields<T> && !std::is_base_of_v<Object, T>>> : FieldType {
+    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsObject()) return ctx.Fail("expects an object");
+        return FieldsOf<T>().Read(f, v, ctx);
+    }
+    Value Write(const void* f) const override { return FieldsOf<T>().Write(f); }
+    void Copy(void* dst, const void* src, const CopyContext& ctx) const override { FieldsOf<T>().Copy(dst, src, ctx); }
+};
+
+}  // namespace engine

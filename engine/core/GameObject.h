@@ -1,0 +1,97 @@
+#pragma once
+// A scene object: name, tag, layer, activation, transform, children and components.
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Scene;
+
+class GameObject final : public Object {
+public:
+    /// A new active root object in the engine's active scene (or under `parent`).
+    static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
+    /// Deep copy of `original` with its components and children; references inside the copied
+    /// hierarchy point at the copies. The copy keeps the original's own active flag.
+    static GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    static GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                                   GameObject* parent = nullptr);
+    /// An object by absolute path ("/Canvas/Hearts", "#Template/Child") in the loaded scenes.
+    static GameObject* Find(std::string_view path);
+    /// Moves a root object to the scene that survives scene loads.
+    static void DontDestroyOnLoad(GameObject* object);
+
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    Transform transform{*this};
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    /// Activation runs the activation steps of this object and its active descendants, top-down;
+    /// deactivation runs their deactivation steps and stops their routines.
+    void SetActive(bool active);
+    bool CompareTag(std::string_view t) const { return tag == t; }
+    Scene* GetScene() const { return scene_; }
+    bool IsDestroyQueued() const { return destroyQueued_; }
+    /// "/Root/Child" from the scene root; templates start with "#".
+    std::string Path() const;
+
+    GameObject* Parent() const;
+    GameObject* GetChild(int index) const;
+    int ChildCount() const { return transform.ChildCount(); }
+    void SetParent(GameObject* parent, bool worldPositionStays = true) {
+        transform.SetParent(parent ? &parent->transform : nullptr, worldPositionStays);
+    }
+
+    template <class T>
+    T* AddComponent();
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Engine internals.
+    void AddComponentInstance(Component* component);
+    void DestroyImmediate();
+    void RemoveComponentImmediate(Component* component);
+    void DetachFromParent();
+    void AttachToParent();
+    void RefreshActivation();
+    std::vector<Transform*>& SiblingList();
+    void MarkDestroyQueued() { destroyQueued_ = true; }
+
+private:
+    friend class Scene;
+    friend class Object;
+    explicit GameObject(Scene& scene, std::string name);
+    void SetHierarchyFlag(bool on);
+    void RunActivation();
+    void RunDeactivation();
+    bool ParentActive() const;
+
+    Scene* scene_;
+    size_t sceneIndex_ = 0;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyQueued_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#include "engine/core/Layers.h"
+
+namespace engine {
+
+std::array<std::string, Layers::kCount>& Layers::Names() {
+    static std::array<std::string, kCount> names = {
+        "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
+        "Player", "HiddenObj", "Enemy", "Glass", "Fragment", "Pickup", "", "",
+    };
+    return names;
+}
+
+int Layers::NameToLayer(std::string_view name) {
+    if (name.empty()) return -1;
+    const auto& names = Names();
+    for (int i = 0; i < kCount; ++i)
+        if (names[i] == name) return i;
+    return -1;
+}
+
+const std::string& Layers::LayerToName(int layer) { return Names()[layer & 31]; }
+
+void Layers::SetName(int layer, std::string name) { Names()[layer & 31] = std::move(name); }
+
+}  // namespace engine

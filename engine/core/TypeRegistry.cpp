@@ -1,0 +1,89 @@
+#include "engine/core/TypeRegistry.h"
+
+#include "engine/core/Component.h"
+
+#include <map>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+struct Tables {
+    std::map<std::string, ComponentType, std::less<>> byName;
+    std::unordered_map<std::type_index, const ComponentType*> byType;
+};
+
+Tables& GetTables() {
+    static Tables tables;
+    return tables;
+}
+
+}  // namespace
+
+const ComponentType* TypeRegistry::Find(std::string_view name) {
+    auto& t = GetTables().byName;
+    auto it = t.find(name);
+    return it == t.end() ? nullptr : &it->second;
+}
+
+const ComponentType* TypeRegistry::Find(const std::type_info& type) {
+    auto& t = GetTables().byType;
+    auto it = t.find(std::type_index(type));
+    return it == t.end() ? nullptr : it->second;
+}
+
+const ComponentType* TypeRegistry::Of(const Component& component) { return Find(typeid(component)); }
+
+bool TypeRegistry::Add(ComponentType type, const std::type_info& info) {
+    Tables& t = GetTables();
+    std::string name = type.name;
+    auto [it, added] = t.byName.emplace(name, std::move(type));
+    t.byType[std::type_index(info)] = &it->second;
+    return added;
+}
+
+bool TypeFields::Read(void* owner, const Value& value, ReadContext& ctx, std::string_view skip) const {
+    for (const auto& [key, v] : value.AsObject()) {
+        if (key == skip) continue;
+        const FieldInfo* f = FindField(key);
+        if (!f) return ctx.Fail("unknown field \"" + key + "\"");
+        if (!f->type.Read(f->Address(owner), v, ctx)) {
+            ctx.error = "field \"" + key + "\" " + ctx.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+Value TypeFields::Write(const void* owner) const {
+    Value out = Value::MakeObject();
+    for (const auto& f : fields) out.Set(f->name, f->type.Write(f->Address(owner)));
+    return out;
+}
+
+}  // namespace engine
+
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+// Rotations are written as Euler angles in degrees; four numbers are read as a quaternion (w, x, y, z).
+bool FieldTypeOf<glm::quat>::Read(void* f, const Value& v, ReadContext& ctx) const {
+    if (!v.IsArray() || (v.AsArray().size() != 3 && v.AsArray().size() != 4))
+        return ctx.Fail("expects Euler angles (3 numbers) or a quaternion (4 numbers)");
+    float n[4] = {};
+    for (size_t i = 0; i < v.AsArray().size(); ++i) {
+        if (!v.AsArray()[i].IsNumber()) return ctx.Fail("expects numbers");
+        n[i] = float(v.AsArray()[i].AsNumber());
+    }
+    *static_cast<glm::quat*>(f) = v.AsArray().size() == 3 ? Transform::FromEuler({n[0], n[1], n[2]})
+                                                          : glm::normalize(glm::quat(n[0], n[1], n[2], n[3]));
+    return true;
+}
+
+Value FieldTypeOf<glm::quat>::Write(const void* f) const {
+    glm::vec3 e = Transform::ToEuler(*static_cast<const glm::quat*>(f));
+    return Value::Array{double(e.x), double(e.y), double(e.z)};
+}
+
+}  // namespace engine
