@@ -1,0 +1,1 @@
+// SDL is initialised per subsystem by the adapters in this folder.
