@@ -1,0 +1,376 @@
+#include "engine/tween/Tween.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/tween/TweenSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+// ---- the system ----
+
+Tween TweenSystem::Add(std::unique_ptr<TweenDriver> driver, float duration, const Object* target) {
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = uint32_t(records_.size());
+        records_.emplace_back();
+    }
+    Record& r = records_[index];
+    uint32_t generation = r.generation;
+    r = Record{};
+    r.generation = generation;
+    r.alive = true;
+    r.duration = std::max(0.0f, duration);
+    r.driver = std::move(driver);
+    if (target) {
+        r.hasTarget = true;
+        r.target = target->GetHandleId();
+    }
+    live_.push_back(index);
+    return Tween(index, generation);
+}
+
+TweenSystem::Record* TweenSystem::Find(const Tween& t) {
+    if (t.index_ == 0 || t.index_ >= records_.size()) return nullptr;
+    Record& r = records_[t.index_];
+    return r.alive && r.generation == t.generation_ ? &r : nullptr;
+}
+
+void TweenSystem::MarkDead(Record& r) {
+    // The driver and actions go at the end of the phase: one of them may be running right now.
+    r.alive = false;
+    if (++r.generation == 0) r.generation = 1;
+}
+
+void TweenSystem::Release(uint32_t index) {
+    Record& r = records_[index];
+    r.driver.reset();
+    r.onUpdate = nullptr;
+    r.onComplete = nullptr;
+    free_.push_back(index);
+}
+
+int TweenSystem::KillTarget(const Object* target) {
+    if (!target) return 0;
+    HandleId id = target->GetHandleId();
+    int killed = 0;
+    for (uint32_t i : live_) {
+        Record& r = records_[i];
+        if (r.alive && r.hasTarget && r.target == id) {
+            MarkDead(r);
+            ++killed;
+        }
+    }
+    return killed;
+}
+
+int TweenSystem::KillAll() {
+    int killed = 0;
+    for (uint32_t i : live_)
+        if (records_[i].alive) {
+            MarkDead(records_[i]);
+            ++killed;
+        }
+    return killed;
+}
+
+int TweenSystem::ActiveCount() const {
+    return int(std::count_if(live_.begin(), live_.end(), [&](uint32_t i) { return records_[i].alive; }));
+}
+
+void TweenSystem::Step(Record& r) {
+    if (r.hasTarget && !HandleRegistry::Resolve(r.target)) {
+        MarkDead(r);
+        return;
+    }
+    float dt = r.realTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
+    if (r.delay > 0) {
+        r.delay -= dt;
+        if (r.delay > 0) return;
+        dt = -r.delay;
+        r.delay = 0;
+    }
+    if (!r.started) {
+        r.started = true;
+        if (r.driver) r.driver->Capture();
+        if (!r.alive) return;
+    }
+    r.elapsed += dt;
+    const bool finite = r.loops >= 0 || r.duration <= 0;
+    while (r.elapsed >= r.duration) {
+        ++r.loopsDone;
+        if (finite && r.loopsDone >= std::max(1, r.loops)) {
+            const bool endsBackwards = r.loopType == Tween::LoopType::Yoyo && r.loopsDone % 2 == 0;
+            if (r.driver) r.driver->Apply(endsBackwards ? 0.0f : 1.0f, r.loopType == Tween::LoopType::Incremental ? r.loopsDone - 1 : 0);
+            MarkDead(r);
+            if (r.onUpdate) r.onUpdate();
+            if (r.onComplete) r.onComplete();
+            return;
+        }
+        r.elapsed -= r.duration;
+    }
+    float p = r.duration > 0 ? r.elapsed / r.duration : 1.0f;
+    bool backwards = r.loopType == Tween::LoopType::Yoyo && r.loopsDone % 2 == 1;
+    float t = backwards ? Evaluate(r.ease, 1 - p) : Evaluate(r.ease, p);
+    if (r.driver) r.driver->Apply(t, r.loopType == Tween::LoopType::Incremental ? r.loopsDone : 0);
+    if (r.alive && r.onUpdate) r.onUpdate();
+}
+
+void TweenSystem::OnPhase(FramePhase phase, float) {
+    if (phase != FramePhase::Tweens) return;
+    stepping_ = true;
+    const size_t count = live_.size();  // tweens made during this pass first step next frame
+    for (size_t i = 0; i < count; ++i) {
+        Record& r = records_[live_[i]];
+        if (r.alive) Step(r);
+    }
+    stepping_ = false;
+    size_t out = 0;
+    for (uint32_t index : live_) {
+        if (records_[index].alive) live_[out++] = index;
+        else Release(index);
+    }
+    live_.resize(out);
+}
+
+// ---- the handle ----
+
+namespace {
+TweenSystem* System() { return Engine::Exists() ? &Engine::Get().GetSystem<TweenSystem>() : nullptr; }
+}  // namespace
+
+Tween Tween::Make(std::unique_ptr<TweenDriver> driver, float duration, const Object* target) {
+    return System()->Add(std::move(driver), duration, target);
+}
+
+int Tween::Kill(const Object* target) { return System() ? System()->KillTarget(target) : 0; }
+int Tween::KillAll() { return System() ? System()->KillAll() : 0; }
+int Tween::ActiveCount() { return System() ? System()->ActiveCount() : 0; }
+
+void Tween::Kill() {
+    if (TweenSystem* s = System())
+        if (auto* r = s->Find(*this)) s->MarkDead(*r);
+}
+
+bool Tween::IsActive() const {
+    TweenSystem* s = System();
+    return s && s->Find(*this) != nullptr;
+}
+
+#define FL_WITH_RECORD(body)                         \
+    if (TweenSystem* s = System())                   \
+        if (auto* r = s->Find(*this)) { body; }      \
+    return *this
+
+Tween& Tween::SetEase(Ease ease) { FL_WITH_RECORD(r->ease = ease); }
+Tween& Tween::SetLoops(int loops, LoopType type) { FL_WITH_RECORD(r->loops = loops; r->loopType = type); }
+Tween& Tween::SetDelay(float seconds) { FL_WITH_RECORD(r->delay = seconds); }
+Tween& Tween::SetRealTime(bool realTime) { FL_WITH_RECORD(r->realTime = realTime); }
+Tween& Tween::SetTarget(const Object* target) {
+    FL_WITH_RECORD(r->hasTarget = target != nullptr; r->target = target ? target->GetHandleId() : HandleId{});
+}
+Tween& Tween::OnUpdate(std::function<void()> action) { FL_WITH_RECORD(r->onUpdate = std::move(action)); }
+Tween& Tween::OnComplete(std::function<void()> action) { FL_WITH_RECORD(r->onComplete = std::move(action)); }
+#undef FL_WITH_RECORD
+
+// ---- drivers ----
+
+namespace {
+
+template <class V>
+class ValueDriver final : public TweenDriver {
+public:
+    ValueDriver(std::function<V()> get, std::function<void(V)> set, V to) : get_(std::move(get)), set_(std::move(set)), to_(to) {}
+    ValueDriver(V from, std::function<void(V)> set, V to) : set_(std::move(set)), from_(from), to_(to) {}
+    void Capture() override {
+        if (get_) from_ = get_();
+    }
+    void Apply(float t, int loop) override { set_(from_ + (to_ - from_) * (float(loop) + t)); }
+
+private:
+    std::function<V()> get_;
+    std::function<void(V)> set_;
+    V from_{}, to_{};
+};
+
+template <class V>
+Tween MakeValue(std::function<V()> get, std::function<void(V)> set, V to, float duration, const Object* target) {
+    return Tween::Make(std::make_unique<ValueDriver<V>>(std::move(get), std::move(set), to), duration, target);
+}
+
+// A transform tween reads and writes through a handle, so a destroyed object is never touched.
+template <class V, class Get, class Set>
+Tween TransformTween(Transform& t, V to, float duration, Get get, Set set) {
+    Handle<GameObject> h(&t.gameObject());
+    return MakeValue<V>([h, get] { return h ? get(h->transform) : V{}; },
+                        [h, set](V v) {
+                            if (h) set(h->transform, v);
+                        },
+                        to, duration, &t.gameObject());
+}
+
+class RotationDriver final : public TweenDriver {
+public:
+    RotationDriver(Handle<GameObject> h, glm::quat to, bool local) : h_(h), to_(to), local_(local) {}
+    void Capture() override {
+        if (h_) from_ = local_ ? h_->transform.LocalRotation() : h_->transform.Rotation();
+        if (glm::dot(from_, to_) < 0) to_ = -to_;  // the shortest way round
+    }
+    void Apply(float t, int) override {
+        if (!h_) return;
+        glm::quat q = glm::slerp(from_, to_, t);
+        if (local_) h_->transform.SetLocalRotation(q);
+        else h_->transform.SetRotation(q);
+    }
+
+private:
+    Handle<GameObject> h_;
+    glm::quat from_{1, 0, 0, 0}, to_;
+    bool local_;
+};
+
+// Splits text into visible characters (UTF-8 sequences) and, with rich text, whole tags.
+struct TextPiece {
+    std::string text;
+    bool tag;
+};
+std::vector<TextPiece> SplitText(const std::string& s, bool richText) {
+    std::vector<TextPiece> out;
+    for (size_t i = 0; i < s.size();) {
+        if (richText && s[i] == '<') {
+            size_t close = s.find('>', i);
+            if (close != std::string::npos) {
+                out.push_back({s.substr(i, close - i + 1), true});
+                i = close + 1;
+                continue;
+            }
+        }
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        out.push_back({s.substr(i, len), false});
+        i += len;
+    }
+    return out;
+}
+
+class TextDriver final : public TweenDriver {
+public:
+    TextDriver(std::function<std::string()> get, std::function<void(const std::string&)> set, std::string to,
+               bool richText, Tween::Scramble scramble)
+        : get_(std::move(get)), set_(std::move(set)), to_(SplitText(to, richText)), richText_(richText),
+          scramble_(scramble) {
+        for (const auto& p : to_) visible_ += p.tag ? 0 : 1;
+    }
+    void Capture() override {
+        if (get_) from_ = SplitText(get_(), richText_);
+    }
+    void Apply(float t, int) override {
+        size_t reveal = t >= 1 ? visible_ : size_t(std::floor(float(visible_) * t));
+        std::string out;
+        size_t shown = 0;
+        for (const auto& p : to_) {
+            if (!p.tag && shown == reveal) break;
+            out += p.text;
+            if (!p.tag) ++shown;
+        }
+        if (scramble_ == Tween::Scramble::Numerals) {
+            for (size_t i = reveal; i < visible_; ++i) out.push_back(char('0' + Random::Range(0, 10)));
+        } else {
+            size_t skipped = 0;
+            for (const auto& p : from_) {
+                if (p.tag) continue;
+                if (skipped++ < reveal) continue;
+                out += p.text;
+            }
+        }
+        set_(out);
+    }
+
+private:
+    std::function<std::string()> get_;
+    std::function<void(const std::string&)> set_;
+    std::vector<TextPiece> to_, from_;
+    size_t visible_ = 0;
+    bool richText_;
+    Tween::Scramble scramble_;
+};
+
+}  // namespace
+
+Tween Tween::Move(Transform& t, const glm::vec3& to, float d) {
+    return TransformTween(t, to, d, [](Transform& x) { return x.Position(); }, [](Transform& x, glm::vec3 v) { x.SetPosition(v); });
+}
+Tween Tween::LocalMove(Transform& t, const glm::vec3& to, float d) {
+    return TransformTween(t, to, d, [](Transform& x) { return x.LocalPosition(); },
+                          [](Transform& x, glm::vec3 v) { x.SetLocalPosition(v); });
+}
+Tween Tween::Scale(Transform& t, const glm::vec3& to, float d) {
+    return TransformTween(t, to, d, [](Transform& x) { return x.LocalScale(); }, [](Transform& x, glm::vec3 v) { x.SetLocalScale(v); });
+}
+
+#define FL_AXIS_TWEEN(Name, Get, Set, axis)                                                 \
+    Tween Tween::Name(Transform& t, float to, float d) {                                    \
+        return TransformTween(t, to, d, [](Transform& x) { return x.Get().axis; },          \
+                              [](Transform& x, float v) {                                   \
+                                  glm::vec3 p = x.Get();                                    \
+                                  p.axis = v;                                               \
+                                  x.Set(p);                                                 \
+                              });                                                           \
+    }
+FL_AXIS_TWEEN(MoveX, Position, SetPosition, x)
+FL_AXIS_TWEEN(MoveY, Position, SetPosition, y)
+FL_AXIS_TWEEN(MoveZ, Position, SetPosition, z)
+FL_AXIS_TWEEN(LocalMoveX, LocalPosition, SetLocalPosition, x)
+FL_AXIS_TWEEN(LocalMoveY, LocalPosition, SetLocalPosition, y)
+FL_AXIS_TWEEN(LocalMoveZ, LocalPosition, SetLocalPosition, z)
+FL_AXIS_TWEEN(ScaleX, LocalScale, SetLocalScale, x)
+FL_AXIS_TWEEN(ScaleY, LocalScale, SetLocalScale, y)
+FL_AXIS_TWEEN(ScaleZ, LocalScale, SetLocalScale, z)
+#undef FL_AXIS_TWEEN
+
+Tween Tween::Rotate(Transform& t, const glm::vec3& euler, float d) {
+    return Make(std::make_unique<RotationDriver>(Handle<GameObject>(&t.gameObject()), Transform::FromEuler(euler), false), d,
+                &t.gameObject());
+}
+Tween Tween::LocalRotate(Transform& t, const glm::vec3& euler, float d) {
+    return LocalRotate(t, Transform::FromEuler(euler), d);
+}
+Tween Tween::LocalRotate(Transform& t, const glm::quat& to, float d) {
+    return Make(std::make_unique<RotationDriver>(Handle<GameObject>(&t.gameObject()), to, true), d, &t.gameObject());
+}
+
+Tween Tween::To(std::function<float()> get, std::function<void(float)> set, float to, float d) {
+    return MakeValue<float>(std::move(get), std::move(set), to, d, nullptr);
+}
+Tween Tween::To(std::function<glm::vec2()> get, std::function<void(glm::vec2)> set, glm::vec2 to, float d) {
+    return MakeValue<glm::vec2>(std::move(get), std::move(set), to, d, nullptr);
+}
+Tween Tween::To(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set, glm::vec3 to, float d) {
+    return MakeValue<glm::vec3>(std::move(get), std::move(set), to, d, nullptr);
+}
+Tween Tween::To(std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, glm::vec4 to, float d) {
+    return MakeValue<glm::vec4>(std::move(get), std::move(set), to, d, nullptr);
+}
+
+Tween Tween::Value(float from, float to, float d, std::function<void(float)> onValue) {
+    return Make(std::make_unique<ValueDriver<float>>(from, std::move(onValue), to), d, nullptr);
+}
+
+Tween Tween::Text(std::function<std::string()> get, std::function<void(const std::string&)> set, std::string to, float d,
+                  bool richText, Scramble scramble) {
+    return Make(std::make_unique<TextDriver>(std::move(get), std::move(set), std::move(to), richText, scramble), d, nullptr);
+}
+
+Tween Tween::DelayedCall(float delay, std::function<void()> action) {
+    Tween t = Make(nullptr, delay, nullptr);
+    t.SetRealTime(true).OnComplete(std::move(action));
+    return t;
+}
+
+}  // namespace engine
