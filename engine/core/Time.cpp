@@ -12,6 +12,7 @@ void Time::Reset() {
 }
 
 void Time::BeginFrame(float realSeconds) {
+    ++frameCount_;
     unscaledDeltaTime_ = realSeconds;
     deltaTime_ = realSeconds * timeScale_;
     realTime_ += realSeconds;

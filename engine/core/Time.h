@@ -20,12 +20,13 @@ public:
     static float FixedDeltaTime() { return fixedDeltaTime_; }
     static void SetFixedDeltaTime(float step) { fixedDeltaTime_ = step; }
     static bool InFixedStep() { return inFixedStep_; }
+    /// The number of the current frame (the first is 1); between frames, the last one.
     static uint64_t FrameCount() { return frameCount_; }
 
     // Driven by the engine's frame loop.
     static void Reset();
     static void BeginFrame(float realSeconds);
-    static void EndFrame() { ++frameCount_; }
+    static void EndFrame() {}
     static void SetInFixedStep(bool inside) { inFixedStep_ = inside; }
 
 private:

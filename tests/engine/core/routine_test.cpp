@@ -1,0 +1,124 @@
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class Host : public Component {};
+
+class Routines : public ::testing::Test {
+protected:
+    void Frames(int n, float dt = 0.1f) {
+        for (int i = 0; i < n; ++i) engine.Step(dt);
+    }
+    Engine engine;
+    GameObject* object = GameObject::Create("host");
+    Host* host = object->AddComponent<Host>();
+    std::vector<std::string> log;
+};
+
+Routine Waiter(std::vector<std::string>& log, std::string name, float game, float real) {
+    log.push_back(name + ":start");
+    co_await WaitForSeconds{game};
+    log.push_back(name + ":game");
+    co_await WaitForRealSeconds{real};
+    log.push_back(name + ":real");
+}
+
+TEST_F(Routines, RunAtOnceToTheFirstWaitAndResumeWhenTheirTimeHasPassed) {
+    host->StartRoutine(Waiter(log, "w", 0.3f, 0.2f));
+    EXPECT_EQ(log, (std::vector<std::string>{"w:start"}));
+    Frames(2);
+    EXPECT_EQ(log.size(), 1u);
+    Frames(1);  // game time 0.3
+    EXPECT_EQ(log.back(), "w:game");
+    Frames(2);
+    EXPECT_EQ(log.back(), "w:real");
+    EXPECT_EQ(engine.Routines().Count(), 0u);
+}
+
+TEST_F(Routines, GameTimeWaitsStandStillAtTimeScaleZeroWhileRealTimeWaitsGoOn) {
+    host->StartRoutine(Waiter(log, "a", 0.1f, 0.1f));
+    host->StartRoutine(Waiter(log, "b", 0.0f, 0.2f));
+    Frames(1);  // a passes its game wait; b passes its zero wait
+    Time::SetTimeScale(0);
+    Frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:start", "b:start", "a:game", "b:game", "a:real", "b:real"}));
+
+    log.clear();
+    host->StartRoutine(Waiter(log, "c", 0.1f, 0));
+    Frames(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:start"})) << "game time is frozen";
+    Time::SetTimeScale(0.5f);
+    Frames(1);
+    EXPECT_EQ(log.size(), 1u) << "0.05 game seconds so far";
+    Frames(1);
+    EXPECT_EQ(log.back(), "c:game");
+}
+
+Routine Counter(int& n) {
+    while (true) {
+        ++n;
+        co_await NextFrame{};
+    }
+}
+
+TEST_F(Routines, StopByNameOrHandleAndStopWhenTheObjectIsDeactivatedOrDestroyed) {
+    int a = 0, b = 0, c = 0;
+    host->StartRoutine(Counter(a), "count");
+    RoutineHandle hb = host->StartRoutine(Counter(b));
+    Frames(2);
+    EXPECT_EQ(a, 3);
+    host->StopRoutine("count");
+    host->StopRoutine(hb);
+    Frames(2);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 3);
+
+    host->StartRoutine(Counter(c));
+    object->SetActive(false);
+    object->SetActive(true);
+    Frames(2);
+    EXPECT_EQ(c, 1) << "deactivation stopped it";
+
+    host->StartRoutine(Counter(c));
+    Object::Destroy(object);
+    Frames(3);
+    EXPECT_EQ(c, 3) << "resumed once more in the frame that destroyed it, then never";
+    EXPECT_EQ(engine.Routines().Count(), 0u);
+}
+
+Routine StopsItself(Host& host, int& n) {
+    ++n;
+    host.StopAllRoutines();
+    co_await NextFrame{};
+    ++n;
+}
+
+TEST_F(Routines, ARoutineThatStopsItselfNeverResumes) {
+    int n = 0;
+    host->StartRoutine(StopsItself(*host, n));
+    Frames(3);
+    EXPECT_EQ(n, 1);
+}
+
+TEST_F(Routines, WaitUntilChecksItsConditionFromTheNextFrameOn) {
+    bool open = false;
+    int passed = 0;
+    auto gate = [](bool& open, int& passed) -> Routine {
+        co_await WaitUntil{[&open] { return open; }};
+        ++passed;
+    };
+    host->StartRoutine(gate(open, passed));
+    Frames(3);
+    EXPECT_EQ(passed, 0);
+    open = true;
+    Frames(1);
+    EXPECT_EQ(passed, 1);
+}
+
+}  // namespace
