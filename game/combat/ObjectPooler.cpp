@@ -1,0 +1,101 @@
+#include "game/combat/ObjectPooler.h"
+
+#include "engine/core/Log.h"
+
+using engine::GameObject;
+using engine::Handle;
+
+FL_REGISTER_COMPONENT(ObjectPooler, "ObjectPooler");
+
+void ObjectPooler::Awake() {
+    if (!instance) {
+        instance = this;
+    } else if (instance.Get() != this) {
+        Destroy(&gameObject());
+    }
+    poolDictionary.clear();
+    textCanvas = gameObject().ChildCount() > 0 ? gameObject().GetChild(0) : nullptr;
+}
+
+const ObjectPooler::Pool* ObjectPooler::FindPool(const std::string& tag) const {
+    for (const Pool& pool : pools)
+        if (pool.tag == tag) return &pool;
+    return nullptr;
+}
+
+GameObject* ObjectPooler::TakeHead(std::deque<Handle<GameObject>>& queue) {
+    while (!queue.empty()) {
+        GameObject* head = queue.front().Get();
+        queue.pop_front();
+        if (head) return head;
+    }
+    return nullptr;
+}
+
+void ObjectPooler::SpawnFromPool(const std::string& tag, const glm::vec3& position) {
+    auto it = poolDictionary.find(tag);
+    if (it != poolDictionary.end()) {
+        auto& queue = it->second;
+        GameObject* head = TakeHead(queue);
+        if (head && head->ActiveInHierarchy()) {
+            queue.emplace_back(head);
+            if (queue.size() < kSpawnLimit) InstantiatePoolObject(tag, position, *head);
+            return;
+        }
+        if (head) {
+            head->transform.SetPosition(position);
+            head->SetActive(true);
+            queue.emplace_back(head);
+            return;
+        }
+        // Every instance of the tag was destroyed: start the queue again from the template.
+    }
+    const Pool* pool = FindPool(tag);
+    if (!pool || !pool->objectTemplate) return;
+    const GameObject& original = *pool->objectTemplate;
+    GameObject* made = GameObject::Instantiate(original, position, original.transform.Rotation());
+    made->SetParent(&gameObject(), true);
+    made->transform.SetPosition(position);
+    poolDictionary[tag].emplace_back(made);
+}
+
+void ObjectPooler::InstantiatePoolObject(const std::string& tag, const glm::vec3& position, GameObject& objectToSpawn) {
+    // A copy of the live instance, so it starts from that instance's current state.
+    GameObject* copy = GameObject::Instantiate(objectToSpawn, position, objectToSpawn.transform.Rotation(), &gameObject());
+    poolDictionary[tag].emplace_back(copy);
+}
+
+GameObject* ObjectPooler::GetSpawnFromPool(const std::string& tag, const glm::vec3& position) {
+    auto it = poolDictionary.find(tag);
+    if (it == poolDictionary.end() || it->second.empty()) {
+        const Pool* pool = FindPool(tag);
+        if (!pool || !pool->objectTemplate) {
+            engine::Log::Error("pool", "no pool is tagged \"" + tag + "\"");
+            return nullptr;
+        }
+        const GameObject& original = *pool->objectTemplate;
+        GameObject* made = GameObject::Instantiate(original, position, original.transform.Rotation(), &gameObject());
+        poolDictionary[tag].emplace_back(made);
+        return made;
+    }
+    auto& queue = it->second;
+    GameObject* head = TakeHead(queue);
+    GameObject* handedOut;
+    if (head && head->ActiveInHierarchy()) {
+        queue.emplace_back(head);
+        handedOut = GameObject::Instantiate(*head, position, head->transform.Rotation(), &gameObject());
+    } else if (head) {
+        head->transform.SetPosition(position);
+        head->SetActive(true);
+        handedOut = head;
+    } else {
+        poolDictionary.erase(it);
+        return GetSpawnFromPool(tag, position);
+    }
+    queue.emplace_back(handedOut);
+    return handedOut;
+}
+
+void ObjectPooler::DisableAll() {
+    for (int i = 1; i < gameObject().ChildCount(); ++i) gameObject().GetChild(i)->SetActive(false);
+}
