@@ -1,0 +1,152 @@
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class Tweens : public ::testing::Test {
+protected:
+    void Frames(int n, float dt = 0.1f) {
+        for (int i = 0; i < n; ++i) engine.Step(dt);
+    }
+    Engine engine;
+    GameObject* object = GameObject::Create("o");
+};
+
+TEST_F(Tweens, AMoveReachesItsTargetAtTheDurationAndCompletesOnce) {
+    int completed = 0, steps = 0;
+    Tween t = Tween::Move(object->transform, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).OnUpdate([&] { ++steps; }).OnComplete([&] {
+        ++completed;
+    });
+    Frames(5);
+    EXPECT_NEAR(object->transform.Position().x, 5, 1e-4);
+    EXPECT_TRUE(t.IsActive());
+    Frames(5);
+    EXPECT_EQ(object->transform.Position().x, 10);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(steps, 10);
+    EXPECT_FALSE(t.IsActive());
+    Frames(3);
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(Tweens, TheDefaultEaseIsOutQuad) {
+    Tween::LocalMoveY(object->transform, 1, 1.0f);
+    Frames(5);
+    EXPECT_NEAR(object->transform.LocalPosition().y, 0.75f, 1e-4);
+}
+
+TEST_F(Tweens, GameTimeTweensFreezeAtTimeScaleZeroWhileRealTimeOnesAndDelayedCallsGoOn) {
+    float game = 0, real = 0;
+    int called = 0;
+    Tween::Value(0, 1, 1, [&](float v) { game = v; }).SetEase(Ease::Linear);
+    Tween::Value(0, 1, 1, [&](float v) { real = v; }).SetEase(Ease::Linear).SetRealTime();
+    Tween::DelayedCall(0.5f, [&] { ++called; });
+    Time::SetTimeScale(0);
+    Frames(5);
+    EXPECT_EQ(game, 0);
+    EXPECT_NEAR(real, 0.5f, 1e-4);
+    EXPECT_EQ(called, 1);
+
+    int gameCall = 0;
+    Tween::DelayedCall(0.1f, [&] { ++gameCall; }).SetRealTime(false);
+    Frames(5);
+    EXPECT_EQ(gameCall, 0) << "a delayed call on game time waits for the clock";
+    Time::SetTimeScale(1);
+    Frames(1);
+    EXPECT_EQ(gameCall, 1);
+}
+
+TEST_F(Tweens, KillingByHandleOrTargetNeverCompletes) {
+    int completed = 0;
+    Tween a = Tween::Scale(object->transform, 2.0f, 1).OnComplete([&] { ++completed; });
+    Tween b = Tween::Rotate(object->transform, {0, 90, 0}, 1).OnComplete([&] { ++completed; });
+    GameObject* other = GameObject::Create("other");
+    Tween c = Tween::MoveX(other->transform, 3, 1).OnComplete([&] { ++completed; });
+    Frames(2);
+    a.Kill();
+    EXPECT_FALSE(a.IsActive());
+    EXPECT_EQ(Tween::Kill(object), 1) << "only b is left on the object";
+    Frames(20);
+    EXPECT_EQ(completed, 1) << "only the other object's tween completed";
+    EXPECT_FALSE(c.IsActive());
+    a.Kill();  // killing a dead tween is harmless
+}
+
+TEST_F(Tweens, ATweenWhoseTargetIsDestroyedDiesQuietly) {
+    int completed = 0;
+    Tween t = Tween::LocalMove(object->transform, {1, 1, 1}, 1).OnComplete([&] { ++completed; });
+    Object::Destroy(object);
+    Frames(20);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_EQ(completed, 0);
+}
+
+TEST_F(Tweens, YoyoLoopsPlayEverySecondLoopBackwards) {
+    float v = -1;
+    int completed = 0;
+    Tween::Value(0, 10, 1, [&](float x) { v = x; }).SetEase(Ease::Linear).SetLoops(3, Tween::LoopType::Yoyo).OnComplete([&] {
+        ++completed;
+    });
+    Frames(5);
+    EXPECT_NEAR(v, 5, 1e-3);
+    Frames(7);  // 1.2 s: on the way back
+    EXPECT_NEAR(v, 8, 1e-3);
+    Frames(18);  // 3.0 s: the third loop ends forward
+    EXPECT_NEAR(v, 10, 1e-3);
+    EXPECT_EQ(completed, 1);
+
+    float w = 0;
+    Tween endless = Tween::Value(0, 1, 0.5f, [&](float x) { w = x; }).SetLoops(-1, Tween::LoopType::Yoyo);
+    Frames(100);
+    EXPECT_TRUE(endless.IsActive());
+    endless.Kill();
+}
+
+TEST_F(Tweens, ADelayHoldsTheStartAndTheStartValueIsReadWhenItStarts) {
+    object->transform.SetLocalPosition({0, 0, 0});
+    Tween::LocalMoveX(object->transform, 10, 1).SetEase(Ease::Linear).SetDelay(0.5f);
+    object->transform.SetLocalPosition({4, 0, 0});  // moved before the tween starts
+    Frames(5);
+    EXPECT_EQ(object->transform.LocalPosition().x, 4);
+    Frames(5);  // 0.5 s of the tween
+    EXPECT_NEAR(object->transform.LocalPosition().x, 7, 1e-3);
+}
+
+TEST_F(Tweens, TextRevealsLeftToRightWithDigitsForTheRestAndKeepsTagsWhole) {
+    std::string shown = "old";
+    auto set = [&](const std::string& s) { shown = s; };
+    Random::Seed(7);
+    Tween::Text(nullptr, set, "<color=#FF0000>1234</color>", 1, true, Tween::Scramble::Numerals).SetEase(Ease::Linear);
+    Frames(5);
+    ASSERT_EQ(shown.size(), std::string("<color=#FF0000>12").size() + 2);
+    EXPECT_EQ(shown.substr(0, 17), "<color=#FF0000>12");
+    EXPECT_TRUE(isdigit(shown[17]) && isdigit(shown[18])) << shown;
+    Frames(5);
+    EXPECT_EQ(shown, "<color=#FF0000>1234</color>");
+
+    shown = "abcd";
+    Tween::Text([&] { return shown; }, set, "wxyz", 1).SetEase(Ease::Linear);
+    Frames(5);
+    EXPECT_EQ(shown, "wxcd") << "without scramble the old text fills the rest";
+}
+
+TEST_F(Tweens, CallbacksMayStartAndKillTweensMidStep) {
+    int second = 0;
+    Tween chained;
+    Tween::DelayedCall(0.1f, [&] {
+        chained = Tween::DelayedCall(0.1f, [&] { ++second; });
+        Tween::KillAll();  // kills the new one and this one; neither completes afterwards
+    });
+    Frames(5);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
+}  // namespace
