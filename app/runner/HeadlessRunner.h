@@ -1,0 +1,37 @@
+#pragma once
+// Runs the game without a window at a fixed frame time, as fast as the CPU allows, driven by a
+// scenario and dumping state as JSON.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct RunOptions {
+    std::vector<std::string> buildList;  // scene files by build index; scene 0 starts
+    int64_t frames = -1;                 // -1: until `seconds`, the scenario's end or a quit
+    double seconds = -1;                 // a limit in real (simulated) seconds
+    float frameTime = 1.0f / 60.0f;
+    uint64_t seed = 1;
+    std::string scenarioFile;
+    std::string dumpFile;
+    bool quiet = false;
+};
+
+struct RunResult {
+    bool ok = true;
+    std::string error;
+    int64_t frames = 0;
+    double realTime = 0;
+};
+
+/// Loads scene 0 of the build list and steps the engine. The caller owns no engine: the runner makes one.
+RunResult RunHeadless(const RunOptions& options);
+
+/// Parses the command line into options; false with `error` on a bad flag. `headless` tells whether
+/// --headless was given.
+bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless, std::string& error);
+std::string Usage();
+
+}  // namespace app

@@ -1,0 +1,179 @@
+#include "app/runner/Scenario.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+#include <map>
+
+namespace app {
+namespace {
+
+using engine::Value;
+
+std::map<std::string, Scenario::StepHandler>& Handlers() {
+    static std::map<std::string, Scenario::StepHandler> handlers;
+    return handlers;
+}
+
+engine::GameObject* FindObject(const Value& step, std::string& error) {
+    const Value* path = step.Find("object");
+    if (!path || !path->IsString()) {
+        error = "step needs an \"object\" path";
+        return nullptr;
+    }
+    engine::GameObject* o = engine::GameObject::Find(path->AsString());
+    if (!o) error = "no object at " + path->AsString();
+    return o;
+}
+
+// Resolves nothing: scenario arguments are plain values.
+class PlainContext final : public engine::ReadContext {
+public:
+    engine::Object* ResolveObject(const std::string& path) override { return engine::GameObject::Find(path); }
+    engine::Object* ResolveComponent(const std::string& path, bool (*test)(engine::Object*)) override {
+        engine::GameObject* o = engine::GameObject::Find(path);
+        if (!o) return nullptr;
+        for (const auto& c : o->Components())
+            if (test(c.get())) return c.get();
+        return nullptr;
+    }
+};
+
+// {"do": "call", "object": "/SaveManager", "method": "SaveManager.Clear", "argument": 3}
+bool CallStep(const Value& step, std::string& error) {
+    engine::GameObject* o = FindObject(step, error);
+    if (!o) return false;
+    const Value* method = step.Find("method");
+    if (!method || !method->IsString()) return (error = "call needs a \"method\" like \"Type.Operation\""), false;
+    const std::string& name = method->AsString();
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return (error = "method \"" + name + "\" is not Type.Operation"), false;
+    const engine::ComponentType* type = engine::TypeRegistry::Find(name.substr(0, dot));
+    if (!type) return (error = "unknown component \"" + name.substr(0, dot) + "\""), false;
+    const engine::MethodInfo* info = type->fields->FindMethod(name.substr(dot + 1));
+    if (!info) return (error = "component \"" + type->name + "\" has no operation \"" + name.substr(dot + 1) + "\""), false;
+    for (const auto& c : o->Components()) {
+        if (engine::TypeRegistry::Of(*c) != type) continue;
+        PlainContext ctx;
+        const Value* arg = step.Find("argument");
+        if (!info->invoke(c.get(), arg ? *arg : Value(), ctx)) return (error = name + ": argument " + ctx.error), false;
+        return true;
+    }
+    error = "no " + type->name + " on " + o->Path();
+    return false;
+}
+
+bool SetActiveStep(const Value& step, std::string& error) {
+    engine::GameObject* o = FindObject(step, error);
+    if (!o) return false;
+    const Value* v = step.Find("value");
+    if (!v || !v->IsBool()) return (error = "setActive needs a boolean \"value\""), false;
+    o->SetActive(v->AsBool());
+    return true;
+}
+
+bool TimeScaleStep(const Value& step, std::string& error) {
+    const Value* v = step.Find("value");
+    if (!v || !v->IsNumber()) return (error = "timeScale needs a number \"value\""), false;
+    engine::Time::SetTimeScale(float(v->AsNumber()));
+    return true;
+}
+
+bool LoadSceneStep(const Value& step, std::string& error) {
+    const Value* v = step.Find("index");
+    if (!v || !v->IsNumber()) return (error = "loadScene needs a number \"index\""), false;
+    engine::SceneManager::Get().LoadScene(int(v->AsNumber()));
+    return true;
+}
+
+bool QuitStep(const Value&, std::string&) {
+    engine::Engine::Get().RequestQuit();
+    return true;
+}
+
+const bool kBuiltIns = [] {
+    Scenario::RegisterStep("call", CallStep);
+    Scenario::RegisterStep("setActive", SetActiveStep);
+    Scenario::RegisterStep("timeScale", TimeScaleStep);
+    Scenario::RegisterStep("loadScene", LoadSceneStep);
+    Scenario::RegisterStep("quit", QuitStep);
+    return true;
+}();
+
+}  // namespace
+
+bool Scenario::RegisterStep(const std::string& kind, StepHandler handler) {
+    return Handlers().insert_or_assign(kind, std::move(handler)).second;
+}
+
+const Scenario::StepHandler* Scenario::FindStep(const std::string& kind) {
+    (void)kBuiltIns;
+    auto it = Handlers().find(kind);
+    return it == Handlers().end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Scenario::StepKinds() {
+    std::vector<std::string> kinds;
+    for (const auto& [k, _] : Handlers()) kinds.push_back(k);
+    return kinds;
+}
+
+bool Scenario::Read(const Value& document, std::string& error) {
+    steps_.clear();
+    next_ = 0;
+    const Value* steps = document.Find("steps");
+    if (!steps) return true;
+    if (!steps->IsArray()) return (error = "\"steps\" expects an array"), false;
+    for (size_t i = 0; i < steps->AsArray().size(); ++i) {
+        const Value& s = steps->AsArray()[i];
+        std::string where = "step " + std::to_string(i) + ": ";
+        const Value* kind = s.Find("do");
+        if (!kind || !kind->IsString()) return (error = where + "needs a \"do\" string"), false;
+        if (kind->AsString() != "dump" && !FindStep(kind->AsString()))
+            return (error = where + "unknown step \"" + kind->AsString() + "\""), false;
+        Step step;
+        step.kind = kind->AsString();
+        step.json = s;
+        if (const Value* at = s.Find("at"); at && at->IsNumber()) step.at = at->AsNumber();
+        else if (const Value* f = s.Find("frame"); f && f->IsNumber()) step.frame = int64_t(f->AsNumber());
+        else return (error = where + "needs a number \"at\" (seconds) or \"frame\""), false;
+        steps_.push_back(std::move(step));
+    }
+    // Steps keep their file order among equal times.
+    std::stable_sort(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) {
+        double ta = a.at >= 0 ? a.at : 0, tb = b.at >= 0 ? b.at : 0;
+        if (a.frame >= 0 && b.frame >= 0) return a.frame < b.frame;
+        if (a.frame >= 0 || b.frame >= 0) return false;
+        return ta < tb;
+    });
+    return true;
+}
+
+bool Scenario::RunDue(uint64_t frame, double realTime, const std::function<void(const std::string&)>& dump,
+                      std::string& error) {
+    for (size_t i = next_; i < steps_.size(); ++i) {
+        Step& s = steps_[i];
+        if (s.kind.empty()) continue;  // already run
+        bool due = s.frame >= 0 ? uint64_t(s.frame) <= frame : s.at <= realTime + 1e-9;
+        if (!due) continue;
+        std::string kind = std::move(s.kind);
+        s.kind.clear();
+        if (kind == "dump") {
+            const engine::Value* label = s.json.Find("label");
+            dump(label && label->IsString() ? label->AsString() : "step " + std::to_string(i));
+            continue;
+        }
+        if (!(*FindStep(kind))(s.json, error)) {
+            error = "scenario step \"" + kind + "\": " + error;
+            return false;
+        }
+    }
+    while (next_ < steps_.size() && steps_[next_].kind.empty()) ++next_;
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,186 @@
+#include "app/runner/StateDump.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/scene/JsonValue.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+namespace app {
+namespace {
+
+using engine::GameObject;
+using engine::Value;
+
+Value Vec(const glm::vec3& v) { return Value::Array{double(v.x), double(v.y), double(v.z)}; }
+
+std::map<std::string, StateDump::Property>& Properties() {
+    static std::map<std::string, StateDump::Property> properties = {
+        {"name", [](GameObject& o) { return Value(o.name); }},
+        {"tag", [](GameObject& o) { return Value(o.tag); }},
+        {"layer", [](GameObject& o) { return Value(o.layer); }},
+        {"activeSelf", [](GameObject& o) { return Value(o.ActiveSelf()); }},
+        {"activeInHierarchy", [](GameObject& o) { return Value(o.ActiveInHierarchy()); }},
+        {"position", [](GameObject& o) { return Vec(o.transform.Position()); }},
+        {"localPosition", [](GameObject& o) { return Vec(o.transform.LocalPosition()); }},
+        {"eulerAngles", [](GameObject& o) { return Vec(o.transform.EulerAngles()); }},
+        {"localScale", [](GameObject& o) { return Vec(o.transform.LocalScale()); }},
+        {"childCount", [](GameObject& o) { return Value(o.ChildCount()); }},
+        {"activeChildCount",
+         [](GameObject& o) {
+             int n = 0;
+             for (int i = 0; i < o.ChildCount(); ++i) n += o.GetChild(i)->ActiveSelf() ? 1 : 0;
+             return Value(n);
+         }},
+        {"components",
+         [](GameObject& o) {
+             Value list = Value::MakeArray();
+             for (const auto& c : o.Components())
+                 if (const auto* t = engine::TypeRegistry::Of(*c)) list.Push(t->name);
+             return list;
+         }},
+    };
+    return properties;
+}
+
+std::map<std::string, StateDump::Global>& Globals() {
+    static std::map<std::string, StateDump::Global> globals = {
+        {"timeScale", [] { return Value(double(engine::Time::TimeScale())); }},
+        {"gameTime", [] { return Value(engine::Time::GameTime()); }},
+        {"realTime", [] { return Value(engine::Time::RealTime()); }},
+        {"frame", [] { return Value(double(engine::Time::FrameCount())); }},
+        {"objectCount", [] { return Value(double(engine::Engine::Get().ActiveScene().ObjectCount())); }},
+    };
+    return globals;
+}
+
+void CountTag(GameObject& o, const std::string& tag, int& n) {
+    if (o.ActiveInHierarchy() && o.tag == tag) ++n;
+    for (int i = 0; i < o.ChildCount(); ++i) CountTag(*o.GetChild(i), tag, n);
+}
+
+bool ReadStrings(const Value* v, std::vector<std::string>& out, const char* what, std::string& error) {
+    if (!v) return true;
+    if (!v->IsArray()) return (error = std::string("dump \"") + what + "\" expects an array of strings"), false;
+    for (const Value& s : v->AsArray()) {
+        if (!s.IsString()) return (error = std::string("dump \"") + what + "\" expects an array of strings"), false;
+        out.push_back(s.AsString());
+    }
+    return true;
+}
+
+}  // namespace
+
+bool StateDump::RegisterProperty(const std::string& name, Property property) {
+    return Properties().insert_or_assign(name, std::move(property)).second;
+}
+
+bool StateDump::RegisterGlobal(const std::string& name, Global global) {
+    return Globals().insert_or_assign(name, std::move(global)).second;
+}
+
+bool StateDump::Read(const Value& spec, std::string& error) {
+    if (!spec.IsObject()) return (error = "\"dump\" expects an object"), false;
+    if (const Value* objects = spec.Find("objects")) {
+        if (!objects->IsArray()) return (error = "dump \"objects\" expects an array"), false;
+        for (const Value& o : objects->AsArray()) {
+            const Value* path = o.Find("path");
+            if (!path || !path->IsString()) return (error = "a dumped object needs a \"path\""), false;
+            Target t{path->AsString(), {}};
+            if (!ReadStrings(o.Find("fields"), t.fields, "fields", error)) return false;
+            for (const std::string& f : t.fields) {
+                bool known = Properties().count(f) || engine::TypeRegistry::Find(f.substr(0, f.find('.')));
+                if (!known) return (error = "dump field \"" + f + "\" is neither a property nor Component.field"), false;
+            }
+            targets_.push_back(std::move(t));
+        }
+    }
+    if (!ReadStrings(spec.Find("tags"), tags_, "tags", error)) return false;
+    if (!ReadStrings(spec.Find("globals"), globals_, "globals", error)) return false;
+    for (const std::string& g : globals_)
+        if (!Globals().count(g)) return (error = "unknown dump global \"" + g + "\""), false;
+    if (const Value* at = spec.Find("at")) {
+        if (!at->IsArray()) return (error = "dump \"at\" expects an array of seconds"), false;
+        for (const Value& t : at->AsArray()) {
+            if (!t.IsNumber()) return (error = "dump \"at\" expects an array of seconds"), false;
+            moments_.push_back(t.AsNumber());
+        }
+        std::sort(moments_.begin(), moments_.end());
+    }
+    return true;
+}
+
+Value StateDump::Describe(GameObject& object, const std::vector<std::string>& fields) const {
+    Value out = Value::MakeObject();
+    for (const std::string& f : fields) {
+        if (auto it = Properties().find(f); it != Properties().end()) {
+            out.Set(f, it->second(object));
+            continue;
+        }
+        size_t dot = f.find('.');
+        const engine::ComponentType* type = engine::TypeRegistry::Find(f.substr(0, dot));
+        engine::Component* component = nullptr;
+        for (const auto& c : object.Components())
+            if (engine::TypeRegistry::Of(*c) == type) component = c.get();
+        if (!component) {
+            out.Set(f, nullptr);
+            continue;
+        }
+        if (dot == std::string::npos) {
+            out.Set(f, type->fields->Write(component));
+        } else if (const engine::FieldInfo* field = type->fields->FindField(f.substr(dot + 1))) {
+            out.Set(f, field->type.Write(field->Address(static_cast<const void*>(component))));
+        } else {
+            out.Set(f, nullptr);
+        }
+    }
+    return out;
+}
+
+void StateDump::Snapshot(const std::string& label) {
+    Value snap = Value::MakeObject();
+    snap.Set("label", label);
+    snap.Set("frame", double(engine::Time::FrameCount()));
+    snap.Set("realTime", engine::Time::RealTime());
+    snap.Set("gameTime", engine::Time::GameTime());
+    for (const std::string& g : globals_) snap.Set(g, Globals().at(g)());
+    if (!targets_.empty()) {
+        Value objects = Value::MakeObject();
+        for (const Target& t : targets_) {
+            GameObject* o = GameObject::Find(t.path);
+            objects.Set(t.path, o ? Describe(*o, t.fields) : Value());
+        }
+        snap.Set("objects", std::move(objects));
+    }
+    if (!tags_.empty()) {
+        Value tags = Value::MakeObject();
+        engine::Engine& engine = engine::Engine::Get();
+        for (const std::string& tag : tags_) {
+            int n = 0;
+            for (engine::Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()})
+                for (engine::Transform* root : scene->Roots()) CountTag(root->gameObject(), tag, n);
+            tags.Set(tag, n);
+        }
+        snap.Set("tags", std::move(tags));
+    }
+    snapshots_.Push(std::move(snap));
+}
+
+Value StateDump::Result() const {
+    Value out = Value::MakeObject();
+    out.Set("snapshots", snapshots_);
+    return out;
+}
+
+bool StateDump::Write(const std::string& path, std::string& error) const {
+    std::ofstream out(path);
+    if (!out) return (error = "cannot write " + path), false;
+    out << engine::ToJsonText(Result(), 2) << "\n";
+    return bool(out);
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+// JSON snapshots of chosen objects and fields, taken at chosen moments and at the end of a run.
+//
+//   "dump": { "at": [1.5], "globals": ["timeScale"], "tags": ["Fragment"],
+//             "objects": [ { "path": "/ObjectPooler", "fields": ["activeSelf", "childCount", "ObjectPooler.pools"] } ] }
+//
+// A field is an object property (registered by name) or "Component.field" / "Component" (every field).
+
+#include "engine/core/Value.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace app {
+
+class StateDump {
+public:
+    using Property = std::function<engine::Value(engine::GameObject&)>;
+    static bool RegisterProperty(const std::string& name, Property property);
+    using Global = std::function<engine::Value()>;
+    static bool RegisterGlobal(const std::string& name, Global global);
+
+    bool Read(const engine::Value& spec, std::string& error);
+    /// Real times (seconds) at which a snapshot is due, in order.
+    const std::vector<double>& Moments() const { return moments_; }
+    /// Takes a snapshot now under `label`.
+    void Snapshot(const std::string& label);
+    /// {"snapshots": [...]} with every snapshot taken so far.
+    engine::Value Result() const;
+    bool Write(const std::string& path, std::string& error) const;
+
+private:
+    struct Target {
+        std::string path;
+        std::vector<std::string> fields;
+    };
+    engine::Value Describe(engine::GameObject& object, const std::vector<std::string>& fields) const;
+    std::vector<Target> targets_;
+    std::vector<std::string> tags_, globals_;
+    std::vector<double> moments_;
+    engine::Value snapshots_ = engine::Value::MakeArray();
+};
+
+}  // namespace app
