@@ -1,0 +1,101 @@
+#include "app/runner/HeadlessRunner.h"
+#include "engine/scene/JsonValue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessRunner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("fl_runner_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        options.buildList = {std::string(FL_SOURCE_DIR) + "/content/scenes/demo.json"};
+        options.dumpFile = (dir / "dump.json").string();
+        options.quiet = true;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    engine::Value Dump() {
+        std::string text, error;
+        EXPECT_TRUE(engine::ReadTextFile(options.dumpFile, text, error)) << error;
+        return engine::ParseJson(text, error);
+    }
+    fs::path dir;
+    app::RunOptions options;
+};
+
+TEST_F(HeadlessRunner, TheDemoScenarioFreezesTimeAndReturnsThePoolAsScripted) {
+    options.scenarioFile = std::string(FL_SOURCE_DIR) + "/content/scenarios/demo.json";
+    app::RunResult result = app::RunHeadless(options);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.frames, 360);
+    engine::Value dump = Dump();
+    const auto& snaps = dump.Find("snapshots")->AsArray();
+    ASSERT_EQ(snaps.size(), 3u);
+    const engine::Value& frozen = snaps[1];
+    EXPECT_EQ(frozen.Find("label")->AsString(), "frozen");
+    EXPECT_EQ(frozen.Find("timeScale")->AsNumber(), 0) << "taken before the step that follows it";
+    EXPECT_NEAR(frozen.Find("gameTime")->AsNumber(), 2.0, 1e-3) << "game time stood still for a second";
+    // 120 sparks were asked for, but the pool only ever made enough to cover one second of them.
+    const engine::Value& end = *snaps[2].Find("objects");
+    EXPECT_EQ(end.Find("/Spawner")->Find("DemoSpawner.spawned")->AsNumber(), 120);
+    EXPECT_LT(end.Find("/ObjectPooler")->Find("childCount")->AsNumber(), 60);
+}
+
+TEST_F(HeadlessRunner, TheSameSeedReplaysTheSameRun) {
+    options.scenarioFile = std::string(FL_SOURCE_DIR) + "/content/scenarios/demo.json";
+    options.seed = 42;
+    ASSERT_TRUE(app::RunHeadless(options).ok);
+    engine::Value first = Dump();
+    ASSERT_TRUE(app::RunHeadless(options).ok);
+    EXPECT_EQ(engine::ToJsonText(Dump()), engine::ToJsonText(first));
+}
+
+TEST_F(HeadlessRunner, BadScenariosStopTheRunWithAReason) {
+    struct Case {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"({"steps":[{"at":0,"do":"fly"}]})", "step 0: unknown step \"fly\""},
+        {R"({"steps":[{"do":"quit"}]})", "step 0: needs a number \"at\" (seconds) or \"frame\""},
+        {R"({"steps":[{"at":0,"do":"call","object":"/Nowhere","method":"ObjectPooler.DisableAll"}]})",
+         "scenario step \"call\": no object at /Nowhere"},
+        {R"({"steps":[{"at":0,"do":"call","object":"/ObjectPooler","method":"ObjectPooler.Explode"}]})",
+         "scenario step \"call\": component \"ObjectPooler\" has no operation \"Explode\""},
+        {R"({"dump":{"objects":[{"path":"/Util","fields":["wings"]}]}})",
+         "dump field \"wings\" is neither a property nor Component.field"},
+    };
+    for (const Case& c : cases) {
+        options.scenarioFile = Write("bad.json", c.json);
+        app::RunResult result = app::RunHeadless(options);
+        EXPECT_FALSE(result.ok) << c.json;
+        EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+    }
+}
+
+TEST_F(HeadlessRunner, CommandLineFlagsFillTheOptions) {
+    const char* argv[] = {"firingline", "--headless", "--frames", "12", "--seed", "9", "--frame-time", "0.02", "--scene", "a.json"};
+    app::RunOptions parsed;
+    bool headless = false;
+    std::string error;
+    ASSERT_TRUE(app::ParseCommandLine(10, const_cast<char**>(argv), parsed, headless, error)) << error;
+    EXPECT_TRUE(headless);
+    EXPECT_EQ(parsed.frames, 12);
+    EXPECT_EQ(parsed.seed, 9u);
+    EXPECT_FLOAT_EQ(parsed.frameTime, 0.02f);
+    EXPECT_EQ(parsed.buildList, std::vector<std::string>{"a.json"});
+    const char* bad[] = {"firingline", "--frames", "lots"};
+    EXPECT_FALSE(app::ParseCommandLine(3, const_cast<char**>(bad), parsed, headless, error));
+    EXPECT_EQ(error, "--frames expects a whole number");
+}
+
+}  // namespace
