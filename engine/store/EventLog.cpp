@@ -1,0 +1,69 @@
+#include "engine/store/EventLog.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/JsonValue.h"
+#include "engine/store/Sqlite.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace engine {
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL,"
+    " name TEXT NOT NULL, params TEXT);"
+    "CREATE INDEX IF NOT EXISTS events_by_name ON events(name);";
+constexpr const char* kProbe = "SELECT id, time, name, params FROM events LIMIT 0";
+
+
+}  // namespace
+
+// Events are a record of play, not a save: a power cut may lose the newest ones, so no sync per event.
+EventLog::EventLog(std::string file) : path_(std::move(file)) {
+    db_ = sqlite::OpenOrSetAside(path_, kSchema, kProbe, "NORMAL", "eventlog");
+}
+
+EventLog::~EventLog() { sqlite3_close(db_); }
+
+bool EventLog::Append(std::string_view name, const Value& params) {
+    if (!db_) return false;
+    sqlite::Statement st(db_, "INSERT INTO events(time, name, params) VALUES(?1, ?2, ?3)");
+    if (st) {
+        st.Bind(1, sqlite::UtcNow());
+        st.Bind(2, name);
+        if (params.IsNull()) st.BindNull(3);
+        else st.Bind(3, ToJsonText(params, -1));
+        if (st.Step() == SQLITE_DONE) return true;
+    }
+    Log::Error("eventlog", "cannot record \"" + std::string(name) + "\": " + sqlite3_errmsg(db_));
+    return false;
+}
+
+int64_t EventLog::Count(std::string_view name) {
+    if (!db_) return 0;
+    sqlite::Statement st(db_, name.empty() ? "SELECT count(*) FROM events" : "SELECT count(*) FROM events WHERE name = ?1");
+    if (!st) return 0;
+    if (!name.empty()) st.Bind(1, name);
+    return st.Step() == SQLITE_ROW ? st.Int(0) : 0;
+}
+
+std::vector<EventLog::Entry> EventLog::Recent(size_t count) {
+    std::vector<Entry> out;
+    if (!db_) return out;
+    sqlite::Statement st(db_, "SELECT id, time, name, params FROM events ORDER BY id DESC LIMIT ?1");
+    if (!st) return out;
+    st.Bind(1, int64_t(count));
+    while (st.Step() == SQLITE_ROW) {
+        Entry e{st.Int(0), st.Text(1), st.Text(2), {}};
+        if (st.Type(3) == SQLITE_TEXT) {
+            std::string error;
+            e.params = ParseJson(st.Text(3), error);
+        }
+        out.push_back(std::move(e));
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace engine

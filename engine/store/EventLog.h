@@ -1,0 +1,43 @@
+#pragma once
+// An append-only local log of named events in its own SQLite file (WAL), for analytics.
+
+#include "engine/core/Value.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace engine {
+
+class EventLog {
+public:
+    struct Entry {
+        int64_t id = 0;
+        std::string time;  // UTC, ISO 8601
+        std::string name;
+        Value params;
+    };
+
+    /// Opens (or creates) the log; an unreadable file is moved aside and a fresh log started.
+    explicit EventLog(std::string file);
+    ~EventLog();
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    /// Appends one event (one transaction); false with a log line when it cannot be written.
+    bool Append(std::string_view name, const Value& params = {});
+    /// Events recorded under `name`, or all events when `name` is empty.
+    int64_t Count(std::string_view name = {});
+    /// The last `count` events, oldest first.
+    std::vector<Entry> Recent(size_t count);
+    const std::string& FilePath() const { return path_; }
+
+private:
+    std::string path_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// The save-game store: named, typed fields of an object under a key, in one SQLite file (WAL).
+// A write is one transaction, so a killed or failed write leaves the previous record whole.
+
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+
+#include <array>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace engine {
+
+/// The folder for the game's files: Application::DataPath() when set, else $XDG_DATA_HOME/firingline,
+/// else ~/.local/share/firingline.
+std::string DataFolder();
+
+/// Names of the fields a save writes (in this order) or a load reads; empty means every field.
+class FieldNames {
+public:
+    FieldNames() = default;
+    FieldNames(std::span<const std::string_view> names) : names_(names) {}
+    FieldNames(std::initializer_list<std::string_view> names) : names_(names.begin(), names.size()) {}
+    template <size_t N>
+    FieldNames(const std::array<std::string_view, N>& names) : names_(names) {}
+
+    bool All() const { return names_.empty(); }
+    bool Contains(std::string_view name) const;
+    std::span<const std::string_view> Names() const { return names_; }
+
+private:
+    std::span<const std::string_view> names_;
+};
+
+/// The game's save store is `Engine::Get().GetSystem<SaveStore>()`: a file "save.db" in DataFolder(),
+/// opened on first use. Tests and tools open a store at a path of their own.
+class SaveStore : public EngineSystem {
+public:
+    SaveStore();
+    explicit SaveStore(std::string file);
+    ~SaveStore() override;
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
+
+    /// Whether a record is stored under `key`.
+    bool HasKey(std::string_view key);
+
+    /// Writes the fields of `object` under `key`, replacing the previous record in one transaction.
+    /// False (with a log line) when nothing was written; the previous record is then unchanged.
+    bool Save(std::string_view key, const TypeFields& fields, const void* object, FieldNames only = {});
+    template <class T>
+    bool Save(std::string_view key, const T& object, FieldNames only = {}) {
+        return Save(key, FieldsOf<T>(), &object, only);
+    }
+
+    /// Reads the record under `key` into an existing object, matching fields by name. A field the
+    /// record lacks keeps the object's value; a stored field of the wrong type, or one the object does
+    /// not have, is skipped with a log line. False when there is no record (the object is untouched).
+    bool Load(std::string_view key, const TypeFields& fields, void* object, FieldNames only = {});
+    template <class T>
+    bool Load(std::string_view key, T& object, FieldNames only = {}) {
+        return Load(key, FieldsOf<T>(), &object, only);
+    }
+
+    /// The raw record: an object value with the members in the order they were written (null if none).
+    Value LoadValue(std::string_view key);
+    /// Writes an object value as the record under `key` (one transaction).
+    bool SaveValue(std::string_view key, const Value& record);
+    /// Removes the record under `key`.
+    bool Remove(std::string_view key);
+
+    /// The store's file (resolved on first use for the game's store).
+    const std::string& FilePath();
+    /// How long a write waits for another connection's lock before it fails.
+    void SetBusyTimeout(int milliseconds);
+
+private:
+    bool Open();
+    bool Fail(const char* doing);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    bool openTried_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#include "engine/store/Sqlite.h"
+
+#include "engine/core/Log.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace engine::sqlite {
+namespace {
+
+std::string Stamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// SQLITE_OK when the file is a sound database of our shape, ready in WAL mode. Nothing is changed in
+// a file that fails, so what is moved aside is exactly what was found.
+int Check(sqlite3* db, const char* schema, const char* probe, const char* synchronous, std::string& why) {
+    int rc;
+    {
+        Statement check(db, "PRAGMA quick_check", &rc);
+        if (rc == SQLITE_OK) rc = check.Step();
+        if (rc == SQLITE_ROW) {
+            if (check.Text(0) != "ok") {
+                why = "integrity check: " + check.Text(0);
+                return SQLITE_CORRUPT;
+            }
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc == SQLITE_OK) rc = Exec(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+        rc = Exec(db, schema);
+        if (rc == SQLITE_OK) {
+            Statement p(db, probe, &rc);
+            // A readable database with tables of another shape is as useless to us as a broken one.
+            if (rc != SQLITE_OK) {
+                why = sqlite3_errmsg(db);
+                Exec(db, "ROLLBACK");
+                return SQLITE_FORMAT;
+            }
+        }
+        if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
+        else Exec(db, "ROLLBACK");
+    }
+    if (rc == SQLITE_OK) rc = Exec(db, "PRAGMA journal_mode=WAL");
+    if (rc == SQLITE_OK) rc = Exec(db, (std::string("PRAGMA synchronous=") + synchronous).c_str());
+    if (rc != SQLITE_OK && why.empty()) why = sqlite3_errmsg(db);
+    return rc;
+}
+
+}  // namespace
+
+std::string UtcNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+std::string MoveAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string base = path + ".unreadable-" + Stamp();
+    std::string target = base;
+    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) return {};
+    // The journal files belong to the old file; keep them beside it so nothing is lost.
+    for (const char* suffix : {"-wal", "-shm"})
+        if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
+    return target;
+}
+
+sqlite3* OpenOrSetAside(const std::string& path, const char* schema, const char* probe, const char* synchronous,
+                        std::string_view what) {
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        std::string why;
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 2000);
+            rc = Check(db, schema, probe, synchronous, why);
+        } else {
+            why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        }
+        if (rc == SQLITE_OK) return db;
+        sqlite3_close(db);
+
+        if (attempt == 0 && IsUnreadable(rc)) {
+            std::string aside = MoveAside(path);
+            if (!aside.empty()) {
+                Log::Error(what, "cannot read " + path + " (" + why + "); moved it aside to " + aside +
+                                     " and starting from first-run values");
+                continue;
+            }
+            Log::Error(what, "cannot read " + path + " (" + why + ") and cannot move it aside");
+            return nullptr;
+        }
+        Log::Error(what, "cannot open " + path + " (" + why + ")");
+        return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace engine::sqlite

@@ -1,0 +1,79 @@
+#pragma once
+// Private to engine/store: small RAII wrappers over the SQLite C API.
+
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace engine::sqlite {
+
+/// A prepared statement, reset (bindings kept) after each use.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, std::string_view sql, int* rc = nullptr) {
+        int r = sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &stmt_, nullptr);
+        if (rc) *rc = r;
+    }
+    Statement(Statement&& o) noexcept : stmt_(std::exchange(o.stmt_, nullptr)) {}
+    Statement& operator=(Statement&& o) noexcept {
+        if (this != &o) {
+            sqlite3_finalize(stmt_);
+            stmt_ = std::exchange(o.stmt_, nullptr);
+        }
+        return *this;
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+
+    explicit operator bool() const { return stmt_ != nullptr; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+    void Bind(int i, std::string_view text) { sqlite3_bind_text(stmt_, i, text.data(), int(text.size()), SQLITE_TRANSIENT); }
+    void Bind(int i, int64_t n) { sqlite3_bind_int64(stmt_, i, n); }
+    void Bind(int i, double n) { sqlite3_bind_double(stmt_, i, n); }
+    void BindNull(int i) { sqlite3_bind_null(stmt_, i); }
+
+    /// SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() { return sqlite3_step(stmt_); }
+    void Reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
+    int Type(int col) const { return sqlite3_column_type(stmt_, col); }
+    int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
+    double Real(int col) const { return sqlite3_column_double(stmt_, col); }
+    std::string Text(int col) const {
+        const unsigned char* t = sqlite3_column_text(stmt_, col);
+        return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(stmt_, col))) : std::string();
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+/// Runs SQL without results; returns the SQLite result code.
+inline int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+/// Codes that mean the file itself cannot be used as a database.
+inline bool IsUnreadable(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN || primary == SQLITE_FORMAT;
+}
+
+/// Opens `path` in WAL mode; on a file that is not a usable database, moves it (and its journal
+/// files) aside under a new name and opens a fresh one. `probe` is a query that must prepare against
+/// the schema (tables of another shape count as unreadable). `what` names the store in log lines.
+/// Returns null only when no database can be opened at all.
+sqlite3* OpenOrSetAside(const std::string& path, const char* schema, const char* probe, const char* synchronous,
+                        std::string_view what);
+
+/// The current time in UTC as ISO 8601 ("2026-01-02T03:04:05Z").
+std::string UtcNow();
+
+/// Moves `path`, `path-wal` and `path-shm` aside; returns the new name of `path` (empty on failure).
+std::string MoveAside(const std::string& path);
+
+}  // namespace engine::sqlite

@@ -1,0 +1,36 @@
+#pragma once
+// Collects the engine's log lines while it lives, then restores the previous sink.
+
+#include "engine/core/Log.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace test {
+
+class LogCapture {
+public:
+    LogCapture() {
+        previous_ = engine::Log::SetSink([this](engine::Log::Level, std::string_view line) { lines.emplace_back(line); });
+    }
+    ~LogCapture() { engine::Log::SetSink(std::move(previous_)); }
+
+    /// Lines that contain every one of `parts`.
+    int Count(std::initializer_list<std::string_view> parts) const {
+        int n = 0;
+        for (const std::string& l : lines) {
+            bool all = true;
+            for (std::string_view p : parts) all = all && l.find(p) != std::string::npos;
+            n += all;
+        }
+        return n;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    engine::Log::Sink previous_;
+};
+
+}  // namespace test

@@ -1,0 +1,376 @@
+#include "engine/store/SaveStore.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "tests/engine/store/LogCapture.h"
+#include "tests/engine/store/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+namespace {
+
+using engine::SaveStore;
+using engine::Value;
+
+struct Slot {
+    int count = 1;
+    std::string label = "slot";
+    static void Fields(engine::FieldTable<Slot>& t) { t.Add("count", &Slot::count).Add("label", &Slot::label); }
+    bool operator==(const Slot&) const = default;
+};
+
+class Marker : public engine::Component {};
+
+// One field of every type a field table can hold.
+struct Everything {
+    enum class Mood { Calm = 0, Angry = 3 };
+    bool flag = false;
+    int stage = 0;
+    int64_t big = 0;
+    uint8_t small = 0;
+    float zoom = 8;
+    double precise = 0;
+    Mood mood = Mood::Calm;
+    std::string nickName;
+    glm::vec2 v2{0};
+    glm::vec3 v3{0};
+    glm::vec4 v4{0};
+    glm::quat rotation{1, 0, 0, 0};
+    std::array<int, 5> bullets{6, 0, 0, 0, 0};
+    std::vector<float> speeds;
+    std::vector<std::string> names;
+    Slot slot;
+    std::vector<Slot> slots;
+    engine::Handle<engine::GameObject> target;
+    engine::Handle<Marker> marker;
+
+    static void Fields(engine::FieldTable<Everything>& t) {
+        t.Add("flag", &Everything::flag).Add("stage", &Everything::stage).Add("big", &Everything::big)
+            .Add("small", &Everything::small).Add("zoom", &Everything::zoom).Add("precise", &Everything::precise)
+            .Add("mood", &Everything::mood).Add("nickName", &Everything::nickName).Add("v2", &Everything::v2)
+            .Add("v3", &Everything::v3).Add("v4", &Everything::v4).Add("rotation", &Everything::rotation)
+            .Add("bullets", &Everything::bullets).Add("speeds", &Everything::speeds).Add("names", &Everything::names)
+            .Add("slot", &Everything::slot).Add("slots", &Everything::slots).Add("target", &Everything::target)
+            .Add("marker", &Everything::marker);
+    }
+};
+
+TEST(SaveStore, RoundTripsEveryFieldTypeThroughTheFile) {
+    test::TempFolder dir("fl_store");
+    engine::Engine engine;
+    auto* canvas = engine::GameObject::Create("Canvas");
+    auto* hearts = engine::GameObject::Create("Hearts", canvas);
+    Marker* marker = hearts->AddComponent<Marker>();
+
+    Everything saved;
+    saved.flag = true;
+    saved.stage = -22;
+    saved.big = int64_t(1) << 52;
+    saved.small = 255;
+    saved.zoom = -7.3f;
+    saved.precise = 1.0 / 3.0;
+    saved.mood = Everything::Mood::Angry;
+    saved.nickName = "a \"quoted\" 한글 name\n\\";
+    saved.v2 = {1.5f, -2};
+    saved.v3 = {0.1f, 0.2f, 0.3f};
+    saved.v4 = {1, 2, 3, 4};
+    saved.rotation = glm::quat(glm::radians(glm::vec3(10, 20, 30)));
+    saved.bullets = {6, 36, 120, 240, 18};
+    saved.speeds = {0.25f, std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min()};
+    saved.names = {"", "x"};
+    saved.slot = {7, "seven"};
+    saved.slots = {{1, "a"}, {2, "b"}};
+    saved.target = canvas;
+    saved.marker = marker;
+    {
+        SaveStore store(dir.File("save.db"));
+        ASSERT_FALSE(store.HasKey("data"));
+        ASSERT_TRUE(store.Save("data", saved));
+    }
+
+    SaveStore store(dir.File("save.db"));
+    ASSERT_TRUE(store.HasKey("data"));
+    EXPECT_FALSE(store.HasKey("other"));
+    Everything loaded;
+    test::LogCapture log;
+    ASSERT_TRUE(store.Load("data", loaded));
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+
+    EXPECT_EQ(loaded.flag, saved.flag);
+    EXPECT_EQ(loaded.stage, saved.stage);
+    EXPECT_EQ(loaded.big, saved.big);
+    EXPECT_EQ(loaded.small, saved.small);
+    EXPECT_EQ(loaded.zoom, saved.zoom);
+    EXPECT_EQ(loaded.precise, saved.precise);
+    EXPECT_EQ(loaded.mood, saved.mood);
+    EXPECT_EQ(loaded.nickName, saved.nickName);
+    EXPECT_EQ(loaded.v2, saved.v2);
+    EXPECT_EQ(loaded.v3, saved.v3);
+    EXPECT_EQ(loaded.v4, saved.v4);
+    EXPECT_NEAR(std::abs(glm::dot(loaded.rotation, saved.rotation)), 1.0f, 1e-5f);
+    EXPECT_EQ(loaded.bullets, saved.bullets);
+    EXPECT_EQ(loaded.speeds, saved.speeds);
+    EXPECT_EQ(loaded.names, saved.names);
+    EXPECT_EQ(loaded.slot, saved.slot);
+    EXPECT_EQ(loaded.slots, saved.slots);
+    EXPECT_EQ(loaded.target.Get(), canvas);
+    EXPECT_EQ(loaded.marker.Get(), marker);
+}
+
+TEST(SaveStore, NonFiniteNumbersSurviveASave) {
+    test::TempFolder dir("fl_store");
+    SaveStore store(dir.File("save.db"));
+    Everything saved, loaded;
+    saved.zoom = std::numeric_limits<float>::infinity();
+    saved.precise = std::nan("");
+    ASSERT_TRUE(store.Save("data", saved));
+    ASSERT_TRUE(store.Load("data", loaded));
+    EXPECT_EQ(loaded.zoom, saved.zoom);
+    EXPECT_TRUE(std::isnan(loaded.precise));
+}
+
+TEST(SaveStore, WritesTheNamedFieldsInTheGivenOrderAndReplacesThePreviousRecord) {
+    test::TempFolder dir("fl_store");
+    SaveStore store(dir.File("save.db"));
+    Everything a;
+    a.stage = 4;
+    a.nickName = "first";
+    ASSERT_TRUE(store.Save("data", a));
+    a.stage = 5;
+    ASSERT_TRUE(store.Save("data", a, {"nickName", "stage", "bullets"}));
+
+    Value record = store.LoadValue("data");
+    ASSERT_TRUE(record.IsObject());
+    std::vector<std::string> names;
+    for (const auto& [name, v] : record.AsObject()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"nickName", "stage", "bullets"}));
+    EXPECT_EQ(*record.Find("stage"), Value(5));
+
+    // A name outside the table is a programmer's mistake; released builds write nothing.
+#ifdef NDEBUG
+    test::LogCapture log;
+    EXPECT_FALSE(store.Save("data", a, {"stage", "nope"}));
+    EXPECT_EQ(store.LoadValue("data"), record);
+#endif
+}
+
+TEST(SaveStore, ReadsOnlyTheSelectedFieldsAndKeepsTheRest) {
+    test::TempFolder dir("fl_store");
+    SaveStore store(dir.File("save.db"));
+    Everything saved;
+    saved.stage = 9;
+    saved.zoom = 3;
+    saved.nickName = "kept out";
+    ASSERT_TRUE(store.Save("data", saved));
+
+    Everything loaded;
+    loaded.nickName = "mine";
+    ASSERT_TRUE(store.Load("data", loaded, {"stage", "zoom"}));
+    EXPECT_EQ(loaded.stage, 9);
+    EXPECT_EQ(loaded.zoom, 3);
+    EXPECT_EQ(loaded.nickName, "mine");
+}
+
+TEST(SaveStore, AFieldTheRecordLacksKeepsTheObjectsValue) {
+    test::TempFolder dir("fl_store");
+    SaveStore store(dir.File("save.db"));
+    ASSERT_TRUE(store.SaveValue("data", Value::Object{{"stage", 12}}));
+
+    Everything loaded;
+    loaded.zoom = 4.5f;
+    loaded.bullets = {3, 2, 1, 0, 9};
+    loaded.nickName = "before";
+    test::LogCapture log;
+    ASSERT_TRUE(store.Load("data", loaded));
+    EXPECT_EQ(loaded.stage, 12);
+    EXPECT_EQ(loaded.zoom, 4.5f);
+    EXPECT_EQ(loaded.bullets, (std::array<int, 5>{3, 2, 1, 0, 9}));
+    EXPECT_EQ(loaded.nickName, "before");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(SaveStore, AWronglyTypedFieldIsSkippedWithALogLineAndTheOthersStillLoad) {
+    struct Case {
+        const char* field;
+        Value stored;
+    };
+    const Case cases[] = {
+        {"stage", "five"},
+        {"stage", 2.5},
+        {"flag", 1},
+        {"zoom", true},
+        {"nickName", 7},
+        {"bullets", Value::Array{1, 2, 3}},
+        {"bullets", Value::Array{1, 2, "x", 4, 5}},  // half read before the bad element
+        {"slot", Value::Object{{"count", 5}, {"label", false}}},
+        {"slots", Value::Array{Value::Object{{"count", "no"}}}},
+        {"v3", Value::Array{1, 2}},
+        {"target", 3},
+        {"target", "/No/Such/Object"},
+        {"notAField", 3},
+    };
+    test::TempFolder dir("fl_store");
+    engine::Engine engine;
+    SaveStore store(dir.File("save.db"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + Value::KindName(c.stored.GetKind()));
+        ASSERT_TRUE(store.SaveValue("data", Value::Object{{c.field, c.stored}, {"hp", 0}, {"precise", 0.5}}));
+        Everything defaults, loaded;
+        loaded.precise = 0;
+        test::LogCapture log;
+        ASSERT_TRUE(store.Load("data", loaded));
+        EXPECT_EQ(loaded.precise, 0.5);
+        EXPECT_EQ(log.Count({"store", c.field, "skipped"}), 1);
+        // The skipped field is exactly what it was.
+        Value expected = engine::FieldsOf<Everything>().Write(&defaults);
+        expected.Set("precise", 0.5);
+        EXPECT_EQ(engine::FieldsOf<Everything>().Write(&loaded), expected);
+    }
+}
+
+TEST(SaveStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
+    auto validStore = [](const std::string& path) {
+        SaveStore s(path);
+        Everything e;
+        e.nickName = std::string(20000, 'n');  // spills onto overflow pages
+        ASSERT_TRUE(s.Save("data", e));
+    };
+    auto otherShape = [](const std::string& path) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE fields(x)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"not a database", [](const std::string& p) { test::TempFolder::WriteAll(p, "this is no database file\n"); }},
+        {"damaged header",
+         [&](const std::string& p) {
+             validStore(p);
+             std::string bytes = test::TempFolder::ReadAll(p);
+             bytes.replace(0, 16, std::string(16, 'X'));
+             test::TempFolder::WriteAll(p, bytes);
+         }},
+        {"damaged pages",
+         [&](const std::string& p) {
+             validStore(p);
+             std::string bytes = test::TempFolder::ReadAll(p);
+             ASSERT_GT(bytes.size(), 8192u);
+             bytes.replace(4096, bytes.size() - 4096, std::string(bytes.size() - 4096, '\xA5'));
+             test::TempFolder::WriteAll(p, bytes);
+         }},
+        {"tables of another shape", otherShape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder dir("fl_store");
+        const std::string path = dir.File("save.db");
+        c.make(path);
+        const std::string original = test::TempFolder::ReadAll(path);
+
+        test::LogCapture log;
+        SaveStore store(path);
+        EXPECT_FALSE(store.HasKey("data"));
+        EXPECT_EQ(log.Count({"store", "moved it aside", "first-run values"}), 1);
+
+        std::vector<std::filesystem::path> aside;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            if (std::string n = e.path().filename().string();
+                n.starts_with("save.db.unreadable-") && !n.ends_with("-wal") && !n.ends_with("-shm"))
+                aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(test::TempFolder::ReadAll(aside[0].string()) == original) << "the file set aside differs from the one found";
+
+        Everything e;
+        e.stage = 3;
+        EXPECT_TRUE(store.Save("data", e));
+        Everything back;
+        EXPECT_TRUE(SaveStore(path).Load("data", back));
+        EXPECT_EQ(back.stage, 3);
+    }
+}
+
+TEST(SaveStore, AWriteThatCannotTakeTheLockFailsAndKeepsThePreviousRecord) {
+    test::TempFolder dir("fl_store");
+    const std::string path = dir.File("save.db");
+    SaveStore store(path);
+    Everything e;
+    e.stage = 1;
+    e.nickName = "old";
+    ASSERT_TRUE(store.Save("data", e));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetBusyTimeout(10);
+    e.stage = 2;
+    e.nickName = "new";
+    {
+        test::LogCapture log;
+        EXPECT_FALSE(store.Save("data", e));
+        EXPECT_GE(log.Count({"store", "failed"}), 1);
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    Everything back;
+    ASSERT_TRUE(store.Load("data", back));
+    EXPECT_EQ(back.stage, 1);
+    EXPECT_EQ(back.nickName, "old");
+}
+
+TEST(SaveStore, TheGamesStoreLivesInTheDataFolder) {
+    struct Case {
+        const char* dataPath;
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/custom/place", "/xdg", "/home/p", "/custom/place/save.db"},
+        {"", "/xdg", "/home/p", "/xdg/firingline/save.db"},
+        {"", nullptr, "/home/p", "/home/p/.local/share/firingline/save.db"},
+        {"", "relative/xdg", "/home/p", "/home/p/.local/share/firingline/save.db"},
+    };
+    const std::string savedDataPath = engine::Application::DataPath();
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string oldXdg = xdg ? xdg : "", oldHome = home ? home : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        engine::Application::SetDataPath(c.dataPath);
+        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
+        else unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home, 1);
+        SaveStore store;  // not opened until used
+        EXPECT_EQ(store.FilePath(), c.expected);
+    }
+    engine::Application::SetDataPath(savedDataPath);
+    if (xdg) setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    setenv("HOME", oldHome.c_str(), 1);
+
+    test::TempFolder dir("fl_store");
+    engine::Application::SetDataPath(dir.File("nested/folder"));
+    {
+        engine::Engine engine;
+        Everything e;
+        auto& store = engine::Engine::Get().GetSystem<SaveStore>();
+        EXPECT_TRUE(store.Save("data", e));
+        EXPECT_TRUE(std::filesystem::exists(dir.File("nested/folder/save.db")));
+    }
+    engine::Application::SetDataPath(savedDataPath);
+}
+
+}  // namespace
