@@ -1,0 +1,28 @@
+#pragma once
+// Holds the mesh an object shows (and that its mesh collider may share).
+
+#include "engine/core/Component.h"
+#include "engine/mesh/Mesh.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class MeshFilter : public Component {
+public:
+    /// Scene files name a built-in shape here ("Cube"); the mesh is made when the object wakes.
+    std::string primitive;
+
+    const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
+    void SetMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+
+    void Awake() override;
+
+    static void Fields(FieldTable<MeshFilter>& t) { t.Add("primitive", &MeshFilter::primitive).Add("mesh", &MeshFilter::mesh_); }
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// Private to the physics facility: the Bullet side of one volume.
+
+#include "engine/core/Handle.h"
+#include "engine/physics/Collider.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btTriangleMesh.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <memory>
+
+namespace engine {
+
+class Rigidbody;
+
+inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+struct ColliderBody {
+    Collider* collider = nullptr;
+    HandleId id;
+    size_t index = 0;  // place in the world's list
+
+    std::unique_ptr<btTriangleMesh> triangles;
+    std::unique_ptr<btCollisionShape> inner;  // the volume itself
+    std::unique_ptr<btCollisionShape> outer;  // a compound carrying `inner` at the centre offset, if any
+    std::unique_ptr<btRigidBody> object;      // null while the volume has nothing to collide with
+
+    Rigidbody* rigidbody = nullptr;  // set when this volume carries the object's body
+    bool dynamic = false, kinematic = false, trigger = false, gravity = true;
+    float mass = 0;
+    glm::vec3 scale{1};
+    glm::vec3 lastPosition{0};
+    glm::quat lastRotation{1, 0, 0, 0};
+    glm::vec3 kinematicVelocity{0};
+};
+
+}  // namespace engine

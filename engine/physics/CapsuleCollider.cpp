@@ -1,0 +1,15 @@
+#include "engine/physics/CapsuleCollider.h"
+
+namespace engine {
+
+FL_REGISTER_COMPONENT(CapsuleCollider, "CapsuleCollider");
+
+bool CapsuleCollider::Describe(ShapeDesc& out) const {
+    out.kind = ShapeDesc::Kind::Capsule;
+    out.radius = radius;
+    out.height = height;
+    out.direction = direction;
+    return true;
+}
+
+}  // namespace engine

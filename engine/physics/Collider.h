@@ -1,0 +1,57 @@
+#pragma once
+// The base of collision volumes. A volume on an object with a Rigidbody moves with that body;
+// any other volume is static scenery or follows its transform (tweens move it).
+
+#include "engine/core/Component.h"
+
+#include <glm/vec3.hpp>
+
+#include <memory>
+
+namespace engine {
+
+class Mesh;
+class Rigidbody;
+struct ColliderBody;
+
+/// What a volume looks like, in the object's local space before scaling.
+struct ShapeDesc {
+    enum class Kind { Box, Sphere, Capsule, Mesh, ConvexHull };
+    Kind kind = Kind::Box;
+    glm::vec3 size{1};
+    float radius = 0.5f;
+    float height = 2;
+    int direction = 1;  // capsule axis: 0 X, 1 Y, 2 Z
+    std::shared_ptr<Mesh> mesh;
+};
+
+class Collider : public Component {
+public:
+    /// A trigger reports overlaps and pushes nothing.
+    bool isTrigger = false;
+    /// Offset of the volume from the object's origin (box, sphere, capsule).
+    glm::vec3 center{0};
+
+    ~Collider() override;
+
+    /// The body on the same object, or null (then the volume is static or follows its transform).
+    Rigidbody* AttachedRigidbody() const;
+    /// Rebuilds the volume after its size, mesh or centre changed.
+    void Refresh();
+
+    virtual bool Describe(ShapeDesc& out) const = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// The fields every volume shares; each volume type's table starts with them.
+    template <class T>
+    static void BaseFields(FieldTable<T>& t) {
+        t.Add("isTrigger", &Collider::isTrigger).Add("center", &Collider::center);
+    }
+
+    // Physics world bookkeeping.
+    ColliderBody* body = nullptr;
+};
+
+}  // namespace engine

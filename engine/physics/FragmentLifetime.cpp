@@ -1,0 +1,14 @@
+#include "engine/physics/FragmentLifetime.h"
+
+#include "engine/core/Time.h"
+
+namespace engine {
+
+FL_REGISTER_COMPONENT(FragmentLifetime, "FragmentLifetime");
+
+void FragmentLifetime::Update() {
+    age_ += Time::DeltaTime();
+    if (age_ >= lifetime) Object::Destroy(&gameObject());
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/physics/MeshCollider.h"
+
+#include "engine/mesh/MeshFilter.h"
+
+namespace engine {
+
+FL_REGISTER_COMPONENT(MeshCollider, "MeshCollider");
+
+void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    Refresh();
+}
+
+bool MeshCollider::Describe(ShapeDesc& out) const {
+    out.kind = convex ? ShapeDesc::Kind::ConvexHull : ShapeDesc::Kind::Mesh;
+    out.mesh = mesh_;
+    if (!out.mesh)
+        if (auto* filter = GetComponent<MeshFilter>()) out.mesh = filter->GetMesh();
+    return out.mesh != nullptr;
+}
+
+}  // namespace engine

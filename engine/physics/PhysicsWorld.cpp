@@ -1,0 +1,605 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/physics/BulletBody.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+ColliderBody* BodyOf(const btCollisionObject* o) { return o ? static_cast<ColliderBody*>(o->getUserPointer()) : nullptr; }
+
+/// Pairs the broadphase may make: the layer matrix, no pairs inside one object, and none between
+/// two volumes that neither move by physics nor report overlaps.
+struct PairFilter final : btOverlapFilterCallback {
+    const PhysicsWorld* world = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        ColliderBody* a = BodyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        ColliderBody* b = BodyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        if (!a || !b) return true;
+        GameObject& ga = a->collider->gameObject();
+        GameObject& gb = b->collider->gameObject();
+        if (&ga == &gb) return false;
+        if (!(world->LayerMask(ga.layer) & (1u << (gb.layer & 31)))) return false;
+        if (!a->dynamic && !b->dynamic && !a->trigger && !b->trigger) return false;
+        return true;
+    }
+};
+
+struct Pair {
+    HandleId a, b;  // a.Key() < b.Key()
+    bool trigger = false;
+    bool operator<(const Pair& o) const {
+        return a.Key() != o.a.Key() ? a.Key() < o.a.Key() : b.Key() < o.b.Key();
+    }
+    bool Same(const Pair& o) const { return a == o.a && b == o.b; }
+};
+
+struct ContactEvent {
+    enum class Type { TriggerEnter, TriggerExit, CollisionEnter };
+    Type type = Type::TriggerEnter;
+    HandleId a, b;
+    glm::vec3 velocityA{0}, velocityB{0};
+    int count = 0;
+    ContactPoint points[4];  // normals from b towards a
+};
+
+glm::vec3 BodyVelocity(const ColliderBody* body) {
+    if (!body || !body->rigidbody) return glm::vec3(0);
+    return body->rigidbody->velocityBeforeStep;
+}
+
+template <class Fn>
+void Deliver(GameObject& object, Fn&& fn) {
+    // Index on purpose: a handler may add components.
+    const auto& components = object.Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (c->IsActiveAndEnabled()) fn(*c);
+    }
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    PairFilter filter;
+
+    std::vector<std::unique_ptr<ColliderBody>> bodies;
+    std::vector<Pair> pairs, stepPairs;
+    std::vector<ContactEvent> events;
+    uint64_t syncedFrame = ~0ull;
+    bool inStep = false;
+
+    void Build(ColliderBody& b);
+    void Destroy(ColliderBody& b);
+    void Sync(ColliderBody& b, float dt);
+    void Collect();
+    void Dispatch();
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    for (uint32_t& m : layerMatrix_) m = ~0u;
+    impl_->filter.world = this;
+    impl_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&impl_->filter);
+    impl_->world.setGravity(ToBt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& b : impl_->bodies) {
+        impl_->Destroy(*b);
+        b->collider->body = nullptr;
+    }
+}
+
+void PhysicsWorld::OnPhase(FramePhase phase, float dt) {
+    if (phase == FramePhase::FixedStep) StepSimulation(dt);
+}
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) {
+    gravity_ = g;
+    impl_->world.setGravity(ToBt(g));
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    a &= 31;
+    b &= 31;
+    if (ignore) {
+        layerMatrix_[a] &= ~(1u << b);
+        layerMatrix_[b] &= ~(1u << a);
+    } else {
+        layerMatrix_[a] |= 1u << b;
+        layerMatrix_[b] |= 1u << a;
+    }
+    // Pairs already made were filtered under the old matrix; they are made again on the next step.
+    for (auto& body : impl_->bodies)
+        if (body->object && body->object->getBroadphaseHandle())
+            impl_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(body->object->getBroadphaseHandle(),
+                                                                             &impl_->dispatcher);
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+    if (collider.body) return;
+    auto body = std::make_unique<ColliderBody>();
+    body->collider = &collider;
+    body->id = collider.GetHandleId();
+    body->index = impl_->bodies.size();
+    collider.body = body.get();
+    impl_->bodies.push_back(std::move(body));
+    impl_->Build(*collider.body);
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    ColliderBody* body = collider.body;
+    if (!body) return;
+    impl_->Destroy(*body);
+    collider.body = nullptr;
+    const HandleId id = body->id;
+    std::erase_if(impl_->pairs, [&](const Pair& p) { return p.a == id || p.b == id; });
+    size_t index = body->index;
+    auto& list = impl_->bodies;
+    if (index + 1 != list.size()) {
+        list[index] = std::move(list.back());
+        list[index]->index = index;
+    }
+    list.pop_back();
+    // Another volume of the object may take over the body.
+    if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->carrier == &collider) {
+        rb->carrier = nullptr;
+        RebuildObject(collider.gameObject());
+    }
+}
+
+void PhysicsWorld::RebuildObject(GameObject& object) {
+    for (auto& b : impl_->bodies)
+        if (&b->collider->gameObject() == &object) {
+            impl_->Destroy(*b);
+        }
+    for (auto& b : impl_->bodies)
+        if (&b->collider->gameObject() == &object) impl_->Build(*b);
+}
+
+void PhysicsWorld::Impl::Destroy(ColliderBody& b) {
+    if (b.object) world.removeRigidBody(b.object.get());
+    if (b.rigidbody && b.rigidbody->carrier == b.collider) b.rigidbody->carrier = nullptr;
+    b.rigidbody = nullptr;
+    b.object.reset();
+    b.outer.reset();
+    b.inner.reset();
+    b.triangles.reset();
+}
+
+void PhysicsWorld::Impl::Build(ColliderBody& b) {
+    Collider& c = *b.collider;
+    Transform& t = c.transform();
+    ShapeDesc desc;
+    if (!c.Describe(desc)) return;
+
+    Rigidbody* rb = c.AttachedRigidbody();
+    if (rb && rb->IsActiveAndEnabled() && (!rb->carrier || rb->carrier == &c)) {
+        rb->carrier = &c;
+        b.rigidbody = rb;
+    }
+    b.kinematic = b.rigidbody && b.rigidbody->isKinematic;
+    b.dynamic = b.rigidbody && !b.rigidbody->isKinematic;
+    b.trigger = c.isTrigger;
+    b.mass = b.rigidbody ? b.rigidbody->mass : 0;
+    b.gravity = b.rigidbody ? b.rigidbody->useGravity : true;
+    b.scale = glm::abs(t.LossyScale());
+    const glm::vec3 s = b.scale;
+
+    if (desc.kind == ShapeDesc::Kind::Mesh && b.dynamic) desc.kind = ShapeDesc::Kind::ConvexHull;
+    switch (desc.kind) {
+    case ShapeDesc::Kind::Box:
+        b.inner = std::make_unique<btBoxShape>(ToBt(glm::abs(desc.size) * s * 0.5f));
+        break;
+    case ShapeDesc::Kind::Sphere:
+        b.inner = std::make_unique<btSphereShape>(std::abs(desc.radius) * std::max({s.x, s.y, s.z}));
+        break;
+    case ShapeDesc::Kind::Capsule: {
+        int axis = std::clamp(desc.direction, 0, 2);
+        float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+        float radius = std::abs(desc.radius) * across;
+        float cylinder = std::max(0.0f, std::abs(desc.height) * s[axis] - 2 * radius);
+        if (axis == 0) b.inner = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+        else if (axis == 1) b.inner = std::make_unique<btCapsuleShape>(radius, cylinder);
+        else b.inner = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+        break;
+    }
+    case ShapeDesc::Kind::Mesh: {
+        const Mesh* mesh = desc.mesh.get();
+        if (!mesh || mesh->TriangleCount() == 0 || !mesh->IsValid()) return;
+        b.triangles = std::make_unique<btTriangleMesh>();
+        for (size_t i = 0; i + 2 < mesh->triangles.size(); i += 3)
+            b.triangles->addTriangle(ToBt(mesh->vertices[size_t(mesh->triangles[i])] * s),
+                                     ToBt(mesh->vertices[size_t(mesh->triangles[i + 1])] * s),
+                                     ToBt(mesh->vertices[size_t(mesh->triangles[i + 2])] * s));
+        b.inner = std::make_unique<btBvhTriangleMeshShape>(b.triangles.get(), true);
+        desc.kind = ShapeDesc::Kind::Mesh;
+        break;
+    }
+    case ShapeDesc::Kind::ConvexHull: {
+        const Mesh* mesh = desc.mesh.get();
+        if (!mesh || mesh->vertices.empty()) return;
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const glm::vec3& v : mesh->vertices) hull->addPoint(ToBt(v * s), false);
+        hull->recalcLocalAabb();
+        hull->setMargin(0.005f);  // thin pieces (glass) would otherwise grow by the default margin
+        b.inner = std::move(hull);
+        break;
+    }
+    }
+
+    btCollisionShape* shape = b.inner.get();
+    if (desc.kind != ShapeDesc::Kind::Mesh && desc.kind != ShapeDesc::Kind::ConvexHull && c.center != glm::vec3(0)) {
+        auto compound = std::make_unique<btCompoundShape>(false, 1);
+        btTransform local;
+        local.setIdentity();
+        local.setOrigin(ToBt(c.center * s));
+        compound->addChildShape(local, b.inner.get());
+        b.outer = std::move(compound);
+        shape = b.outer.get();
+    }
+
+    float mass = b.dynamic ? std::max(b.mass, 1e-4f) : 0.0f;
+    btVector3 inertia(0, 0, 0);
+    if (b.dynamic) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_friction = 0.6f;
+    info.m_restitution = 0.0f;
+    b.object = std::make_unique<btRigidBody>(info);
+    btRigidBody& o = *b.object;
+    o.setUserPointer(&b);
+    btTransform placement;
+    placement.setIdentity();
+    b.lastPosition = t.Position();
+    b.lastRotation = t.Rotation();
+    placement.setOrigin(ToBt(b.lastPosition));
+    placement.setRotation(ToBt(b.lastRotation));
+    o.setWorldTransform(placement);
+    o.setInterpolationWorldTransform(placement);
+
+    int flags = o.getCollisionFlags();
+    if (!b.dynamic && (b.kinematic || b.trigger)) {
+        flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+        o.setActivationState(DISABLE_DEACTIVATION);
+    }
+    if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    if (b.dynamic) {
+        o.setDamping(std::clamp(b.rigidbody->drag * 0.02f, 0.0f, 1.0f), std::clamp(b.rigidbody->angularDrag, 0.0f, 1.0f));
+        if (!b.gravity) o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    }
+    world.addRigidBody(&o, 1, -1);
+    if (b.dynamic) o.setGravity(b.gravity ? world.getGravity() : btVector3(0, 0, 0));
+    if (!b.dynamic && !b.kinematic && !b.trigger) o.setActivationState(ISLAND_SLEEPING);
+    b.kinematicVelocity = glm::vec3(0);
+    if (b.rigidbody) {
+        b.rigidbody->velocityBeforeStep = glm::vec3(0);
+        b.rigidbody->lastPosition = b.lastPosition;
+        b.rigidbody->hasLastPosition = true;
+    }
+}
+
+void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
+    Collider& c = *b.collider;
+    Rigidbody* rb = c.AttachedRigidbody();
+    bool carries = rb && rb->IsActiveAndEnabled() && (rb->carrier == &c || !rb->carrier);
+    bool wantKinematic = carries && rb->isKinematic, wantDynamic = carries && !rb->isKinematic;
+    Transform& t = c.transform();
+    if (c.isTrigger != b.trigger || wantKinematic != b.kinematic || wantDynamic != b.dynamic ||
+        glm::abs(t.LossyScale()) != b.scale) {
+        Destroy(b);
+        Build(b);
+        return;
+    }
+    if (!b.object) return;
+    btRigidBody& o = *b.object;
+    if (b.dynamic) {
+        if (rb->mass != b.mass) {
+            b.mass = rb->mass;
+            btVector3 inertia(0, 0, 0);
+            float mass = std::max(b.mass, 1e-4f);
+            o.getCollisionShape()->calculateLocalInertia(mass, inertia);
+            o.setMassProps(mass, inertia);
+            o.updateInertiaTensor();
+        }
+        if (rb->useGravity != b.gravity) {
+            b.gravity = rb->useGravity;
+            o.setFlags(b.gravity ? (o.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (o.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+            o.setGravity(b.gravity ? world.getGravity() : btVector3(0, 0, 0));
+            o.activate(true);
+        }
+    }
+    glm::vec3 p = t.Position();
+    glm::quat q = t.Rotation();
+    if (p != b.lastPosition || q != b.lastRotation) {
+        if (b.kinematic && dt > 0) b.kinematicVelocity = (p - b.lastPosition) / dt;
+        btTransform placement(ToBt(q), ToBt(p));
+        o.setWorldTransform(placement);
+        o.setInterpolationWorldTransform(placement);
+        if (b.kinematic) o.setLinearVelocity(ToBt(b.kinematicVelocity));
+        if (b.dynamic) o.activate(true);
+        world.updateSingleAabb(&o);
+        b.lastPosition = p;
+        b.lastRotation = q;
+    } else if (b.kinematic && dt > 0) {
+        b.kinematicVelocity = glm::vec3(0);
+        o.setLinearVelocity(btVector3(0, 0, 0));
+    }
+}
+
+void PhysicsWorld::SyncTransforms() {
+    for (size_t i = 0; i < impl_->bodies.size(); ++i) impl_->Sync(*impl_->bodies[i], 0);
+    impl_->syncedFrame = Time::FrameCount();
+}
+
+void PhysicsWorld::StepSimulation(float dt) {
+    Impl& m = *impl_;
+    m.inStep = true;
+    for (size_t i = 0; i < m.bodies.size(); ++i) m.Sync(*m.bodies[i], dt);
+    for (auto& b : m.bodies) {
+        if (!b->rigidbody || !b->object) continue;
+        b->rigidbody->velocityBeforeStep = b->dynamic ? ToGlm(b->object->getLinearVelocity()) : b->kinematicVelocity;
+    }
+    m.world.stepSimulation(dt, 0, dt);
+    ++stepCount_;
+    for (auto& b : m.bodies) {
+        if (!b->dynamic || !b->object || !b->object->isActive()) continue;
+        const btTransform& placement = b->object->getWorldTransform();
+        Transform& t = b->collider->transform();
+        t.SetPosition(ToGlm(placement.getOrigin()));
+        t.SetRotation(ToGlm(placement.getRotation()));
+        b->lastPosition = t.Position();
+        b->lastRotation = t.Rotation();
+    }
+    m.syncedFrame = Time::FrameCount();
+    m.Collect();
+    m.inStep = false;
+    m.Dispatch();
+}
+
+void PhysicsWorld::Impl::Collect() {
+    stepPairs.clear();
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        const int points = manifold->getNumContacts();
+        if (points == 0) continue;
+        ColliderBody* a = BodyOf(manifold->getBody0());
+        ColliderBody* b = BodyOf(manifold->getBody1());
+        if (!a || !b) continue;
+        bool trigger = a->trigger || b->trigger;
+        float nearest = manifold->getContactPoint(0).getDistance();
+        for (int k = 1; k < points; ++k) nearest = std::min(nearest, manifold->getContactPoint(k).getDistance());
+        // Triggers report true overlaps; solid contacts count within Bullet's contact margin.
+        if (trigger ? nearest >= 0 : nearest > 0.01f) continue;
+        Pair pair{a->id, b->id, trigger};
+        bool swapped = a->id.Key() > b->id.Key();
+        if (swapped) std::swap(pair.a, pair.b);
+        stepPairs.push_back(pair);
+
+        if (std::binary_search(pairs.begin(), pairs.end(), pair)) continue;
+        if (!std::none_of(stepPairs.begin(), stepPairs.end() - 1, [&](const Pair& p) { return p.Same(pair); })) continue;
+        ContactEvent e;
+        e.type = trigger ? ContactEvent::Type::TriggerEnter : ContactEvent::Type::CollisionEnter;
+        ColliderBody* first = swapped ? b : a;
+        ColliderBody* second = swapped ? a : b;
+        e.a = first->id;
+        e.b = second->id;
+        e.velocityA = BodyVelocity(first);
+        e.velocityB = BodyVelocity(second);
+        e.count = std::min(points, 4);
+        for (int k = 0; k < e.count; ++k) {
+            const btManifoldPoint& cp = manifold->getContactPoint(k);
+            glm::vec3 normal = ToGlm(cp.m_normalWorldOnB);  // from body1 towards body0
+            if (swapped) normal = -normal;                  // keep it from e.b towards e.a
+            e.points[k].point = (ToGlm(cp.getPositionWorldOnA()) + ToGlm(cp.getPositionWorldOnB())) * 0.5f;
+            e.points[k].normal = normal;
+            e.points[k].separation = cp.getDistance();
+        }
+        events.push_back(e);
+    }
+    std::sort(stepPairs.begin(), stepPairs.end());
+    stepPairs.erase(std::unique(stepPairs.begin(), stepPairs.end(), [](const Pair& x, const Pair& y) { return x.Same(y); }),
+                    stepPairs.end());
+    for (const Pair& old : pairs)
+        if (old.trigger && !std::binary_search(stepPairs.begin(), stepPairs.end(), old))
+            {
+            ContactEvent e;
+            e.type = ContactEvent::Type::TriggerExit;
+            e.a = old.a;
+            e.b = old.b;
+            events.push_back(e);
+        }
+    pairs.swap(stepPairs);
+}
+
+void PhysicsWorld::Impl::Dispatch() {
+    // Handlers may add or remove volumes (and so contact events of their own); walk by index.
+    for (size_t i = 0; i < events.size(); ++i) {
+        const ContactEvent e = events[i];
+        auto* a = static_cast<Collider*>(HandleRegistry::Resolve(e.a));
+        auto* b = static_cast<Collider*>(HandleRegistry::Resolve(e.b));
+        if (!a || !b) continue;
+        switch (e.type) {
+        case ContactEvent::Type::TriggerEnter:
+            Deliver(a->gameObject(), [&](Component& c) { c.OnTriggerEnter(*b); });
+            if (HandleRegistry::Resolve(e.b) && HandleRegistry::Resolve(e.a))
+                Deliver(b->gameObject(), [&](Component& c) { c.OnTriggerEnter(*a); });
+            break;
+        case ContactEvent::Type::TriggerExit:
+            Deliver(a->gameObject(), [&](Component& c) { c.OnTriggerExit(*b); });
+            if (HandleRegistry::Resolve(e.b) && HandleRegistry::Resolve(e.a))
+                Deliver(b->gameObject(), [&](Component& c) { c.OnTriggerExit(*a); });
+            break;
+        case ContactEvent::Type::CollisionEnter: {
+            Collision seenByA;
+            seenByA.collider = b;
+            seenByA.gameObject = &b->gameObject();
+            seenByA.rigidbody = b->AttachedRigidbody();
+            seenByA.relativeVelocity = e.velocityA - e.velocityB;
+            seenByA.contactCount = e.count;
+            for (int k = 0; k < e.count; ++k) seenByA.contacts[size_t(k)] = e.points[k];
+            Deliver(a->gameObject(), [&](Component& c) { c.OnCollisionEnter(seenByA); });
+            if (!HandleRegistry::Resolve(e.b) || !HandleRegistry::Resolve(e.a)) break;
+            Collision seenByB = seenByA;
+            seenByB.collider = a;
+            seenByB.gameObject = &a->gameObject();
+            seenByB.rigidbody = a->AttachedRigidbody();
+            seenByB.relativeVelocity = -seenByA.relativeVelocity;
+            for (int k = 0; k < e.count; ++k) seenByB.contacts[size_t(k)].normal = -e.points[k].normal;
+            Deliver(b->gameObject(), [&](Component& c) { c.OnCollisionEnter(seenByB); });
+            break;
+        }
+        }
+    }
+    events.clear();
+}
+
+}  // namespace engine
+
+// ---- queries ----
+
+namespace engine {
+
+namespace {
+
+bool QueryAccepts(const btCollisionObject* o, uint32_t layerMask, QueryTriggerInteraction triggers) {
+    ColliderBody* b = BodyOf(o);
+    if (!b) return false;
+    if (!(layerMask & (1u << (b->collider->gameObject().layer & 31)))) return false;
+    if (triggers == QueryTriggerInteraction::Ignore && b->trigger) return false;
+    return true;
+}
+
+struct NearestRay final : btCollisionWorld::ClosestRayResultCallback {
+    NearestRay(const btVector3& from, const btVector3& to, uint32_t mask, QueryTriggerInteraction t)
+        : ClosestRayResultCallback(from, to), mask(mask), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return QueryAccepts(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    }
+    uint32_t mask;
+    QueryTriggerInteraction triggers;
+};
+
+/// Every hit, into a caller-owned list (Bullet's own all-hits callback allocates per query).
+struct EveryRay final : btCollisionWorld::RayResultCallback {
+    EveryRay(const glm::vec3& from, const glm::vec3& dir, float length, uint32_t mask, QueryTriggerInteraction t,
+             std::vector<RaycastHit>& out)
+        : from(from), dir(dir), length(length), mask(mask), triggers(t), out(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return QueryAccepts(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        m_collisionObject = r.m_collisionObject;
+        RaycastHit hit;
+        hit.collider = BodyOf(r.m_collisionObject)->collider;
+        hit.distance = r.m_hitFraction * length;
+        hit.point = from + dir * hit.distance;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.normal = ToGlm(n);
+        if (glm::dot(hit.normal, dir) > 0) hit.normal = -hit.normal;
+        // A compound or mesh reports one hit per part; keep the nearest per volume.
+        for (RaycastHit& h : out)
+            if (h.collider == hit.collider) {
+                if (hit.distance < h.distance) h = hit;
+                return m_closestHitFraction;
+            }
+        out.push_back(hit);
+        return m_closestHitFraction;  // keep going: every hit is wanted
+    }
+    glm::vec3 from, dir;
+    float length;
+    uint32_t mask;
+    QueryTriggerInteraction triggers;
+    std::vector<RaycastHit>& out;
+};
+
+struct SphereContacts final : btCollisionWorld::ContactResultCallback {
+    SphereContacts(const btCollisionObject* self, uint32_t mask, QueryTriggerInteraction t, std::vector<Collider*>& out)
+        : self(self), mask(mask), triggers(t), out(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        return o != self && QueryAccepts(o, mask, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* other = w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
+        ColliderBody* b = BodyOf(other);
+        if (b && std::find(out.begin(), out.end(), b->collider) == out.end()) out.push_back(b->collider);
+        return 0;
+    }
+    const btCollisionObject* self;
+    uint32_t mask;
+    QueryTriggerInteraction triggers;
+    std::vector<Collider*>& out;
+};
+
+constexpr float kLongestRay = 1e5f;
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                           uint32_t layerMask, QueryTriggerInteraction triggers) {
+    float len = glm::length(direction);
+    if (!(len > 0) || !(maxDistance > 0)) return false;
+    if (impl_->syncedFrame != Time::FrameCount()) SyncTransforms();
+    glm::vec3 dir = direction / len;
+    float length = std::min(maxDistance, kLongestRay);
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    NearestRay cb(from, to, layerMask, triggers);
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit.collider = BodyOf(cb.m_collisionObject)->collider;
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+    if (glm::dot(hit.normal, dir) > 0) hit.normal = -hit.normal;
+    return true;
+}
+
+int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std::vector<RaycastHit>& hits,
+                             float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
+    hits.clear();
+    float len = glm::length(direction);
+    if (!(len > 0) || !(maxDistance > 0)) return 0;
+    if (impl_->syncedFrame != Time::FrameCount()) SyncTransforms();
+    glm::vec3 dir = direction / len;
+    float length = std::min(maxDistance, kLongestRay);
+    EveryRay cb(origin, dir, length, layerMask, triggers, hits);
+    impl_->world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+    for (RaycastHit& h : hits) h.normal = glm::normalize(h.normal);
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return int(hits.size());
+}
+
+int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask,
+                                QueryTriggerInteraction triggers) {
+    out.clear();
+    if (!(radius > 0)) return 0;
+    if (impl_->syncedFrame != Time::FrameCount()) SyncTransforms();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    SphereContacts cb(&probe, layerMask, triggers, out);
+    impl_->world.contactTest(&probe, cb);
+    return int(out.size());
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include "engine/physics/Rigidbody.h"
+
+#include "engine/physics/BulletBody.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <glm/geometric.hpp>
+
+namespace engine {
+
+FL_REGISTER_COMPONENT(Rigidbody, "Rigidbody");
+
+namespace {
+
+/// The Bullet body, brought up to date with the fields first (a body made dynamic this frame
+/// must take a push at once).
+btRigidBody* Live(const Rigidbody& rb) {
+    if (!rb.carrier || !rb.carrier->body) return nullptr;
+    ColliderBody& b = *rb.carrier->body;
+    if (b.kinematic != rb.isKinematic || (b.dynamic && b.mass != rb.mass)) {
+        PhysicsWorld::Get().SyncTransforms();
+        if (!rb.carrier || !rb.carrier->body) return nullptr;
+    }
+    return rb.carrier->body->object.get();
+}
+
+bool IsDynamic(const Rigidbody& rb) { return rb.carrier && rb.carrier->body && rb.carrier->body->dynamic; }
+
+}  // namespace
+
+void Rigidbody::OnEnable() { PhysicsWorld::Get().RebuildObject(gameObject()); }
+
+void Rigidbody::OnDisable() {
+    if (carrier) PhysicsWorld::Get().RebuildObject(gameObject());
+}
+
+glm::vec3 Rigidbody::Velocity() const {
+    btRigidBody* o = Live(*this);
+    if (!o) return glm::vec3(0);
+    return IsDynamic(*this) ? ToGlm(o->getLinearVelocity()) : carrier->body->kinematicVelocity;
+}
+
+void Rigidbody::SetVelocity(const glm::vec3& v) {
+    btRigidBody* o = Live(*this);
+    if (!o || !IsDynamic(*this)) return;
+    o->activate(true);
+    o->setLinearVelocity(ToBt(v));
+}
+
+glm::vec3 Rigidbody::AngularVelocity() const {
+    btRigidBody* o = Live(*this);
+    return o ? ToGlm(o->getAngularVelocity()) : glm::vec3(0);
+}
+
+void Rigidbody::SetAngularVelocity(const glm::vec3& v) {
+    btRigidBody* o = Live(*this);
+    if (!o || !IsDynamic(*this)) return;
+    o->activate(true);
+    o->setAngularVelocity(ToBt(v));
+}
+
+bool Rigidbody::IsSleeping() const {
+    btRigidBody* o = Live(*this);
+    return o && IsDynamic(*this) && o->getActivationState() == ISLAND_SLEEPING;
+}
+
+void Rigidbody::WakeUp() {
+    if (btRigidBody* o = Live(*this); o && IsDynamic(*this)) o->activate(true);
+}
+
+void Rigidbody::Sleep() {
+    btRigidBody* o = Live(*this);
+    if (!o || !IsDynamic(*this)) return;
+    o->setLinearVelocity(btVector3(0, 0, 0));
+    o->setAngularVelocity(btVector3(0, 0, 0));
+    o->setActivationState(ISLAND_SLEEPING);
+}
+
+void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+    btRigidBody* o = Live(*this);
+    if (!o || !IsDynamic(*this)) return;
+    o->activate(true);  // a sleeping body ignores pushes
+    switch (mode) {
+    case ForceMode::Force: o->applyCentralForce(ToBt(force)); break;
+    case ForceMode::Acceleration: o->applyCentralForce(ToBt(force * mass)); break;
+    case ForceMode::Impulse: o->applyCentralImpulse(ToBt(force)); break;
+    case ForceMode::VelocityChange: o->setLinearVelocity(o->getLinearVelocity() + ToBt(force)); break;
+    }
+}
+
+void Rigidbody::AddExplosionForce(float explosionForce, const glm::vec3& position, float radius, float upwardsModifier,
+                                  ForceMode mode) {
+    btRigidBody* o = Live(*this);
+    if (!o || !IsDynamic(*this)) return;
+    glm::vec3 centre = ToGlm(o->getCenterOfMassPosition());
+    float distance = glm::length(centre - position);
+    if (radius > 0 && distance > radius) return;
+    float falloff = radius > 0 ? 1 - distance / radius : 1;
+    glm::vec3 from = position - glm::vec3(0, upwardsModifier, 0);
+    glm::vec3 away = centre - from;
+    float len = glm::length(away);
+    glm::vec3 dir = len > 1e-6f ? away / len : glm::vec3(0, 1, 0);
+    AddForce(dir * (explosionForce * falloff), mode);
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// A physics body on the object's volume. Dynamic bodies write their placement back to the
+// transform after each physics step; kinematic ones follow their transform.
+
+#include "engine/core/Component.h"
+
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
+
+class Rigidbody : public Component {
+public:
+    float mass = 1;
+    float drag = 0;
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    bool isKinematic = false;
+
+    glm::vec3 Velocity() const;
+    void SetVelocity(const glm::vec3& v);
+    glm::vec3 AngularVelocity() const;
+    void SetAngularVelocity(const glm::vec3& v);
+    /// At rest and left out of the simulation until something wakes it.
+    bool IsSleeping() const;
+    void WakeUp();
+    void Sleep();
+
+    /// A push through the centre of mass. Force and Acceleration act over the next physics step.
+    void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+    /// A push away from `position`, falling off linearly to nothing at `radius` (radius 0: no
+    /// falloff). The push acts as if from `upwardsModifier` below the centre, which lifts bodies.
+    /// Nothing happens to a body farther than `radius`.
+    void AddExplosionForce(float explosionForce, const glm::vec3& position, float radius, float upwardsModifier = 0,
+                           ForceMode mode = ForceMode::Force);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Fields(FieldTable<Rigidbody>& t) {
+        t.Add("mass", &Rigidbody::mass)
+            .Add("drag", &Rigidbody::drag)
+            .Add("angularDrag", &Rigidbody::angularDrag)
+            .Add("useGravity", &Rigidbody::useGravity)
+            .Add("isKinematic", &Rigidbody::isKinematic);
+    }
+
+    // Physics world bookkeeping: the volume that carries this body, and its velocity before the
+    // last step (contacts report the speed of the impact, not the bounce).
+    class Collider* carrier = nullptr;
+    glm::vec3 velocityBeforeStep{0};
+    glm::vec3 lastPosition{0};
+    bool hasLastPosition = false;
+};
+
+}  // namespace engine

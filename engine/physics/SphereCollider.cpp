@@ -1,0 +1,13 @@
+#include "engine/physics/SphereCollider.h"
+
+namespace engine {
+
+FL_REGISTER_COMPONENT(SphereCollider, "SphereCollider");
+
+bool SphereCollider::Describe(ShapeDesc& out) const {
+    out.kind = ShapeDesc::Kind::Sphere;
+    out.radius = radius;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#include "tests/engine/physics/PhysicsFixture.h"
+
+#include "engine/physics/MeshCollider.h"
+
+using engine::GameObject;
+using engine::Physics;
+using test::ContactLog;
+using test::PhysicsTest;
+using test::TakeContacts;
+using Events = std::vector<std::string>;
+
+namespace {
+
+class Contacts : public PhysicsTest {};
+
+TEST_F(Contacts, ATriggerReportsEnterOnceToBothSidesAndExitWhenLeft) {
+    GameObject* zone = Box("zone", {0, 0, 0}, glm::vec3(2));
+    zone->GetComponent<engine::BoxCollider>()->isTrigger = true;
+    zone->AddComponent<ContactLog>();
+    GameObject* mover = Box("mover", {0, 0, 5});
+    mover->AddComponent<engine::Rigidbody>()->isKinematic = true;
+    mover->AddComponent<ContactLog>();
+
+    Steps(3);
+    EXPECT_TRUE(TakeContacts().empty());
+    mover->transform.SetPosition({0, 0, 0.5f});
+    Steps(5);
+    EXPECT_EQ(TakeContacts(), (Events{"zone:TriggerEnter:mover", "mover:TriggerEnter:zone"}));
+    mover->transform.SetPosition({0, 0, 8});
+    Steps(2);
+    EXPECT_EQ(TakeContacts(), (Events{"zone:TriggerExit:mover", "mover:TriggerExit:zone"}));
+}
+
+TEST_F(Contacts, AStaticVolumeMovedIntoATriggerIsReported) {
+    GameObject* zone = Box("zone", {0, 0, 0}, glm::vec3(2));
+    zone->GetComponent<engine::BoxCollider>()->isTrigger = true;
+    zone->AddComponent<ContactLog>();
+    Box("wall", {0, 0, 1.2f});
+    Steps(1);
+    EXPECT_EQ(TakeContacts(), (Events{"zone:TriggerEnter:wall"}));
+}
+
+TEST_F(Contacts, AFallingBodyReportsOneCollisionWithItsImpactSpeedToBothObjects) {
+    GameObject* ground = Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    ground->AddComponent<ContactLog>();
+    GameObject* ball = Ball("ball", {0, 3, 0});
+    auto* log = ball->AddComponent<ContactLog>();
+    Steps(120);
+    EXPECT_EQ(TakeContacts(), (Events{"ground:CollisionEnter:ball", "ball:CollisionEnter:ground"}));
+    ASSERT_EQ(log->collisions.size(), 1u);
+    const engine::Collision& c = log->collisions[0];
+    EXPECT_EQ(c.gameObject, ground);
+    EXPECT_EQ(c.rigidbody, nullptr);
+    // Free fall from 2.5 m to the ground: about sqrt(2 g h) = 7 m/s downwards, before any bounce.
+    EXPECT_NEAR(c.relativeVelocity.y, -7.0f, 0.5f);
+    ASSERT_GE(c.contactCount, 1);
+    EXPECT_NEAR(c.GetContact(0).point.y, 0.0f, 0.1f);
+    EXPECT_GT(c.GetContact(0).normal.y, 0.9f) << "points from the ground towards the ball";
+    EXPECT_NEAR(ball->transform.Position().y, 0.5f, 0.05f) << "the ball rests on the ground";
+}
+
+TEST_F(Contacts, TheLayerMatrixLetsALayerPassThroughItself) {
+    Physics::IgnoreLayerCollision(8, 8);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 8));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 0));
+    GameObject* floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20}, 8);
+    GameObject* same = Ball("same", {0, 2, 0});
+    same->layer = 8;
+    GameObject* other = Ball("other", {5, 2, 0});
+    (void)floor;
+    Steps(100);
+    EXPECT_LT(same->transform.Position().y, -2.0f) << "fell through the floor of its own layer";
+    EXPECT_NEAR(other->transform.Position().y, 0.5f, 0.05f);
+
+    Physics::IgnoreLayerCollision(8, 8, false);
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 8));
+}
+
+TEST_F(Contacts, ABodyLandsOnAStaticCollisionMesh) {
+    auto* ground = GameObject::Create("ground");
+    auto* mesh = ground->AddComponent<engine::MeshCollider>();
+    // Two triangles of a 20 x 20 floor at height 0.
+    mesh->SetSharedMesh(engine::Mesh::Make({{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}}, {0, 1, 2, 0, 2, 3}));
+    GameObject* ball = Ball("ball", {1, 2, 1});
+    Steps(100);
+    EXPECT_NEAR(ball->transform.Position().y, 0.5f, 0.05f);
+}
+
+TEST_F(Contacts, AHandlerMayDeactivateAndCreateObjectsDuringDelivery) {
+    struct Breaker : engine::Component {
+        void OnCollisionEnter(const engine::Collision& c) override {
+            c.gameObject->SetActive(false);
+            auto* spawned = GameObject::Create("spawned");
+            spawned->AddComponent<engine::BoxCollider>();
+            spawned->AddComponent<engine::Rigidbody>();
+        }
+    };
+    Box("ground", {0, -0.5f, 0}, {20, 1, 20})->AddComponent<Breaker>();
+    GameObject* ball = Ball("ball", {0, 1, 0});
+    ball->AddComponent<Breaker>();
+    Steps(60);
+    EXPECT_NE(GameObject::Find("/spawned"), nullptr);
+    EXPECT_FALSE(GameObject::Find("/ground")->ActiveSelf());
+}
+
+}  // namespace

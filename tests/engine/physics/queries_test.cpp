@@ -1,0 +1,109 @@
+#include "tests/engine/physics/PhysicsFixture.h"
+
+#include "engine/core/Layers.h"
+
+using engine::Collider;
+using engine::Layers;
+using engine::Physics;
+using engine::QueryTriggerInteraction;
+using engine::RaycastHit;
+using test::PhysicsTest;
+
+namespace {
+
+class Queries : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        near_ = Box("near", {0, 0, 5});
+        far_ = Box("far", {0, 0, 10});
+        ignored_ = Box("ignored", {0, 0, 7}, glm::vec3(1), Layers::kIgnoreRaycast);
+        trigger_ = Box("trigger", {0, 0, 3});
+        trigger_->GetComponent<engine::BoxCollider>()->isTrigger = true;
+        trigger_->GetComponent<engine::BoxCollider>()->Refresh();
+    }
+    engine::GameObject *near_, *far_, *ignored_, *trigger_;
+};
+
+TEST_F(Queries, ARayReportsTheNearestVolumeWithPointNormalAndDistance) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, Layers::kDefaultRaycastMask, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.gameObject(), near_);
+    EXPECT_EQ(hit.collider, near_->GetComponent<Collider>());
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+}
+
+TEST_F(Queries, ARaySeesTriggersUnlessTheCallerLeavesThemOut) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject(), trigger_);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, Layers::kDefaultRaycastMask, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.gameObject(), near_);
+}
+
+TEST_F(Queries, MaximumDistanceAndLayerMaskLimitWhatARayFinds) {
+    struct Case {
+        float maxDistance;
+        uint32_t mask;
+        const char* expected;  // nullptr: no hit
+    } cases[] = {
+        {2.4f, ~0u, nullptr},                      // stops short of everything
+        {2.6f, ~0u, "trigger"},                    // just reaches the trigger's face at 2.5
+        {100, ~Layers::Mask(0), "ignored"},        // only layer 2 left: the volume the default skips
+        {100, Layers::kDefaultRaycastMask, "trigger"},
+        {100, 0u, nullptr},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        bool found = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, c.maxDistance, c.mask);
+        if (!c.expected) {
+            EXPECT_FALSE(found) << c.maxDistance;
+        } else {
+            ASSERT_TRUE(found) << c.expected;
+            EXPECT_EQ(hit.gameObject()->name, c.expected);
+        }
+    }
+}
+
+TEST_F(Queries, EveryHitComesNearestFirstAndTheDefaultMaskSkipsLayerTwo) {
+    std::vector<RaycastHit> hits;
+    ASSERT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 2}, hits), 3);
+    EXPECT_EQ(hits[0].gameObject(), trigger_);
+    EXPECT_EQ(hits[1].gameObject(), near_);
+    EXPECT_EQ(hits[2].gameObject(), far_);
+    EXPECT_LT(hits[0].distance, hits[1].distance);
+
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, hits, 100, ~0u), 4) << "with every layer, layer 2 too";
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, hits, 6, ~0u, QueryTriggerInteraction::Ignore), 1);
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 0}, hits), 0) << "a ray without direction finds nothing";
+}
+
+TEST_F(Queries, ARaySeesAVolumeWhereItsTransformMovedItThisFrame) {
+    near_->transform.SetPosition({0, 20, 5});
+    engine.Step(0.001f);  // a frame without a physics step
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, Layers::kDefaultRaycastMask, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.gameObject(), far_);
+}
+
+TEST_F(Queries, ADisabledOrDeactivatedVolumeIsNotFound) {
+    near_->GetComponent<Collider>()->SetEnabled(false);
+    trigger_->SetActive(false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject(), far_);
+}
+
+TEST_F(Queries, ASphereOverlapFindsTheVolumesItTouchesOnTheGivenLayers) {
+    std::vector<Collider*> found;
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 5}, 1.0f, found), 1);
+    EXPECT_EQ(&found[0]->gameObject(), near_);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 6}, 1.6f, found), 2) << "near and ignored (every layer by default)";
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 6}, 1.6f, found, Layers::kDefaultRaycastMask), 1);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 3}, 0.2f, found, ~0u, QueryTriggerInteraction::Ignore), 0);
+    EXPECT_EQ(Physics::OverlapSphere({0, 5, 0}, 1.0f, found), 0);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "tests/engine/physics/PhysicsFixture.h"
+
+#include "engine/core/Scene.h"
+#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshRenderer.h"
+#include "engine/physics/ConvexHullCollider.h"
+#include "engine/physics/MeshShatter.h"
+
+using engine::GameObject;
+using test::PhysicsTest;
+
+namespace {
+
+class Crate : public engine::Component, public engine::ShatterListener {
+public:
+    int heard = 0;
+    bool piecesExisted = false;
+    void OnShatter() override {
+        ++heard;
+        piecesExisted = GameObject::Find("/crate piece") != nullptr;
+    }
+};
+
+std::vector<GameObject*> Fragments() {
+    std::vector<GameObject*> out;
+    for (engine::Transform* t : engine::Engine::Get().ActiveScene().Roots())
+        if (t->gameObject().CompareTag("Fragment")) out.push_back(&t->gameObject());
+    return out;
+}
+
+TEST_F(PhysicsTest, ShatteringReplacesAnObjectByFlyingPiecesThatClearAwayLater) {
+    Box("ground", {0, -0.5f, 0}, {50, 1, 50});
+    GameObject* crate = Box("crate", {0, 1, 0});
+    crate->AddComponent<engine::MeshFilter>()->SetMesh(engine::Mesh::Cube());
+    crate->AddComponent<engine::MeshRenderer>()->SetColor({1, 0, 0, 1});
+    auto* hook = crate->AddComponent<Crate>();
+    engine::Handle<GameObject> handle(crate);
+
+    engine::ShatterSettings settings;
+    settings.lifetime = 1;
+    int pieces = engine::MeshShatter::Shatter(*crate, settings);
+    EXPECT_EQ(pieces, 8) << "a cube's twelve triangles fall into the eight octants";
+    EXPECT_EQ(hook->heard, 1);
+    EXPECT_TRUE(hook->piecesExisted) << "the hook runs once the pieces exist";
+    EXPECT_FALSE(crate->GetComponent<engine::BoxCollider>()->Enabled());
+    EXPECT_EQ(engine::MeshShatter::Shatter(*crate), 0) << "an object goes to pieces once";
+
+    auto fragments = Fragments();
+    ASSERT_EQ(fragments.size(), 8u);
+    for (GameObject* f : fragments) {
+        EXPECT_NE(f->GetComponent<engine::MeshFilter>()->GetMesh(), nullptr);
+        EXPECT_EQ(f->GetComponent<engine::MeshRenderer>()->Color(), glm::vec4(1, 0, 0, 1));
+        EXPECT_NE(f->GetComponent<engine::ConvexHullCollider>(), nullptr);
+        EXPECT_NEAR(f->GetComponent<engine::Rigidbody>()->mass, 1.0f / 8, 1e-6f);
+        EXPECT_GT(glm::length(f->GetComponent<engine::Rigidbody>()->Velocity()), 1.0f) << "pieces fly apart";
+    }
+    Steps(1);
+    EXPECT_FALSE(handle) << "the shattered object is gone at the end of the frame";
+    Steps(60);
+    EXPECT_TRUE(Fragments().empty());
+}
+
+}  // namespace
