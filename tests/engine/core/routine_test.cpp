@@ -122,3 +122,31 @@ TEST_F(Routines, WaitUntilChecksItsConditionFromTheNextFrameOn) {
 }
 
 }  // namespace
+
+namespace {
+
+class Stepper : public engine::Component {
+public:
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
+TEST(FixedSteps, RunOnGameTimeAtTheFixedStepAndStandStillAtTimeScaleZero) {
+    engine::Engine engine;
+    auto* s = engine::GameObject::Create("s")->AddComponent<Stepper>();
+    engine::Time::SetFixedDeltaTime(0.02f);
+    engine.Step(0.04f);  // fixed steps come before Start, so the first frame's pass it by
+    EXPECT_EQ(s->steps, 0);
+    for (int i = 0; i < 10; ++i) engine.Step(0.05f);  // 0.5 s
+    EXPECT_EQ(s->steps, 25);
+    engine::Time::SetTimeScale(0);
+    for (int i = 0; i < 10; ++i) engine.Step(0.05f);
+    EXPECT_EQ(s->steps, 25);
+    engine::Time::SetTimeScale(0.5f);
+    for (int i = 0; i < 8; ++i) engine.Step(0.05f);  // 0.2 s of game time
+    EXPECT_EQ(s->steps, 35);
+    engine.Step(10.0f);  // a long stall runs a bounded number of steps
+    EXPECT_EQ(s->steps, 35 + engine.maxFixedStepsPerFrame);
+}
+
+}  // namespace
