@@ -1,0 +1,79 @@
+#pragma once
+// Collects input events between frames and rolls them into the per-frame states of Input at the
+// start of each frame (FramePhase::Input).
+//
+// Every change becomes visible for at least one frame: when a queued event would undo a change
+// made earlier in the same frame (a finger lifted in the frame it touched down, a key released in
+// the frame it was pressed), it and every later event wait for the next frame, in order.
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class InputSystem final : public EngineSystem {
+public:
+    InputSystem();
+    ~InputSystem() override;
+
+    /// The engine's input system, made on first use; null-safe readers use Current().
+    static InputSystem& Get();
+    static InputSystem* Current() { return current_; }
+
+    void OnPhase(FramePhase phase, float deltaSeconds) override;
+    /// Rolls the queued events into this frame's states; runs once per frame, whoever calls first.
+    void BeginFrame();
+
+    // ---- fed by the platform or by scenario steps; positions in pixels from the lower-left ----
+    void QueueTouchDown(int fingerId, glm::vec2 position);
+    void QueueTouchMove(int fingerId, glm::vec2 position);
+    void QueueTouchUp(int fingerId, glm::vec2 position);
+    void QueueTouchCancel(int fingerId);
+    void QueuePointerMove(glm::vec2 position);
+    void QueuePointerButton(bool down);
+    void QueueKey(Key key, bool down);
+    void QueueText(std::string_view utf8);
+    size_t PendingEvents() const { return queue_.size(); }
+
+    /// Touches also drive the primary pointer (as on a phone); off for platforms that send both.
+    bool touchesDrivePointer = true;
+
+    // ---- this frame's states (read through Input) ----
+    const std::vector<Touch>& Touches() const { return touches_; }
+    bool pointerDown = false, pointerUp = false, pointerHeld = false, pointerPresent = false;
+    glm::vec2 pointerPosition{0}, pointerDelta{0};
+    std::bitset<size_t(Key::Count)> keysHeld, keysDown, keysUp;
+    std::string text;
+
+private:
+    enum class Kind : uint8_t { TouchDown, TouchMove, TouchUp, TouchCancel, PointerMove, PointerButton, KeyEvent, Text };
+    struct Event {
+        Kind kind;
+        bool down = false;
+        Key key = Key::None;
+        int id = 0;
+        glm::vec2 position{0};
+        uint32_t textBegin = 0, textLength = 0;
+    };
+    /// Applies one event; false when it must wait for the next frame.
+    bool Apply(const Event& e);
+    Touch* FindTouch(int fingerId);
+    bool PressPointer(glm::vec2 position, bool dryRun);
+    bool ReleasePointer(glm::vec2 position, bool dryRun);
+
+    static inline InputSystem* current_ = nullptr;
+    std::vector<Event> queue_;
+    std::string queuedText_;
+    std::vector<Touch> touches_;
+    std::vector<glm::vec2> lastPositions_;  // per touch, at the end of the last frame
+    glm::vec2 lastPointerPosition_{0};
+    int pointerFinger_ = -1;  // the finger that holds the pointer down
+    uint64_t rolledFrame_ = UINT64_MAX;
+};
+
+}  // namespace engine
