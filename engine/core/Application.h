@@ -1,7 +1,10 @@
 #pragma once
 // Platform facts the game reads and sets: screen size, target frame rate, device language, quitting.
 
+#include <cctype>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -31,6 +34,35 @@ public:
     /// The device language, from the platform or the --language flag.
     static Language SystemLanguage() { return language_; }
     static void SetSystemLanguage(Language language) { language_ = language; }
+    /// Reads a locale or flag value: "ko", "ko_KR.UTF-8", "ko-KR", "Korean", "en", "ja", ...; any
+    /// other language code gives Other. False (out unchanged) when the text names no language.
+    static bool ParseLanguage(std::string_view name, Language& out) {
+        std::string code;
+        for (char c : name) {
+            if (c == '_' || c == '-' || c == '.' || c == '@') break;
+            if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+            code += char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (code == "ko" || code == "kor" || code == "korean") out = Language::Korean;
+        else if (code == "en" || code == "eng" || code == "english") out = Language::English;
+        else if (code == "ja" || code == "jpn" || code == "japanese") out = Language::Japanese;
+        else if (code.size() == 2 || code.size() == 3) out = Language::Other;
+        else return false;
+        return true;
+    }
+    /// The language of the environment's locale (LC_ALL, LC_MESSAGES, LANG, the first one set);
+    /// English when none names one. The windowed platform asks SDL instead.
+    static Language LanguageFromEnvironment() {
+        for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(var);
+            if (!value || !*value) continue;
+            Language language;
+            if (std::string_view(value) != "C" && std::string_view(value) != "POSIX" && ParseLanguage(value, language))
+                return language;
+            break;
+        }
+        return Language::English;
+    }
     /// Ends the frame loop after the current frame.
     static void Quit() { quitRequested_ = true; }
     static bool QuitRequested() { return quitRequested_; }
