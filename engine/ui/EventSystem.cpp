@@ -1,0 +1,211 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/core/Component.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Gui.h"
+
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+/// Where the ray meets the object's local plane z = 0, in local units; false when it misses (the
+/// plane is edge-on, behind the ray, or squashed to nothing by a zero scale).
+bool RayToLocalPlane(const GameObject& object, const glm::vec3& origin, const glm::vec3& direction, glm::vec2& local) {
+    const glm::mat4 m = object.transform.LocalToWorldMatrix();
+    if (std::abs(glm::determinant(glm::mat3(m))) < 1e-12f) return false;
+    const glm::mat4 inv = glm::inverse(m);
+    const glm::vec3 o = glm::vec3(inv * glm::vec4(origin, 1));
+    const glm::vec3 d = glm::vec3(inv * glm::vec4(direction, 0));
+    if (std::abs(d.z) < 1e-9f) return false;
+    const float t = -o.z / d.z;
+    if (t < 0) return false;
+    local = glm::vec2(o + t * d);
+    return true;
+}
+
+GameObject* HitInTree(GameObject& object, const glm::vec3& origin, const glm::vec3& direction) {
+    if (!object.ActiveInHierarchy()) return nullptr;
+    // Children draw above their parent, later siblings above earlier ones.
+    for (int i = object.ChildCount() - 1; i >= 0; --i)
+        if (GameObject* hit = HitInTree(*object.GetChild(i), origin, direction)) return hit;
+    for (const auto& c : object.Components()) {
+        const auto* g = dynamic_cast<const Graphic*>(c.get());
+        if (!g || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+        glm::vec2 local;
+        if (RayToLocalPlane(object, origin, direction, local) && g->LocalRect().Contains(local)) return &object;
+        break;
+    }
+    return nullptr;
+}
+
+bool IsRootCanvas(const Canvas& canvas) {
+    const GameObject* parent = canvas.gameObject().Parent();
+    return !parent || !Canvas::Of(*parent);
+}
+
+}  // namespace
+
+EventSystem::EventSystem() {
+    assert(current_ == nullptr && "one event system at a time");
+    current_ = this;
+    order_.reserve(8);
+}
+
+EventSystem::~EventSystem() {
+    if (current_ == this) current_ = nullptr;
+}
+
+EventSystem& EventSystem::Get() {
+    if (current_) return *current_;
+    return Engine::Get().GetSystem<EventSystem>();
+}
+
+void EventSystem::OnPhase(FramePhase phase, float) {
+    if (phase == FramePhase::Input) Dispatch();
+    else if (phase == FramePhase::EndOfFrame) RunGui();
+}
+
+void EventSystem::AddCanvas(Canvas& canvas) {
+    Handle<Canvas> h(&canvas);
+    if (std::find(canvases_.begin(), canvases_.end(), h) == canvases_.end()) canvases_.push_back(h);
+}
+
+void EventSystem::RemoveCanvas(Canvas& canvas) {
+    Handle<Canvas> h(&canvas);
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), h), canvases_.end());
+}
+
+void EventSystem::AddGui(Handle<GuiBehaviour> gui) { guis_.push_back(gui); }
+
+void EventSystem::SortCanvases() const {
+    order_.clear();
+    for (const auto& h : canvases_)
+        if (Canvas* c = h.Get(); c && c->IsActiveAndEnabled() && IsRootCanvas(*c)) order_.push_back(c);
+    // Topmost first; among equals the later enabled is on top.
+    std::reverse(order_.begin(), order_.end());
+    std::stable_sort(order_.begin(), order_.end(), [](const Canvas* a, const Canvas* b) {
+        const bool aScreen = a->renderMode == Canvas::RenderMode::ScreenSpace;
+        const bool bScreen = b->renderMode == Canvas::RenderMode::ScreenSpace;
+        if (aScreen != bScreen) return aScreen;
+        return a->sortingOrder > b->sortingOrder;
+    });
+}
+
+GameObject* EventSystem::Raycast(glm::vec2 screenPoint) const {
+    SortCanvases();
+    for (Canvas* canvas : order_) {
+        glm::vec3 origin, direction;
+        if (!canvas->ScreenRay(screenPoint, origin, direction)) continue;
+        if (GameObject* hit = HitInTree(canvas->gameObject(), origin, direction)) return hit;
+    }
+    return nullptr;
+}
+
+bool EventSystem::ScreenPointToLocal(const GameObject& element, glm::vec2 screenPoint, glm::vec2& local) {
+    const Canvas* canvas = Canvas::Of(element);
+    glm::vec3 origin, direction;
+    if (!canvas || !canvas->ScreenRay(screenPoint, origin, direction)) return false;
+    return RayToLocalPlane(element, origin, direction, local);
+}
+
+bool EventSystem::ScreenCenterOf(const GameObject& element, glm::vec2& screenPoint) {
+    const Canvas* canvas = Canvas::Of(element);
+    if (!canvas) return false;
+    const glm::vec2 centre = RectTransform::LocalRectOf(element).Center();
+    return canvas->WorldToScreen(element.transform.TransformPoint(glm::vec3(centre, 0)), screenPoint);
+}
+
+bool EventSystem::IsPointerOverElement() { return current_ && current_->pointerOver_; }
+
+Component* EventSystem::FindControl(GameObject* hit, bool press) {
+    for (GameObject* o = hit; o; o = o->Parent()) {
+        for (const auto& c : o->Components()) {
+            auto* target = dynamic_cast<PointerTarget*>(c.get());
+            if (target && c->IsActiveAndEnabled() && (press ? target->TakesPress() : target->TakesDrag())) return c.get();
+        }
+    }
+    return nullptr;
+}
+
+void EventSystem::SetSelected(Component* control) { selected_ = Handle<Component>(control); }
+
+void EventSystem::Dispatch() {
+    InputSystem::Get().BeginFrame();
+    for (const auto& h : canvases_)
+        if (Canvas* c = h.Get(); c && c->IsActiveAndEnabled()) c->ApplyScreenPlacement();
+
+    if (Input::TouchCount() > 0) pointerOver_ = Raycast(Input::GetTouch(0).position) != nullptr;
+    else pointerOver_ = Input::PointerPresent() && Raycast(Input::PointerPosition()) != nullptr;
+
+    const PointerEvent event{Input::PointerPosition(), Input::PointerDelta(), pressPosition_};
+    auto live = [](const Handle<Component>& h) -> PointerTarget* {
+        Component* c = h.Get();
+        return c && c->IsActiveAndEnabled() ? dynamic_cast<PointerTarget*>(c) : nullptr;
+    };
+
+    if (Input::PointerDown()) {
+        GameObject* hit = Raycast(event.position);
+        pressPosition_ = event.position;
+        pressed_ = Handle<Component>(FindControl(hit, true));
+        dragged_ = Handle<Component>(FindControl(hit, false));
+        dragging_ = false;
+        if (Component* selected = selected_.Get(); selected && selected != pressed_.Get()) {
+            selected_.Reset();
+            if (auto* field = dynamic_cast<PointerTarget*>(selected)) field->OnDeselect();
+        }
+        const PointerEvent down{event.position, glm::vec2(0), event.position};
+        if (PointerTarget* p = live(pressed_)) p->OnPointerDown(down);
+        return;
+    }
+
+    if (Input::PointerHeld() || Input::PointerUp()) {
+        if (!dragging_ && live(dragged_) && glm::length(event.position - pressPosition_) >= dragThreshold) {
+            dragging_ = true;
+            live(dragged_)->OnBeginDrag(event);
+            if (pressed_.Get() && pressed_.Get() != dragged_.Get()) {
+                if (PointerTarget* p = live(pressed_)) p->OnPointerUp(event);
+                pressed_.Reset();
+            }
+        }
+        if (dragging_ && event.delta != glm::vec2(0))
+            if (PointerTarget* d = live(dragged_)) d->OnDrag(event);
+    }
+
+    if (Input::PointerUp()) {
+        if (PointerTarget* p = live(pressed_)) {
+            p->OnPointerUp(event);
+            if (FindControl(Raycast(event.position), true) == pressed_.Get()) p->OnPointerClick(event);
+        }
+        if (dragging_)
+            if (PointerTarget* d = live(dragged_)) d->OnEndDrag(event);
+        pressed_.Reset();
+        dragged_.Reset();
+        dragging_ = false;
+    }
+}
+
+void EventSystem::RunGui() {
+    Gui::Clear();
+    size_t out = 0;
+    const size_t count = guis_.size();  // one made during the pass draws from the next frame
+    for (size_t i = 0; i < count; ++i) {
+        Handle<GuiBehaviour> h = guis_[i];
+        GuiBehaviour* gui = h.Get();
+        if (!gui) continue;
+        if (gui->IsActiveAndEnabled()) gui->OnGui();
+        guis_[out++] = h;
+    }
+    guis_.erase(guis_.begin() + std::ptrdiff_t(out), guis_.begin() + std::ptrdiff_t(count));
+}
+
+}  // namespace engine

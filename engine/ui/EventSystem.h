@@ -1,0 +1,83 @@
+#pragma once
+// Routes the primary pointer to interface controls and answers whether the pointer is over an
+// element. Runs in the input phase, right after the input states are rolled, so controls act
+// before the frame's Update steps; runs the immediate-mode pass at the end of the frame.
+//
+// Hit test: canvases from the top (screen-space above world-space, then higher sortingOrder,
+// then the later enabled), and within a canvas later siblings and children above their parents,
+// as they are drawn. An element is hit when it is an active and enabled Graphic with
+// raycastTarget set and the point lies inside its rectangle.
+//
+// Press, drag and click: a press goes to the nearest control that takes presses on or above the
+// element hit, a drag to the nearest that takes drags. Once the pointer moves dragThreshold
+// pixels the drag begins; if another control took the press, that press ends without a click.
+// A release over the pressed control clicks it.
+
+#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/PointerTarget.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class Component;
+class GameObject;
+class GuiBehaviour;
+
+class EventSystem final : public EngineSystem {
+public:
+    EventSystem();
+    ~EventSystem() override;
+
+    static EventSystem& Get();
+    static EventSystem* Current() { return current_; }
+
+    void OnPhase(FramePhase phase, float deltaSeconds) override;
+
+    /// Whether the first touch (without touches, the mouse pointer) was over an interface element
+    /// at the start of this frame, before any control acted on this frame's input.
+    static bool IsPointerOverElement();
+    /// The topmost element at a screen point now; null when none.
+    GameObject* Raycast(glm::vec2 screenPoint) const;
+    /// The point of an element's plane under a screen point, in the element's local units.
+    static bool ScreenPointToLocal(const GameObject& element, glm::vec2 screenPoint, glm::vec2& local);
+    /// The screen point of the centre of an element's rectangle.
+    static bool ScreenCenterOf(const GameObject& element, glm::vec2& screenPoint);
+
+    /// The control holding the current press or drag; null when none.
+    Component* PressedControl() const { return pressed_.Get(); }
+    Component* DraggedControl() const { return dragging_ ? dragged_.Get() : nullptr; }
+    /// Focus for text entry; a press anywhere else takes it away.
+    void SetSelected(Component* control);
+    Component* Selected() const { return selected_.Get(); }
+
+    /// Pixels the pointer moves before a drag begins.
+    float dragThreshold = 10;
+
+    // Registration, by the components themselves.
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+    void AddGui(Handle<GuiBehaviour> gui);
+
+private:
+    void Dispatch();
+    void RunGui();
+    void SortCanvases() const;
+    static Component* FindControl(GameObject* hit, bool press);
+
+    static inline EventSystem* current_ = nullptr;
+    std::vector<Handle<Canvas>> canvases_;
+    mutable std::vector<Canvas*> order_;
+    std::vector<Handle<GuiBehaviour>> guis_;
+    Handle<Component> pressed_, dragged_, selected_;
+    glm::vec2 pressPosition_{0};
+    bool dragging_ = false;
+    bool pointerOver_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/ui/ToggleSwitch.h"
+
+namespace engine {
+
+FL_REGISTER_COMPONENT(ToggleSwitch, "ToggleSwitch");
+
+void ToggleSwitch::SetIsOn(bool on) {
+    if (on == isOn_) return;
+    isOn_ = on;
+    onValueChanged.Invoke(Value(on));
+    (on ? onTurnOn : onTurnOff).Invoke();
+}
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+#include "engine/ui/UiEvent.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+/// Resolves static arguments at call time against the loaded scenes.
+class SceneContext final : public ReadContext {
+public:
+    Object* ResolveObject(const std::string& path) override { return GameObject::Find(path); }
+    Object* ResolveComponent(const std::string& path, bool (*test)(Object*)) override {
+        GameObject* o = GameObject::Find(path);
+        if (!o) return nullptr;
+        for (const auto& c : o->Components())
+            if (test(c.get())) return c.get();
+        return nullptr;
+    }
+};
+
+Component* FindComponentOfType(const GameObject& object, const ComponentType* type) {
+    for (const auto& c : object.Components())
+        if (TypeRegistry::Of(*c) == type) return c.get();
+    return nullptr;
+}
+
+}  // namespace
+
+bool UiCall::ResolveMethod(const std::string& qualified, const ComponentType*& type, const MethodInfo*& method,
+                           std::string& error) {
+    const size_t dot = qualified.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == qualified.size()) {
+        error = "method \"" + qualified + "\" is not written as Type.Operation";
+        return false;
+    }
+    const std::string typeName = qualified.substr(0, dot);
+    type = TypeRegistry::Find(typeName);
+    if (!type) {
+        error = "method \"" + qualified + "\" names no component type \"" + typeName + "\"";
+        return false;
+    }
+    method = type->fields ? type->fields->FindMethod(std::string_view(qualified).substr(dot + 1)) : nullptr;
+    if (!method) {
+        error = "component type \"" + typeName + "\" has no operation \"" + qualified.substr(dot + 1) + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool UiCall::Make(GameObject& object, const std::string& qualified, UiCall& out, std::string& error) {
+    UiCall call;
+    if (!ResolveMethod(qualified, call.type, call.method, error)) return false;
+    if (!FindComponentOfType(object, call.type)) {
+        error = "object " + object.Path() + " has no " + call.type->name;
+        return false;
+    }
+    call.object = Handle<GameObject>(&object);
+    out = std::move(call);
+    return true;
+}
+
+std::string UiCall::MethodName() const {
+    if (!type || !method) return {};
+    return type->name + "." + method->name;
+}
+
+bool UiCall::Invoke(const Value& dynamicArgument) const {
+    if (!type || !method) return false;
+    GameObject* target = object.Get();
+    Component* component = target && !target->IsDestroyQueued() ? FindComponentOfType(*target, type) : nullptr;
+    if (!component) {
+        Log::Warning("ui", "call of " + MethodName() + " skipped: its object or component is gone");
+        return false;
+    }
+    const Value& argument = hasArgument ? this->argument : dynamicArgument;
+    if (method->takesArgument && !hasArgument && argument.IsNull()) {
+        Log::Warning("ui", "call of " + MethodName() + " skipped: the operation needs an argument");
+        return false;
+    }
+    SceneContext ctx;
+    if (!method->invoke(component, argument, ctx)) {
+        Log::Warning("ui", "call of " + MethodName() + " skipped: argument " + ctx.error);
+        return false;
+    }
+    return true;
+}
+
+void UiEvent::Invoke(const Value& argument) const {
+    // A call may add listeners or calls; those added now wait for the next invocation.
+    const size_t callCount = calls.size();
+    for (size_t i = 0; i < callCount && i < calls.size(); ++i) calls[i].Invoke(argument);
+    const size_t listenerCount = listeners_.size();
+    for (size_t i = 0; i < listenerCount && i < listeners_.size(); ++i) {
+        Listener listener = listeners_[i];  // the listener may clear the list while it runs
+        listener(argument);
+    }
+}
+
+bool FieldTypeOf<UiEvent>::Read(void* field, const Value& value, ReadContext& ctx) const {
+    auto& event = *static_cast<UiEvent*>(field);
+    std::vector<UiCall> calls;
+    auto readCall = [&](const Value& v) {
+        if (!v.IsObject()) return ctx.Fail("expects a call {\"object\": path, \"method\": \"Type.Operation\"}");
+        UiCall call;
+        const Value* objectPath = v.Find("object");
+        const Value* methodName = v.Find("method");
+        for (const auto& [key, member] : v.AsObject())
+            if (key != "object" && key != "method" && key != "argument")
+                return ctx.Fail("call has unknown member \"" + key + "\"");
+        if (!objectPath || !objectPath->IsString()) return ctx.Fail("call expects \"object\": a scene path");
+        if (!methodName || !methodName->IsString()) return ctx.Fail("call expects \"method\": \"Type.Operation\"");
+        std::string error;
+        if (!UiCall::ResolveMethod(methodName->AsString(), call.type, call.method, error)) return ctx.Fail(error);
+        auto* target = dynamic_cast<GameObject*>(ctx.ResolveObject(objectPath->AsString()));
+        if (!target) return ctx.Fail("call names no object: \"" + objectPath->AsString() + "\"");
+        if (!FindComponentOfType(*target, call.type))
+            return ctx.Fail("object \"" + objectPath->AsString() + "\" has no " + call.type->name);
+        call.object = Handle<GameObject>(target);
+        if (const Value* argument = v.Find("argument")) {
+            if (!call.method->takesArgument) return ctx.Fail(call.MethodName() + " takes no argument");
+            call.hasArgument = true;
+            call.argument = *argument;
+        }
+        calls.push_back(std::move(call));
+        return true;
+    };
+    if (value.IsArray()) {
+        for (const Value& v : value.AsArray())
+            if (!readCall(v)) return false;
+    } else if (!value.IsNull() && !readCall(value)) {
+        return false;
+    }
+    event.calls = std::move(calls);
+    return true;
+}
+
+Value FieldTypeOf<UiEvent>::Write(const void* field) const {
+    const auto& event = *static_cast<const UiEvent*>(field);
+    Value::Array out;
+    for (const UiCall& call : event.calls) {
+        Value v = Value::MakeObject();
+        GameObject* target = call.object.Get();
+        v.Set("object", target ? Value(target->Path()) : Value());
+        v.Set("method", call.MethodName());
+        if (call.hasArgument) v.Set("argument", call.argument);
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+void FieldTypeOf<UiEvent>::Copy(void* dst, const void* src, const CopyContext& ctx) const {
+    const auto& from = *static_cast<const UiEvent*>(src);
+    auto& to = *static_cast<UiEvent*>(dst);
+    to.calls = from.calls;
+    for (UiCall& call : to.calls)
+        if (GameObject* target = call.object.Get()) call.object = Handle<GameObject>(dynamic_cast<GameObject*>(ctx.Remap(target)));
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// Actions of interface controls: calls of component operations bound by name in scene files, plus
+// listeners added in code.
+//
+//   "onClick": {"object": "/SaveManager", "method": "SaveManager.Clear"}
+//   "onValueChanged": [{"object": "/Player", "method": "Player.ZoomAimCam", "argument": "/Canvas/Zoom"}]
+//
+// "method" is "<component type>.<operation>" as the type's field table names it. A call without
+// "argument" hands an operation that takes one the control's own value (a slider's value, a
+// switch's state, a field's text).
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Value.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// One bound call: an operation of the component of `type` on `object`.
+struct UiCall {
+    Handle<GameObject> object;
+    const ComponentType* type = nullptr;
+    const MethodInfo* method = nullptr;
+    bool hasArgument = false;
+    Value argument;
+
+    /// Finds "Type.Operation" (the type name may itself hold dots, as in "Qiro.Util.Foo").
+    static bool ResolveMethod(const std::string& qualified, const ComponentType*& type, const MethodInfo*& method,
+                              std::string& error);
+    /// Makes a call in code; false (and `error`) when the type, operation or component is missing.
+    static bool Make(GameObject& object, const std::string& qualified, UiCall& out, std::string& error);
+    std::string MethodName() const;
+    /// Calls the operation; false (with one log line) when the object or its component is gone or
+    /// the argument does not fit.
+    bool Invoke(const Value& dynamicArgument) const;
+};
+
+class UiEvent {
+public:
+    using Listener = std::function<void(const Value&)>;
+
+    /// Calls from the scene, run first, in order.
+    std::vector<UiCall> calls;
+
+    void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+    void AddListener(std::function<void()> action) {
+        listeners_.push_back([a = std::move(action)](const Value&) { a(); });
+    }
+    void RemoveAllListeners() { listeners_.clear(); }
+    bool Empty() const { return calls.empty() && listeners_.empty(); }
+    size_t ListenerCount() const { return listeners_.size(); }
+
+    /// Runs the bound calls, then the listeners; `argument` is the control's value, if any.
+    void Invoke(const Value& argument = {}) const;
+
+private:
+    std::vector<Listener> listeners_;  // not copied by instantiate, as they belong to code
+};
+
+/// Scene files give one call object, an array of them, or null.
+template <>
+struct FieldTypeOf<UiEvent> : FieldType {
+    bool Read(void* field, const Value& value, ReadContext& ctx) const override;
+    Value Write(const void* field) const override;
+    void Copy(void* dst, const void* src, const CopyContext& ctx) const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+#include "UiFixture.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+
+using namespace engine;
+
+namespace {
+
+/// Records the operations scene bindings call on it.
+class BindingProbe final : public Component {
+public:
+    int clears = 0;
+    std::vector<float> added;
+    std::vector<std::string> slidersSeen;
+
+    void Clear() { ++clears; }
+    void Add(float v) { added.push_back(v); }
+    void TakeSlider(Handle<Slider> s) { slidersSeen.push_back(s ? s->gameObject().Path() : "(none)"); }
+
+    static void Fields(FieldTable<BindingProbe>& t) {
+        t.Method("Clear", &BindingProbe::Clear).Method("Add", &BindingProbe::Add).Method("TakeSlider", &BindingProbe::TakeSlider);
+    }
+};
+FL_REGISTER_COMPONENT(BindingProbe, "BindingProbe");
+
+const char* kScene = R"({
+  "objects": [
+    {"name": "SaveManager", "components": [{"type": "BindingProbe"}]},
+    {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+      {"name": "ClearButton", "position": [0, -200, 0], "components": [
+        {"type": "RectTransform", "size": [240, 80]}, {"type": "Image"},
+        {"type": "Button", "onClick": {"object": "/SaveManager", "method": "BindingProbe.Clear"}}]},
+      {"name": "Zoom", "position": [0, 200, 0], "components": [
+        {"type": "RectTransform", "size": [400, 40]}, {"type": "Image"},
+        {"type": "Slider", "minValue": 0, "maxValue": 10, "wholeNumbers": true, "onValueChanged": [
+          {"object": "/SaveManager", "method": "BindingProbe.Add"},
+          {"object": "/SaveManager", "method": "BindingProbe.TakeSlider", "argument": "/Hud/Zoom"}]}]}
+    ]}
+  ]
+})";
+
+class Binding : public UiFixture {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(Load(kScene, error)) << error;
+        probe = GameObject::Find("/SaveManager")->GetComponent<BindingProbe>();
+        button = GameObject::Find("/Hud/ClearButton")->GetComponent<Button>();
+        slider = GameObject::Find("/Hud/Zoom")->GetComponent<Slider>();
+        Frame();
+    }
+    BindingProbe* probe = nullptr;
+    Button* button = nullptr;
+    Slider* slider = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Binding, AButtonBoundInTheSceneCallsTheComponentOperationWhenTapped) {
+    Tap(Screen({100, -200}));
+    EXPECT_EQ(probe->clears, 1);
+
+    button->interactable = false;
+    Tap(Screen({100, -200}));
+    EXPECT_EQ(probe->clears, 1);
+
+    button->interactable = true;
+    Tap(Screen({0, 0}));  // beside the button
+    EXPECT_EQ(probe->clears, 1);
+}
+
+TEST_F(Binding, ASliderHandsItsValueOrTheBoundArgumentToTheOperations) {
+    slider->SetValue(8);
+    EXPECT_EQ(probe->added, std::vector<float>{8});
+    EXPECT_EQ(probe->slidersSeen, std::vector<std::string>{"/Hud/Zoom"});
+    slider->SetValue(8);  // no change, no call
+    EXPECT_EQ(probe->added.size(), 1u);
+
+    Tap(Screen({-200 + 100, 200}));  // a quarter along
+    EXPECT_FLOAT_EQ(slider->Value(), 3);  // 2.5 rounded to a whole number
+    EXPECT_EQ(probe->added, (std::vector<float>{8, 3}));
+}
+
+TEST_F(Binding, BindingsAreWrittenBackAndCopiesCallTheirOwnCopies) {
+    Value written = FieldsOf<Button>().Write(button);
+    const Value* onClick = written.Find("onClick");
+    ASSERT_TRUE(onClick && onClick->IsArray() && onClick->AsArray().size() == 1);
+    EXPECT_EQ(*onClick->AsArray()[0].Find("object"), Value("/SaveManager"));
+    EXPECT_EQ(*onClick->AsArray()[0].Find("method"), Value("BindingProbe.Clear"));
+
+    // A panel whose button clears the panel's own probe: the copy's button clears the copy's.
+    GameObject* panel = GameObject::Create("Panel");
+    auto* ownProbe = panel->AddComponent<BindingProbe>();
+    GameObject* inner = GameObject::Create("Button", panel);
+    auto* innerButton = inner->AddComponent<Button>();
+    UiCall call;
+    std::string error;
+    ASSERT_TRUE(UiCall::Make(*panel, "BindingProbe.Clear", call, error)) << error;
+    innerButton->onClick.calls.push_back(call);
+
+    GameObject* copy = GameObject::Instantiate(*panel);
+    copy->GetChild(0)->GetComponent<Button>()->Press();
+    EXPECT_EQ(copy->GetComponent<BindingProbe>()->clears, 1);
+    EXPECT_EQ(ownProbe->clears, 0);
+}
+
+TEST_F(Binding, ABadBindingFailsTheSceneWithAClearMessage) {
+    const struct {
+        const char* binding;
+        const char* message;
+    } cases[] = {
+        {R"({"object": "/Probe", "method": "Nope.Clear"})", "names no component type \"Nope\""},
+        {R"({"object": "/Probe", "method": "BindingProbe.Nope"})", "has no operation \"Nope\""},
+        {R"({"object": "/Missing", "method": "BindingProbe.Clear"})", "names no object: \"/Missing\""},
+        {R"({"object": "/Empty", "method": "BindingProbe.Clear"})", "has no BindingProbe"},
+        {R"({"object": "/Probe", "method": "Clear"})", "is not written as Type.Operation"},
+        {R"({"object": "/Probe", "method": "BindingProbe.Clear", "argument": 3})", "takes no argument"},
+        {R"({"object": "/Probe", "method": "BindingProbe.Clear", "when": 3})", "unknown member \"when\""},
+        {R"("SaveManager.Clear")", "expects a call"},
+    };
+    for (const auto& c : cases) {
+        const std::string scene = std::string(R"({"objects": [
+            {"name": "Probe", "components": [{"type": "BindingProbe"}]}, {"name": "Empty"},
+            {"name": "B", "components": [{"type": "Button", "onClick": )") + c.binding + "}]}]}";
+        std::string error;
+        EXPECT_FALSE(Load(scene, error)) << c.binding;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find("onClick"), std::string::npos) << error;
+    }
+}
+
+TEST_F(Binding, ACallWhoseTargetIsGoneIsSkippedWithALogLine) {
+    std::vector<std::string> lines;
+    Log::Sink previous = Log::SetSink([&](Log::Level, std::string_view line) { lines.emplace_back(line); });
+    Object::Destroy(probe->gameObject().GetComponent<BindingProbe>());
+    Frame();
+    button->Press();
+    Log::SetSink(previous);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("BindingProbe.Clear"), std::string::npos);
+}
