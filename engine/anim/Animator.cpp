@@ -189,6 +189,7 @@ bool Animator::FireEvents(double from, double to) {
     const auto* clip = ctrl_->ClipOf(state_);
     if (!clip || clip->events.empty() || !(to > from)) return true;
     const double length = clip->length;
+    if (!clip->loop && from >= length) return true;  // a one-shot clip past its end holds its last frame
     const double base = clip->loop ? std::floor(from / length + 1e-9) * length : 0;
     const double end = base + length;
     const Handle<Animator> self(this);
