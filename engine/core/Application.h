@@ -31,7 +31,8 @@ public:
 
     static int TargetFrameRate() { return targetFrameRate_; }
     static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-    /// The device language, from the platform or the --language flag.
+    /// The device language: the locale the game starts under, unless the platform or the
+    /// --language flag says otherwise.
     static Language SystemLanguage() { return language_; }
     static void SetSystemLanguage(Language language) { language_ = language; }
     /// Reads a locale or flag value: "ko", "ko_KR.UTF-8", "ko-KR", "Korean", "en", "ja", ...; any
@@ -73,7 +74,7 @@ public:
 
 private:
     static inline int targetFrameRate_ = 60;
-    static inline Language language_ = Language::English;
+    static inline Language language_ = LanguageFromEnvironment();
     static inline bool quitRequested_ = false;
     static inline std::string dataPath_;
 };
