@@ -1,0 +1,71 @@
+// Mixing cost per output buffer, synthesis cost per sound, and heap allocations in the steady state
+// of playing effects and mixing.
+
+#include "engine/audio/SoftwareMixer.h"
+#include "engine/audio/Synth.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<size_t> allocations{0};
+}
+
+void* operator new(size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+using engine::SoftwareMixer;
+using engine::Synth;
+
+/// One 1024-frame buffer with N effects playing (44.1 kHz mono clips resampled to 48 kHz).
+static void BM_MixBuffer(benchmark::State& state) {
+    SoftwareMixer mixer;
+    const int bus = mixer.AddBus();
+    auto clip = Synth::Make(Synth::Sound::FinishSting);
+    for (int i = 0; i < state.range(0); ++i) mixer.Play(clip, 0.5f, true, bus);
+    std::vector<float> out(1024 * 2);
+    const size_t before = allocations.load();
+    for (auto _ : state) {
+        mixer.Mix(out.data(), 1024);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["allocs/buffer"] = double(allocations.load() - before) / double(state.iterations());
+    state.counters["realtime_x"] = benchmark::Counter(1024.0 / 48000.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_MixBuffer)->Arg(1)->Arg(8)->Arg(32);
+
+/// A frame of the headless game: one effect started on a ring of 8 and 1/60 s mixed.
+static void BM_PlayEffectAndMixAFrame(benchmark::State& state) {
+    SoftwareMixer mixer;
+    auto clip = Synth::Make(Synth::Sound::RifleShot);
+    std::vector<engine::VoiceId> ring(8);
+    std::vector<float> out(800 * 2);
+    size_t next = 0;
+    const size_t before = allocations.load();
+    for (auto _ : state) {
+        mixer.Stop(ring[next]);
+        ring[next] = mixer.Play(clip, 1.0f, false);
+        next = (next + 1) % ring.size();
+        mixer.Mix(out.data(), 800);
+    }
+    state.counters["allocs/frame"] = double(allocations.load() - before) / double(state.iterations());
+}
+BENCHMARK(BM_PlayEffectAndMixAFrame);
+
+static void BM_SynthesiseSound(benchmark::State& state) {
+    const auto sound = Synth::Sound(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(Synth::Make(sound));
+    state.SetLabel(Synth::Name(sound));
+}
+BENCHMARK(BM_SynthesiseSound)->DenseRange(0, int(Synth::Sound::Count) - 1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

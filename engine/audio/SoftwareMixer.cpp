@@ -1,0 +1,279 @@
+#include "engine/audio/SoftwareMixer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+float SafeGain(float gain) { return std::isfinite(gain) && gain > 0 ? gain : 0.0f; }
+
+}  // namespace
+
+SoftwareMixer::SoftwareMixer(int sampleRate, size_t maxVoices, size_t maxBuses)
+    : sampleRate_(sampleRate > 0 ? sampleRate : 48000), voices_(std::max<size_t>(maxVoices, 1)), buses_(maxBuses) {}
+
+int SoftwareMixer::AddBus(int parent) {
+    std::lock_guard lock(mutex_);
+    if (parent != kMasterBus && (parent < 0 || size_t(parent) >= buses_.size() || !buses_[size_t(parent)].used))
+        parent = kMasterBus;
+    for (size_t i = 0; i < buses_.size(); ++i) {
+        if (buses_[i].used) continue;
+        buses_[i] = Bus{parent, 1.0f, true};
+        return int(i);
+    }
+    return kMasterBus;
+}
+
+void SoftwareMixer::RemoveBus(int bus) {
+    std::lock_guard lock(mutex_);
+    if (bus < 0 || size_t(bus) >= buses_.size() || !buses_[size_t(bus)].used) return;
+    const int parent = buses_[size_t(bus)].parent;
+    buses_[size_t(bus)].used = false;
+    for (Bus& b : buses_)
+        if (b.used && b.parent == bus) b.parent = parent;
+    for (Voice& v : voices_)
+        if (v.bus == bus) v.bus = parent;
+}
+
+void SoftwareMixer::SetBusGain(int bus, float gain) {
+    std::lock_guard lock(mutex_);
+    if (bus >= 0 && size_t(bus) < buses_.size() && buses_[size_t(bus)].used) buses_[size_t(bus)].gain = SafeGain(gain);
+}
+
+float SoftwareMixer::BusGain(int bus) const {
+    std::lock_guard lock(mutex_);
+    if (bus >= 0 && size_t(bus) < buses_.size() && buses_[size_t(bus)].used) return buses_[size_t(bus)].gain;
+    return 0;
+}
+
+void SoftwareMixer::SetMasterGain(float gain) {
+    std::lock_guard lock(mutex_);
+    masterGain_ = SafeGain(gain);
+}
+
+SoftwareMixer::Voice* SoftwareMixer::Find(VoiceId id) {
+    if (!id || id.index >= voices_.size()) return nullptr;
+    Voice& v = voices_[id.index];
+    return v.generation == id.generation && v.playing ? &v : nullptr;
+}
+
+const SoftwareMixer::Voice* SoftwareMixer::Find(VoiceId id) const {
+    return const_cast<SoftwareMixer*>(this)->Find(id);
+}
+
+VoiceId SoftwareMixer::Play(const AudioClipPtr& clip, float volume, bool loop, int bus) {
+    if (!clip || clip->Frames() == 0) return {};
+    std::lock_guard lock(mutex_);
+    for (uint32_t i = 0; i < voices_.size(); ++i) {
+        Voice& v = voices_[i];
+        if (v.playing) continue;
+        v.clip = clip;
+        v.position = 0;
+        v.step = double(clip->SampleRate()) / sampleRate_;
+        v.volume = SafeGain(volume);
+        v.loop = loop;
+        v.bus = (bus >= 0 && size_t(bus) < buses_.size() && buses_[size_t(bus)].used) ? bus : kMasterBus;
+        v.generation = v.generation == UINT32_MAX ? 1 : v.generation + 1;
+        v.playing = true;
+        return VoiceId{i, v.generation};
+    }
+    return {};
+}
+
+void SoftwareMixer::Stop(VoiceId id) {
+    AudioClipPtr release;  // the clip is let go outside the lock
+    {
+        std::lock_guard lock(mutex_);
+        Voice* v = Find(id);
+        if (!v) return;
+        v->playing = false;
+        release = std::move(v->clip);
+    }
+}
+
+void SoftwareMixer::StopAll() {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) {
+        v.playing = false;
+        v.clip.reset();
+    }
+}
+
+void SoftwareMixer::SetVolume(VoiceId id, float volume) {
+    std::lock_guard lock(mutex_);
+    if (Voice* v = Find(id)) v->volume = SafeGain(volume);
+}
+
+void SoftwareMixer::SetLoop(VoiceId id, bool loop) {
+    std::lock_guard lock(mutex_);
+    if (Voice* v = Find(id)) v->loop = loop;
+}
+
+void SoftwareMixer::SetBus(VoiceId id, int bus) {
+    std::lock_guard lock(mutex_);
+    if (Voice* v = Find(id)) v->bus = (bus >= 0 && size_t(bus) < buses_.size() && buses_[size_t(bus)].used) ? bus : kMasterBus;
+}
+
+bool SoftwareMixer::IsPlaying(VoiceId id) const {
+    std::lock_guard lock(mutex_);
+    return Find(id) != nullptr;
+}
+
+double SoftwareMixer::PlaybackTime(VoiceId id) const {
+    std::lock_guard lock(mutex_);
+    const Voice* v = Find(id);
+    return v ? v->position / v->clip->SampleRate() : 0.0;
+}
+
+size_t SoftwareMixer::PlayingCount() const {
+    std::lock_guard lock(mutex_);
+    return size_t(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.playing; }));
+}
+
+float SoftwareMixer::ChainGain(int bus) const {
+    float gain = masterGain_;
+    // Buses only ever point at buses made before them or at their former grandparents: no cycles.
+    for (size_t depth = 0; bus >= 0 && depth < buses_.size(); ++depth) {
+        const Bus& b = buses_[size_t(bus)];
+        gain *= b.gain;
+        bus = b.parent;
+    }
+    return gain;
+}
+
+namespace {
+
+/// Frames between two clip frames that both exist: no end or wrap to look out for. The position
+/// steps in 32.32 fixed point inside the run: an integer add per frame instead of a float chain.
+template <int Channels>
+double MixInside(const float* __restrict data, double pos, double step, float gain, float* __restrict out, size_t frames) {
+    const auto base = size_t(pos);
+    uint64_t fixed = uint64_t((pos - double(base)) * 4294967296.0);
+    const auto fixedStep = uint64_t(step * 4294967296.0 + 0.5);
+    const float* clip = data + base * Channels;
+    for (size_t i = 0; i < frames; ++i) {
+        const auto i0 = size_t(fixed >> 32);
+        const float t = float(uint32_t(fixed)) * (1.0f / 4294967296.0f);
+        const float* a = clip + i0 * Channels;
+        const float left = a[0] + (a[Channels] - a[0]) * t;
+        if constexpr (Channels == 2) {
+            out[2 * i] += left * gain;
+            out[2 * i + 1] += (a[1] + (a[3] - a[1]) * t) * gain;
+        } else {
+            out[2 * i] += left * gain;
+            out[2 * i + 1] += left * gain;
+        }
+        fixed += fixedStep;
+    }
+    return double(base) + double(fixed) / 4294967296.0;
+}
+
+}  // namespace
+
+void SoftwareMixer::MixVoice(Voice& v, float gain, float* out, size_t frames) {
+    const AudioClip& clip = *v.clip;
+    const float* data = clip.Samples().data();
+    const size_t length = clip.Frames();
+    const int channels = clip.Channels();
+    const double end = double(length);
+    double pos = v.position;
+
+    if (gain <= 0) {
+        // Silent voices still move on, so they end when they would have been heard to.
+        pos += v.step * double(frames);
+        if (pos >= end) {
+            if (v.loop) pos = std::fmod(pos, end);
+            else v.playing = false;
+        }
+        v.position = pos;
+        return;
+    }
+
+    size_t i = 0;
+    while (i < frames) {
+        if (pos >= end) {
+            if (!v.loop) {
+                v.playing = false;
+                break;
+            }
+            pos = std::fmod(pos, end);
+        }
+        // How many frames read two existing clip frames (with a margin for the rounding of the steps).
+        const double room = end - 1.0 - pos - 1e-3;
+        size_t inside = room > 0 ? size_t(room / v.step) + 1 : 0;
+        inside = std::min(inside, frames - i);
+        if (inside > 0) {
+            pos = channels == 2 ? MixInside<2>(data, pos, v.step, gain, out + 2 * i, inside)
+                                : MixInside<1>(data, pos, v.step, gain, out + 2 * i, inside);
+            i += inside;
+            continue;
+        }
+        // The last clip frame: a looping clip reads on into its first frame, any other into silence.
+        const auto i0 = size_t(pos);
+        const float t = float(pos - double(i0));
+        const float* a = data + i0 * size_t(channels);
+        const float* b = v.loop ? data : nullptr;
+        const float left = a[0] + ((b ? b[0] : 0.0f) - a[0]) * t;
+        const float right = channels == 2 ? a[1] + ((b ? b[1] : 0.0f) - a[1]) * t : left;
+        out[2 * i] += left * gain;
+        out[2 * i + 1] += right * gain;
+        pos += v.step;
+        ++i;
+    }
+    v.position = pos;
+}
+
+void SoftwareMixer::Mix(float* out, size_t frames) {
+    std::memset(out, 0, frames * kChannels * sizeof(float));
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) {
+        if (!v.playing) continue;
+        MixVoice(v, v.volume * ChainGain(v.bus), out, frames);
+    }
+    // The peak is kept as the bits of |sample|: for positive floats their order is that of the
+    // numbers, and an integer maximum lets the loop vectorise.
+    uint32_t peak = std::bit_cast<uint32_t>(peak_);
+    for (size_t i = 0; i < frames * kChannels; ++i) {
+        float s = out[i];
+        s = s < -1.0f ? -1.0f : s;
+        s = s > 1.0f ? 1.0f : s;
+        out[i] = s;
+        const uint32_t magnitude = std::bit_cast<uint32_t>(s) & 0x7fffffffu;
+        peak = magnitude > peak ? magnitude : peak;
+    }
+    peak_ = std::bit_cast<float>(peak);
+    framesMixed_ += frames;
+}
+
+uint64_t SoftwareMixer::FramesMixed() const {
+    std::lock_guard lock(mutex_);
+    return framesMixed_;
+}
+
+float SoftwareMixer::TakePeak() {
+    std::lock_guard lock(mutex_);
+    const float peak = peak_;
+    peak_ = 0;
+    return peak;
+}
+
+void SoftwareMixer::AttachDevice() {
+    std::lock_guard lock(mutex_);
+    ++devices_;
+}
+
+void SoftwareMixer::DetachDevice() {
+    std::lock_guard lock(mutex_);
+    if (devices_ > 0) --devices_;
+}
+
+bool SoftwareMixer::HasDevice() const {
+    std::lock_guard lock(mutex_);
+    return devices_ > 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,218 @@
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/scene/JsonValue.h"
+#include "engine/scene/SceneLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+AudioClipPtr Constant(float value, double seconds, int rate = 48000) {
+    return AudioClip::FromFloat("dc", rate, 1, std::vector<float>(size_t(seconds * rate), value));
+}
+
+class AudioSourceTest : public ::testing::Test {
+protected:
+    /// The left sample of one frame pulled by hand (the frame loop's own pulling is switched off).
+    float Level() {
+        float frame[2];
+        audio.Mixer().Mix(frame, 1);
+        return frame[0];
+    }
+    AudioSource* MakeSource(GameObject* object, float level = 0.5f) {
+        auto* source = object->AddComponent<AudioSource>();
+        source->SetClip(Constant(level, 1.0));
+        return source;
+    }
+
+    Engine engine;
+    AudioSystem& audio = [this]() -> AudioSystem& {
+        auto& a = engine.GetSystem<AudioSystem>();
+        a.virtualOutput = false;
+        return a;
+    }();
+};
+
+}  // namespace
+
+TEST_F(AudioSourceTest, PlaysItsClipThroughTheFrameLoopUntilTheClipEnds) {
+    audio.virtualOutput = true;
+    auto* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+    source->SetClip(Constant(0.5f, 0.1));
+    EXPECT_FALSE(source->IsPlaying());
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    engine.Step(0.05f);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_NEAR(source->PlaybackTime(), 0.05, 1e-3);
+    EXPECT_GT(audio.Mixer().TakePeak(), 0.49f);
+    engine.Step(0.06f);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(source->PlaybackTime(), 0.0);
+}
+
+TEST_F(AudioSourceTest, GoesOnPlayingWhileTheGameClockIsFrozen) {
+    audio.virtualOutput = true;
+    auto* source = MakeSource(GameObject::Create("Sting"));
+    source->SetClip(Constant(0.5f, 0.1));
+    Time::SetTimeScale(0);
+    source->Play();
+    for (int i = 0; i < 7; ++i) engine.Step(1.0f / 60);
+    EXPECT_FALSE(source->IsPlaying()) << "sound runs on real time";
+    Time::SetTimeScale(1);
+}
+
+TEST_F(AudioSourceTest, IsSilentWhileItsObjectIsInactiveOrItIsDisabled) {
+    struct Way {
+        const char* name;
+        void (*silence)(GameObject& parent, GameObject& own, AudioSource& source);
+        void (*restore)(GameObject& parent, GameObject& own, AudioSource& source);
+    };
+    const Way ways[] = {
+        {"own object", [](GameObject&, GameObject& o, AudioSource&) { o.SetActive(false); },
+         [](GameObject&, GameObject& o, AudioSource&) { o.SetActive(true); }},
+        {"parent object", [](GameObject& p, GameObject&, AudioSource&) { p.SetActive(false); },
+         [](GameObject& p, GameObject&, AudioSource&) { p.SetActive(true); }},
+        {"component", [](GameObject&, GameObject&, AudioSource& s) { s.SetEnabled(false); },
+         [](GameObject&, GameObject&, AudioSource& s) { s.SetEnabled(true); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        GameObject* parent = GameObject::Create("Audio");
+        GameObject* own = GameObject::Create("Effect", parent);
+        AudioSource* source = MakeSource(own);
+        source->SetLoop(true);
+        source->Play();
+        ASSERT_NEAR(Level(), 0.5f, 1e-6f);
+
+        way.silence(*parent, *own, *source);
+        EXPECT_FALSE(source->IsPlaying());
+        EXPECT_EQ(Level(), 0.0f);
+        source->Play();
+        EXPECT_FALSE(source->IsPlaying()) << "Play does nothing while silenced";
+        EXPECT_EQ(Level(), 0.0f);
+
+        way.restore(*parent, *own, *source);
+        EXPECT_FALSE(source->IsPlaying()) << "coming back does not resume";
+        source->Play();
+        EXPECT_NEAR(Level(), 0.5f, 1e-6f);
+        Object::Destroy(parent);
+        engine.Step(0.01f);
+        EXPECT_EQ(audio.Mixer().PlayingCount(), 0u) << "destroying the player stops its voice";
+    }
+}
+
+TEST_F(AudioSourceTest, StartsOnActivationWhenSetToPlayOnAwake) {
+    GameObject* object = GameObject::Create("Music");
+    object->SetActive(false);
+    AudioSource* source = MakeSource(object, 0.25f);
+    source->SetPlayOnAwake(true);
+    EXPECT_FALSE(source->IsPlaying());
+    object->SetActive(true);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_NEAR(Level(), 0.25f, 1e-6f);
+}
+
+TEST_F(AudioSourceTest, AppliesVolumeAtOnceAndStopsWhenTheClipChanges) {
+    AudioSource* source = MakeSource(GameObject::Create("Speaker"), 0.8f);
+    source->Play();
+    source->SetVolume(0.5f);
+    EXPECT_NEAR(Level(), 0.4f, 1e-6f);
+    source->SetVolume(3.0f);
+    EXPECT_EQ(source->Volume(), 1.0f);
+    source->SetVolume(-1.0f);
+    EXPECT_EQ(source->Volume(), 0.0f);
+    EXPECT_EQ(Level(), 0.0f);
+    source->SetVolume(1.0f);
+    source->SetClip(Constant(0.1f, 1.0));
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(Level(), 0.0f);
+    source->Play();
+    EXPECT_NEAR(Level(), 0.1f, 1e-6f);
+    source->SetClip(nullptr);
+    source->Play();
+    EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST_F(AudioSourceTest, GroupVolumesInDecibelsScaleWhatIsRoutedThroughThem) {
+    GameObject* mixerObject = GameObject::Create("Mixer");
+    auto* mixer = mixerObject->AddComponent<AudioMixer>();
+    auto* master = GameObject::Create("Master", mixerObject)->AddComponent<AudioMixerGroup>();
+    auto* effects = GameObject::Create("Effects", &master->gameObject())->AddComponent<AudioMixerGroup>();
+    mixer->ExposeParameter("Effect", effects);
+    AudioSource* source = MakeSource(GameObject::Create("Shot"), 0.01f);
+    source->SetLoop(true);
+    source->SetOutputAudioMixerGroup(effects);
+    source->Play();
+    EXPECT_NEAR(Level(), 0.01f, 1e-7f);
+
+    master->SetVolume(-6.0206f);  // half
+    EXPECT_NEAR(Level(), 0.005f, 1e-6f);
+
+    // Parameters keep what they were given; the mixer holds gains to -80…+20 dB.
+    struct Case { float decibels, gain; };
+    const Case cases[] = {{-6.0206f, 0.25f}, {0.0f, 0.5f}, {12.5f, 0.5f * 4.21697f}, {-80.0f, 0.0f},
+                          {-144.0f, 0.0f},   {35.0f, 5.0f}, {NAN, 0.0f}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(mixer->SetFloat("Effect", c.decibels));
+        float back = 0;
+        ASSERT_TRUE(mixer->GetFloat("Effect", back));
+        if (std::isnan(c.decibels)) EXPECT_TRUE(std::isnan(back));
+        else EXPECT_EQ(back, c.decibels);
+        EXPECT_NEAR(Level(), 0.01f * c.gain, 1e-5f) << c.decibels << " dB";
+    }
+    float untouched = 7;
+    EXPECT_FALSE(mixer->SetFloat("Music", 0.0f));
+    EXPECT_FALSE(mixer->GetFloat("Music", untouched));
+    EXPECT_EQ(untouched, 7.0f);
+
+    mixer->SetFloat("Effect", 0.0f);
+    source->SetOutputAudioMixerGroup(nullptr);
+    EXPECT_NEAR(Level(), 0.01f, 1e-7f) << "unrouted players skip the groups";
+}
+
+TEST_F(AudioSourceTest, SceneFilesWirePlayersToGroupsAndClipsByName) {
+    const char* text = R"({ "objects": [
+      { "name": "Mixer", "components": [ { "type": "AudioMixer",
+          "exposedParameters": [ { "name": "Sound", "group": "/Mixer/Master/Music" } ] } ],
+        "children": [ { "name": "Master", "components": [ { "type": "AudioMixerGroup", "volume": -6.0206 } ],
+          "children": [ { "name": "Music", "components": [ { "type": "AudioMixerGroup" } ] } ] } ] },
+      { "name": "Player", "components": [ { "type": "AudioSource", "clip": "synth/music_loop", "loop": true,
+          "volume": 0.5, "playOnAwake": true, "outputAudioMixerGroup": "/Mixer/Master/Music" } ] } ] })";
+    std::string error;
+    Value document = ParseJson(text, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_TRUE(SceneLoader::LoadDocument(engine.ActiveScene(), document, "audio.json", error)) << error;
+
+    auto* source = GameObject::Find("/Player")->GetComponent<AudioSource>();
+    auto* music = GameObject::Find("/Mixer/Master/Music")->GetComponent<AudioMixerGroup>();
+    ASSERT_TRUE(source && music);
+    EXPECT_EQ(source->Clip(), AudioClipLibrary::Find("synth/music_loop"));
+    EXPECT_EQ(source->OutputAudioMixerGroup(), music);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_TRUE(source->Loop());
+
+    // The loop's first frame, at half volume through a group at half gain.
+    float frame[2];
+    audio.Mixer().Mix(frame, 1);
+    EXPECT_NEAR(frame[0], source->Clip()->Samples()[0] * 0.25f, 1e-5f);
+    auto* mixer = GameObject::Find("/Mixer")->GetComponent<AudioMixer>();
+    EXPECT_TRUE(mixer->SetFloat("Sound", -3.0f));
+    EXPECT_EQ(music->Volume(), -3.0f);
+
+    std::string bad = text;
+    bad.replace(bad.find("synth/music_loop"), 16, "synth/no_such");
+    Value badDocument = ParseJson(bad, error);
+    EXPECT_FALSE(SceneLoader::LoadDocument(engine.ActiveScene(), badDocument, "bad.json", error));
+    EXPECT_NE(error.find("synth/no_such"), std::string::npos) << error;
+}
