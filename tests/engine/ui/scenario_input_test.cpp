@@ -1,0 +1,102 @@
+#include "UiFixture.h"
+
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScenarioInput.h"
+
+using namespace engine;
+
+namespace {
+
+class ScenarioSteps : public UiFixture {
+protected:
+    static Value Step(const std::string& json) {
+        std::string error;
+        Value v = ParseJson(json, error);
+        EXPECT_TRUE(error.empty()) << error;
+        return v;
+    }
+    bool Run(bool (*step)(const Value&, std::string&), const std::string& json) {
+        error.clear();
+        return step(Step(json), error);
+    }
+    std::string error;
+};
+
+}  // namespace
+
+TEST_F(ScenarioSteps, TouchDragAndReleaseReachTheInputFrameByFrame) {
+    ASSERT_TRUE(Run(ScenarioInput::Touch, R"({"layout": [-100, 0]})")) << error;
+    Frame();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(540, 360));
+
+    ASSERT_TRUE(Run(ScenarioInput::Drag, R"({"to": [940, 360], "frames": 4})")) << error;
+    std::vector<float> xs;
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+        xs.push_back(Input::GetTouch(0).position.x);
+        EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+        EXPECT_FLOAT_EQ(Input::GetTouch(0).deltaPosition.x, 100);
+    }
+    EXPECT_EQ(xs, (std::vector<float>{640, 740, 840, 940}));
+    EXPECT_EQ(ScenarioInput::Get().PendingMoves(), 0u);
+
+    ASSERT_TRUE(Run(ScenarioInput::Release, "{}")) << error;
+    Frame();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(940, 360));
+}
+
+TEST_F(ScenarioSteps, APressTapsTheCentreOfANamedControl) {
+    GameObject* b = Element("Start", nullptr, {300, -200}, {200, 80});
+    int clicks = 0;
+    b->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    Frame();
+    ASSERT_TRUE(Run(ScenarioInput::Press, R"({"object": "/Canvas/Start"})")) << error;
+    Frame();
+    EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(940, 160));
+    EXPECT_EQ(clicks, 0);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ScenarioSteps, AKeyStepPressesThenReleasesTheFrameAfter) {
+    ASSERT_TRUE(Run(ScenarioInput::Key, R"({"key": "Escape"})")) << error;
+    Frame();
+    EXPECT_TRUE(Input::BackKeyDown());
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(Key::Escape));
+    ASSERT_TRUE(Run(ScenarioInput::Key, R"({"key": "N", "down": true})")) << error;
+    Frame();
+    Frame();
+    EXPECT_TRUE(Input::GetKey(Key::N));
+}
+
+TEST_F(ScenarioSteps, MalformedOrImpossibleStepsFailWithAReason) {
+    Element("Hidden", nullptr, {0, 0})->SetActive(false);
+    GameObject::Create("Loose");
+    const struct {
+        bool (*step)(const Value&, std::string&);
+        const char* json;
+        const char* reason;
+    } cases[] = {
+        {ScenarioInput::Touch, "{}", "needs \"position\""},
+        {ScenarioInput::Touch, R"({"position": [1]})", "expects [x, y]"},
+        {ScenarioInput::Drag, R"({"to": [1, 2]})", "not down"},
+        {ScenarioInput::Release, "{}", "not down"},
+        {ScenarioInput::Key, R"({"key": "Hyper"})", "no key named"},
+        {ScenarioInput::Key, "{}", "needs a \"key\""},
+        {ScenarioInput::Press, R"({"object": "/Nowhere"})", "no object"},
+        {ScenarioInput::Press, R"({"object": "/Canvas/Hidden"})", "not shown"},
+        {ScenarioInput::Press, R"({"object": "/Loose"})", "no visible canvas"},
+        {ScenarioInput::Touch, R"({"position": [1, 2], "finger": -1})", "whole number"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Run(c.step, c.json)) << c.json;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.json << ": " << error;
+    }
+    ASSERT_TRUE(Run(ScenarioInput::Touch, R"({"position": [1, 2]})"));
+    EXPECT_FALSE(Run(ScenarioInput::Touch, R"({"position": [1, 2]})"));
+    EXPECT_NE(error.find("already down"), std::string::npos);
+}
