@@ -279,6 +279,13 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
     if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
     if (b.dynamic) {
+        // Fast small bodies would pass through thin panes between two steps: sweep them.
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 extent = (hi - lo) * 0.5f;
+        float smallest = std::max(0.01f, std::min({extent.x(), extent.y(), extent.z()}));
+        o.setCcdMotionThreshold(smallest);
+        o.setCcdSweptSphereRadius(smallest * 0.8f);
         o.setDamping(std::clamp(b.rigidbody->drag * 0.02f, 0.0f, 1.0f), std::clamp(b.rigidbody->angularDrag, 0.0f, 1.0f));
         if (!b.gravity) o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     }
@@ -383,9 +390,14 @@ void PhysicsWorld::Impl::Collect() {
         if (!a || !b) continue;
         bool trigger = a->trigger || b->trigger;
         float nearest = manifold->getContactPoint(0).getDistance();
-        for (int k = 1; k < points; ++k) nearest = std::min(nearest, manifold->getContactPoint(k).getDistance());
-        // Triggers report true overlaps; solid contacts count within Bullet's contact margin.
-        if (trigger ? nearest >= 0 : nearest > 0.01f) continue;
+        float pushed = 0;
+        for (int k = 0; k < points; ++k) {
+            nearest = std::min(nearest, manifold->getContactPoint(k).getDistance());
+            pushed = std::max(pushed, manifold->getContactPoint(k).getAppliedImpulse());
+        }
+        // Triggers report true overlaps. Solid contacts count within Bullet's contact margin, or
+        // when the solver pushed the bodies apart (a fast body is stopped before it touches).
+        if (trigger ? nearest >= 0 : (nearest > 0.01f && pushed <= 0)) continue;
         Pair pair{a->id, b->id, trigger};
         bool swapped = a->id.Key() > b->id.Key();
         if (swapped) std::swap(pair.a, pair.b);
