@@ -138,6 +138,9 @@ Component* EventSystem::FindControl(GameObject* hit, bool press) {
 }
 
 void EventSystem::SetSelected(Component* control) { selected_ = Handle<Component>(control); }
+Component* EventSystem::Selected() const { return selected_.Get(); }
+Component* EventSystem::PressedControl() const { return pressed_.Get(); }
+Component* EventSystem::DraggedControl() const { return dragging_ ? dragged_.Get() : nullptr; }
 
 void EventSystem::Dispatch() {
     InputSystem::Get().BeginFrame();

@@ -50,11 +50,11 @@ public:
     static bool ScreenCenterOf(const GameObject& element, glm::vec2& screenPoint);
 
     /// The control holding the current press or drag; null when none.
-    Component* PressedControl() const { return pressed_.Get(); }
-    Component* DraggedControl() const { return dragging_ ? dragged_.Get() : nullptr; }
+    Component* PressedControl() const;
+    Component* DraggedControl() const;
     /// Focus for text entry; a press anywhere else takes it away.
     void SetSelected(Component* control);
-    Component* Selected() const { return selected_.Get(); }
+    Component* Selected() const;
 
     /// Pixels the pointer moves before a drag begins.
     float dragThreshold = 10;
