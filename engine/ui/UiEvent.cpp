@@ -85,14 +85,24 @@ bool UiCall::Invoke(const Value& dynamicArgument) const {
     return true;
 }
 
-void UiEvent::Invoke(const Value& argument) const {
+void UiEvent::RemoveAllListeners() {
+    if (invoking_ > 0) clearPending_ = true;
+    else listeners_.clear();
+}
+
+void UiEvent::Invoke(const Value& argument) {
     // A call may add listeners or calls; those added now wait for the next invocation.
     const size_t callCount = calls.size();
     for (size_t i = 0; i < callCount && i < calls.size(); ++i) calls[i].Invoke(argument);
+    ++invoking_;
     const size_t listenerCount = listeners_.size();
-    for (size_t i = 0; i < listenerCount && i < listeners_.size(); ++i) {
-        Listener listener = listeners_[i];  // the listener may clear the list while it runs
-        listener(argument);
+    for (size_t i = 0; i < listenerCount && !clearPending_; ++i) {
+        const Listener* listener = listeners_[i].get();
+        (*listener)(argument);
+    }
+    if (--invoking_ == 0 && clearPending_) {
+        listeners_.clear();
+        clearPending_ = false;
     }
 }
 

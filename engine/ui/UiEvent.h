@@ -14,6 +14,7 @@
 #include "engine/core/Value.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,19 +46,34 @@ public:
     /// Calls from the scene, run first, in order.
     std::vector<UiCall> calls;
 
-    void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
-    void AddListener(std::function<void()> action) {
-        listeners_.push_back([a = std::move(action)](const Value&) { a(); });
+    UiEvent() = default;
+    /// Copies take the bound calls; listeners belong to the code that added them.
+    UiEvent(const UiEvent& other) : calls(other.calls) {}
+    UiEvent& operator=(const UiEvent& other) {
+        calls = other.calls;
+        return *this;
     }
-    void RemoveAllListeners() { listeners_.clear(); }
+    UiEvent(UiEvent&&) noexcept = default;
+    UiEvent& operator=(UiEvent&&) noexcept = default;
+
+    void AddListener(Listener listener) { listeners_.push_back(std::make_unique<Listener>(std::move(listener))); }
+    void AddListener(std::function<void()> action) {
+        AddListener(Listener([a = std::move(action)](const Value&) { a(); }));
+    }
+    /// Safe inside a listener: the list empties once the running invocation ends.
+    void RemoveAllListeners();
     bool Empty() const { return calls.empty() && listeners_.empty(); }
     size_t ListenerCount() const { return listeners_.size(); }
 
     /// Runs the bound calls, then the listeners; `argument` is the control's value, if any.
-    void Invoke(const Value& argument = {}) const;
+    /// Listeners added meanwhile run from the next invocation on.
+    void Invoke(const Value& argument = {});
 
 private:
-    std::vector<Listener> listeners_;  // not copied by instantiate, as they belong to code
+    // Boxed, so that a listener stays put while it runs even if it adds another.
+    std::vector<std::unique_ptr<Listener>> listeners_;
+    int invoking_ = 0;
+    bool clearPending_ = false;
 };
 
 /// Scene files give one call object, an array of them, or null.

@@ -141,3 +141,27 @@ TEST_F(Binding, ACallWhoseTargetIsGoneIsSkippedWithALogLine) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("BindingProbe.Clear"), std::string::npos);
 }
+
+TEST(UiEventListeners, AListenerMayAddOrClearListenersWhileItRuns) {
+    UiEvent event;
+    std::vector<std::string> log;
+    event.AddListener([&] {
+        log.push_back("first");
+        event.AddListener([&] { log.push_back("added"); });  // runs from the next invocation
+    });
+    event.AddListener([&] {
+        log.push_back("second");
+        if (log.size() > 3) event.RemoveAllListeners();
+    });
+    event.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+    event.Invoke();  // the clear stops the rest of this run and empties the list after it
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "first", "second"}));
+    EXPECT_EQ(event.ListenerCount(), 0u);
+
+    event.AddListener([] {});
+    UiEvent copied = event;  // copies carry the bound calls only
+    EXPECT_EQ(copied.ListenerCount(), 0u);
+    UiEvent moved = std::move(event);
+    EXPECT_EQ(moved.ListenerCount(), 1u);
+}
