@@ -1,0 +1,16 @@
+#include "engine/nav/DestinationSetter.h"
+
+#include "engine/nav/NavAgent.h"
+
+namespace engine {
+
+FL_REGISTER_COMPONENT(DestinationSetter, "DestinationSetter");
+
+void DestinationSetter::Update() {
+    GameObject* t = target.Get();
+    auto* agent = GetComponent<NavAgent>();
+    if (!t || !agent) return;
+    agent->SetDestination(t->transform.Position());
+}
+
+}  // namespace engine

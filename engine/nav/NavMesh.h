@@ -1,0 +1,68 @@
+#pragma once
+// The navigation mesh (Recast) and the crowd of agents walking on it (DetourCrowd).
+//
+// The mesh is built from every active NavWalkable once they have changed (so at scene load,
+// before the first physics step), and agents move in the fixed-step phase on game time.
+
+#include "engine/core/Engine.h"
+
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class NavAgent;
+class NavWalkable;
+
+class NavMesh final : public EngineSystem {
+public:
+    struct BuildSettings {
+        float cellSize = 0.2f;
+        float cellHeight = 0.1f;
+        float agentHeight = 2.0f;
+        float agentRadius = 0.4f;
+        float agentMaxClimb = 0.5f;
+        float agentMaxSlope = 45.0f;
+    };
+
+    NavMesh();
+    ~NavMesh() override;
+    static NavMesh& Get() { return Engine::Get().GetSystem<NavMesh>(); }
+
+    BuildSettings settings;
+
+    /// Builds the mesh now from the active walkable scenery. False (and a log line) when there is
+    /// none or Recast fails; agents then stand still.
+    bool Build();
+    bool IsBuilt() const;
+    void MarkDirty() { dirty_ = true; }
+    /// Builds if walkables changed since the last build.
+    void EnsureBuilt();
+
+    /// The nearest point on the mesh within `range`; false when there is none.
+    bool SamplePosition(const glm::vec3& point, glm::vec3& onMesh, float range = 2);
+    /// The corners of the shortest path (start and end included); false when none exists.
+    bool FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners);
+
+    /// Moves the agents by `dt` seconds.
+    void StepAgents(float dt);
+
+    void OnPhase(FramePhase phase, float dt) override;
+
+    // Agent and scenery bookkeeping.
+    void Register(NavAgent& agent);
+    void Unregister(NavAgent& agent);
+    void AddWalkable(NavWalkable& walkable);
+    void RemoveWalkable(NavWalkable& walkable);
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    std::vector<NavAgent*> agents_;
+    std::vector<NavWalkable*> walkables_;
+    bool dirty_ = false;
+};
+
+}  // namespace engine

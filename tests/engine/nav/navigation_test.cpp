@@ -1,0 +1,134 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/nav/DestinationSetter.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavWalkable.h"
+#include "engine/physics/BoxCollider.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+using engine::GameObject;
+using engine::NavAgent;
+using engine::NavMesh;
+
+namespace {
+
+class Navigation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Time::SetFixedDeltaTime(0.02f);
+        // A 20 x 20 floor with its top at height 0, and a wall across the middle, open at both ends.
+        Scenery("floor", {0, -0.5f, 0}, {20, 1, 20}, true);
+        wall_ = Scenery("wall", {0, 1, 0}, {1, 2, 12}, false);
+    }
+    GameObject* Scenery(const char* name, glm::vec3 at, glm::vec3 size, bool walkable) {
+        GameObject* o = GameObject::Create(name);
+        o->transform.SetPosition(at);
+        o->AddComponent<engine::BoxCollider>()->size = size;
+        o->AddComponent<engine::NavWalkable>()->walkable = walkable;
+        return o;
+    }
+    NavAgent* Agent(glm::vec3 at) {
+        GameObject* o = GameObject::Create("agent");
+        o->transform.SetPosition(at);
+        return o->AddComponent<NavAgent>();
+    }
+    /// Steps until the agent arrives (or the limit); returns the frames taken.
+    int WalkUntilArrived(NavAgent* agent, int limit, float* closestToWall = nullptr) {
+        for (int i = 0; i < limit; ++i) {
+            engine.Step(0.02f);
+            glm::vec3 p = agent->transform().Position();
+            if (closestToWall && std::abs(p.z) < 6) *closestToWall = std::min(*closestToWall, std::abs(p.x));
+            if (agent->HasArrived()) return i + 1;
+        }
+        return limit;
+    }
+    engine::Engine engine;
+    GameObject* wall_ = nullptr;
+};
+
+TEST_F(Navigation, TheMeshIsBuiltFromWalkableSceneryAndLeavesObstaclesOut) {
+    engine.Step(0.02f);
+    NavMesh& nav = NavMesh::Get();
+    ASSERT_TRUE(nav.IsBuilt());
+    glm::vec3 p;
+    ASSERT_TRUE(nav.SamplePosition({-5, 0.3f, 2}, p));
+    EXPECT_NEAR(p.y, 0, 0.2f);
+    std::vector<glm::vec3> corners;
+    ASSERT_TRUE(nav.FindPath({-5, 0, 0}, {5, 0, 0}, corners));
+    ASSERT_GE(corners.size(), 3u) << "the path bends round the wall";
+    for (const glm::vec3& c : corners) EXPECT_TRUE(std::abs(c.z) > 5.9f || std::abs(c.x) > 0.5f);
+    EXPECT_FALSE(nav.SamplePosition({0, 5, 40}, p)) << "nothing far off the floor";
+}
+
+TEST_F(Navigation, AnAgentWalksRoundAnObstacleAndReportsArrival) {
+    NavAgent* agent = Agent({-5, 0, 0});
+    agent->speed = 5;
+    engine.Step(0.02f);
+    ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
+    EXPECT_FALSE(agent->HasArrived());
+    float closest = 100;
+    int frames = WalkUntilArrived(agent, 1500, &closest);
+    ASSERT_TRUE(agent->HasArrived()) << "after " << frames << " frames at " << agent->transform().Position().x;
+    EXPECT_LT(glm::distance(agent->transform().Position(), glm::vec3(5, 0, 0)), 0.2f);
+    EXPECT_GT(closest, 0.5f) << "never walked through the wall";
+    EXPECT_GT(frames * 0.02f * agent->speed, 12.0f) << "the way round is longer than the straight line";
+    EXPECT_EQ(agent->Velocity(), glm::vec3(0));
+}
+
+TEST_F(Navigation, AStoppedAgentStandsStillKeepsItsDestinationAndResumes) {
+    NavAgent* agent = Agent({-5, 0, -8});
+    engine.Step(0.02f);
+    ASSERT_TRUE(agent->SetDestination({5, 0, -8}));
+    for (int i = 0; i < 60; ++i) engine.Step(0.02f);
+    glm::vec3 moved = agent->transform().Position();
+    EXPECT_GT(moved.x, -4.0f);
+    agent->isStopped = true;
+    engine.Step(0.02f);
+    glm::vec3 held = agent->transform().Position();
+    for (int i = 0; i < 50; ++i) engine.Step(0.02f);
+    EXPECT_LT(glm::distance(agent->transform().Position(), held), 1e-3f);
+    EXPECT_FALSE(agent->HasArrived());
+    agent->isStopped = false;
+    WalkUntilArrived(agent, 1000);
+    EXPECT_TRUE(agent->HasArrived());
+    EXPECT_NEAR(agent->transform().Position().x, 5, 0.2f);
+}
+
+TEST_F(Navigation, ADestinationSetterFollowsAMovingTargetAndArrivalHonoursTheStoppingDistance) {
+    NavAgent* agent = Agent({-5, 0, -8});
+    agent->stoppingDistance = 1.5f;
+    auto* setter = agent->gameObject().AddComponent<engine::DestinationSetter>();
+    GameObject* target = GameObject::Create("target");
+    target->transform.SetPosition({-5, 0, 5});
+    setter->target = target;
+    WalkUntilArrived(agent, 1000);
+    ASSERT_TRUE(agent->HasArrived());
+    float d = glm::distance(agent->transform().Position(), target->transform.Position());
+    EXPECT_LE(d, 1.5f + 0.05f);
+    EXPECT_GT(d, 1.0f) << "stops short of the target";
+
+    target->transform.SetPosition({6, 0, 5});
+    engine.Step(0.02f);
+    EXPECT_FALSE(agent->HasArrived()) << "the target moved on";
+    WalkUntilArrived(agent, 1500);
+    EXPECT_TRUE(agent->HasArrived());
+    EXPECT_LE(glm::distance(agent->transform().Position(), target->transform.Position()), 1.55f);
+}
+
+TEST_F(Navigation, AnAgentHoldsStillAtTimeScaleZero) {
+    NavAgent* agent = Agent({-5, 0, -8});
+    engine.Step(0.02f);
+    agent->SetDestination({5, 0, -8});
+    for (int i = 0; i < 20; ++i) engine.Step(0.02f);
+    glm::vec3 p = agent->transform().Position();
+    engine::Time::SetTimeScale(0);
+    for (int i = 0; i < 20; ++i) engine.Step(0.02f);
+    engine::Time::SetTimeScale(1);
+    EXPECT_EQ(agent->transform().Position(), p);
+}
+
+}  // namespace
