@@ -1,0 +1,259 @@
+#include "engine/net/HttpClient.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/JsonValue.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+// Owned by the worker from Send() until it is finished; then by the main thread.
+struct HttpClient::Transfer {
+    HttpRequest request;
+    std::shared_ptr<HttpResponse> response;
+    Callback onDone;
+    std::string caFile;
+    size_t maxBodyBytes = 0;
+
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::string statusLine;
+    bool tooLarge = false;
+
+    // The result, copied into the response on the main thread.
+    HttpResponse::Outcome outcome = HttpResponse::Outcome::Pending;
+    int status = 0;
+    bool timedOut = false;
+    std::string body, error;
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+};
+
+namespace {
+
+const char* MethodName(HttpRequest::Method m) {
+    switch (m) {
+        case HttpRequest::Method::Get: return "GET";
+        case HttpRequest::Method::Post: return "POST";
+        case HttpRequest::Method::Put: return "PUT";
+        case HttpRequest::Method::Patch: return "PATCH";
+        case HttpRequest::Method::Delete: return "DELETE";
+    }
+    return "GET";
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<HttpClient::Transfer*>(user);
+    size_t n = size * count;
+    if (t->body.size() + n > t->maxBodyBytes) {
+        t->tooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<HttpClient::Transfer*>(user);
+    size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {  // a new status line (after a redirect or "100 Continue")
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.remove_suffix(1);
+        t->statusLine.assign(line);
+    }
+    return n;
+}
+
+void Configure(HttpClient::Transfer& t) {
+    CURL* e = t.easy = curl_easy_init();
+    const HttpRequest& r = t.request;
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!t.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, t.caFile.c_str());
+    long timeoutMs = std::max(1L, long(r.timeoutSeconds * 1000));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "FiringLine/1.0");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+
+    if (r.method == HttpRequest::Method::Get) {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, MethodName(r.method));
+        if (!r.body.empty() || r.method != HttpRequest::Method::Delete) {
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.body.size()));
+            std::string type = "Content-Type: " + (r.contentType.empty() ? std::string("application/octet-stream") : r.contentType);
+            t.headers = curl_slist_append(t.headers, type.c_str());
+        }
+    }
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    for (const auto& [name, value] : r.headers) t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+}
+
+void Finish(HttpClient::Transfer& t, CURLcode code) {
+    using Outcome = HttpResponse::Outcome;
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (code == CURLE_OK) {
+        t.status = int(status);
+        if (status >= 200 && status < 300) {
+            t.outcome = Outcome::Success;
+        } else {
+            t.outcome = Outcome::HttpError;
+            t.error = t.statusLine.empty() ? "HTTP " + std::to_string(status) : t.statusLine;
+        }
+        return;
+    }
+    t.outcome = Outcome::NetworkError;
+    t.status = 0;
+    t.timedOut = code == CURLE_OPERATION_TIMEDOUT;
+    if (t.tooLarge) t.error = "Response too large";
+    else if (t.errorBuffer[0]) t.error = t.errorBuffer;
+    else t.error = curl_easy_strerror(code);
+    t.body.clear();
+}
+
+}  // namespace
+
+Value HttpResponse::BodyJson(std::string& error) const { return ParseJson(body_, error); }
+
+HttpClient::HttpClient() {
+    static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    if (!initialised) Log::Error("net", "libcurl failed to initialise");
+}
+
+HttpClient::~HttpClient() {
+    if (worker_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        worker_.join();
+    }
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::StartWorker() {
+    multi_ = curl_multi_init();
+    worker_ = std::thread([this] { WorkerLoop(); });
+}
+
+HttpResponsePtr HttpClient::Send(HttpRequest request, Callback onDone) {
+    auto t = std::make_unique<Transfer>();
+    t->request = std::move(request);
+    t->response = std::make_shared<HttpResponse>();
+    t->onDone = std::move(onDone);
+    t->caFile = caFile_;
+    t->maxBodyBytes = maxBodyBytes_;
+    HttpResponsePtr response = t->response;
+    if (!worker_.joinable()) StartWorker();
+    {
+        std::lock_guard lock(mutex_);
+        queued_.push_back(std::move(t));
+    }
+    ++inFlight_;
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    return response;
+}
+
+HttpResponsePtr HttpClient::Get(std::string url, Callback onDone) {
+    HttpRequest r;
+    r.url = std::move(url);
+    return Send(std::move(r), std::move(onDone));
+}
+
+HttpResponsePtr HttpClient::Patch(std::string url, std::string jsonBody, Callback onDone) {
+    HttpRequest r;
+    r.method = HttpRequest::Method::Patch;
+    r.url = std::move(url);
+    r.body = std::move(jsonBody);
+    return Send(std::move(r), std::move(onDone));
+}
+
+void HttpClient::WorkerLoop() {
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    std::vector<std::unique_ptr<Transfer>> active;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) break;
+            for (auto& t : queued_) {
+                Configure(*t);
+                curl_multi_add_handle(multi, t->easy);
+                active.push_back(std::move(t));
+            }
+            queued_.clear();
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            CURL* easy = msg->easy_handle;
+            CURLcode code = msg->data.result;
+            auto it = std::find_if(active.begin(), active.end(), [easy](const auto& t) { return t->easy == easy; });
+            assert(it != active.end());
+            curl_multi_remove_handle(multi, easy);
+            Finish(**it, code);
+            std::lock_guard lock(mutex_);
+            finished_.push_back(std::move(*it));
+            active.erase(it);
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    // Shutting down: transfers still running are dropped without a result.
+    for (auto& t : active) curl_multi_remove_handle(multi, t->easy);
+}
+
+size_t HttpClient::AwaitingDelivery() const {
+    std::lock_guard lock(mutex_);
+    return finished_.size();
+}
+
+void HttpClient::Deliver() {
+    std::vector<std::unique_ptr<Transfer>> done;
+    {
+        std::lock_guard lock(mutex_);
+        if (finished_.empty()) return;
+        done.swap(finished_);
+    }
+    for (auto& t : done) {
+        HttpResponse& r = *t->response;
+        r.status_ = t->status;
+        r.timedOut_ = t->timedOut;
+        r.body_ = std::move(t->body);
+        r.error_ = std::move(t->error);
+        r.outcome_ = t->outcome;
+        --inFlight_;
+        if (r.outcome_ == HttpResponse::Outcome::NetworkError)
+            Log::Warning("net", std::string(MethodName(t->request.method)) + " " + t->request.url + ": " + r.error_);
+        if (t->onDone) t->onDone(r);
+    }
+}
+
+void HttpClient::OnPhase(FramePhase phase, float) {
+    if (phase == FramePhase::Input) Deliver();
+}
+
+}  // namespace engine

@@ -1,0 +1,301 @@
+#include "engine/net/HttpClient.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "tests/engine/store/LogCapture.h"
+#include "tests/engine/store/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using engine::HttpClient;
+using engine::HttpResponse;
+using Outcome = engine::HttpResponse::Outcome;
+
+// A server on 127.0.0.1 on a free port, serving from its own thread for the life of the test.
+class LocalServer {
+public:
+    explicit LocalServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
+        : server_(std::move(server)) {}
+    ~LocalServer() { Stop(); }
+    httplib::Server& operator*() { return *server_; }
+    httplib::Server* operator->() { return server_.get(); }
+
+    void Start() {
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        // stop() only reaches a server that is already accepting.
+        while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void Stop() {
+        if (!thread_.joinable()) return;
+        server_->stop();
+        thread_.join();
+    }
+    std::string Url(const std::string& path, const char* scheme = "http") const {
+        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    int Port() const { return port_; }
+
+private:
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+// Runs frames until the response is handed over (or a generous number of frames have passed).
+void StepUntilDone(engine::Engine& engine, const engine::HttpResponsePtr& r) {
+    for (int i = 0; i < 4000 && !r->IsDone(); ++i) {
+        engine.Step(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(r->IsDone());
+}
+
+TEST(HttpClient, AGetDeliversTheStatusAndTheBodyWithMembersInTextOrder) {
+    LocalServer server;
+    server->Get("/.json", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"zed":300,"abc":205,"mid":205})", "application/json");
+    });
+    server.Start();
+    engine::Engine engine;
+    auto& http = engine.GetSystem<HttpClient>();
+    auto r = http.Get(server.Url("/.json"));
+    StepUntilDone(engine, r);
+
+    EXPECT_EQ(r->GetOutcome(), Outcome::Success);
+    EXPECT_EQ(r->Status(), 200);
+    EXPECT_TRUE(r->Error().empty());
+    std::string error;
+    engine::Value table = r->BodyJson(error);
+    ASSERT_TRUE(table.IsObject()) << error;
+    ASSERT_EQ(table.AsObject().size(), 3u);
+    EXPECT_EQ(table.AsObject()[0].first, "zed");
+    EXPECT_EQ(table.AsObject()[1].first, "abc");
+    EXPECT_EQ(table.AsObject()[2].first, "mid");
+    EXPECT_EQ(http.InFlight(), 0u);
+}
+
+TEST(HttpClient, APatchSendsItsJsonBodyUnchanged) {
+    LocalServer server;
+    std::mutex m;
+    std::string method, body, type;
+    server->Patch("/.json", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(m);
+        method = req.method;
+        body = req.body;
+        type = req.get_header_value("Content-Type");
+        res.set_content("{}", "application/json");
+    });
+    server.Start();
+    engine::Engine engine;
+    const std::string sent = R"({"na\"me 한":205})";
+    auto r = engine.GetSystem<HttpClient>().Patch(server.Url("/.json"), sent);
+    StepUntilDone(engine, r);
+
+    EXPECT_TRUE(r->Succeeded()) << r->Error();
+    std::lock_guard lock(m);
+    EXPECT_EQ(method, "PATCH");
+    EXPECT_EQ(body, sent);
+    EXPECT_EQ(type, "application/json; charset=utf-8");
+}
+
+TEST(HttpClient, AnErrorStatusIsAnHttpErrorWithTheStatusLineAsItsText) {
+    struct Case {
+        int status;
+        const char* text;
+    };
+    const Case cases[] = {{400, "HTTP/1.1 400 Bad Request"}, {401, "HTTP/1.1 401 Unauthorized"},
+                          {404, "HTTP/1.1 404 Not Found"}, {500, "HTTP/1.1 500 Internal Server Error"},
+                          {503, "HTTP/1.1 503 Service Unavailable"}};
+    LocalServer server;
+    server->Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        res.status = std::stoi(req.matches[1]);
+        res.set_content(R"({"error":"nope"})", "application/json");
+    });
+    server.Start();
+    engine::Engine engine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        auto r = engine.GetSystem<HttpClient>().Get(server.Url("/status/" + std::to_string(c.status)));
+        StepUntilDone(engine, r);
+        EXPECT_EQ(r->GetOutcome(), Outcome::HttpError);
+        EXPECT_EQ(r->Status(), c.status);
+        EXPECT_EQ(r->Error(), c.text);
+        EXPECT_FALSE(r->TimedOut());
+        EXPECT_EQ(r->Body(), R"({"error":"nope"})");
+    }
+}
+
+TEST(HttpClient, ARefusedConnectionIsANetworkErrorWithoutAStatus) {
+    int port;
+    {
+        LocalServer closed;
+        closed.Start();
+        port = closed.Port();
+    }  // nothing listens there any more
+    engine::Engine engine;
+    test::LogCapture log;
+    auto r = engine.GetSystem<HttpClient>().Get("http://127.0.0.1:" + std::to_string(port) + "/.json");
+    StepUntilDone(engine, r);
+    EXPECT_EQ(r->GetOutcome(), Outcome::NetworkError);
+    EXPECT_EQ(r->Status(), 0);
+    EXPECT_FALSE(r->TimedOut());
+    EXPECT_NE(r->Error().find("onnect"), std::string::npos) << r->Error();
+    EXPECT_EQ(log.Count({"net", "GET", r->Error()}), 1);
+}
+
+TEST(HttpClient, AServerThatDoesNotAnswerInTimeIsATimedOutNetworkError) {
+    LocalServer server;
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    server->Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return release; });
+        res.set_content("late", "text/plain");
+    });
+    server.Start();
+    engine::Engine engine;
+    engine::HttpRequest req;
+    req.url = server.Url("/slow");
+    req.timeoutSeconds = 0.2;
+    auto r = engine.GetSystem<HttpClient>().Send(req);
+    StepUntilDone(engine, r);
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+
+    EXPECT_EQ(r->GetOutcome(), Outcome::NetworkError);
+    EXPECT_TRUE(r->TimedOut());
+    EXPECT_EQ(r->Status(), 0);
+    EXPECT_FALSE(r->Error().empty());
+    EXPECT_TRUE(r->Body().empty());
+}
+
+TEST(HttpClient, AnOversizedBodyEndsAsANetworkError) {
+    LocalServer server;
+    server->Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(100000, 'x'), "text/plain");
+    });
+    server.Start();
+    engine::Engine engine;
+    auto& http = engine.GetSystem<HttpClient>();
+    http.SetMaxBodyBytes(1000);
+    auto r = http.Get(server.Url("/big"));
+    StepUntilDone(engine, r);
+    EXPECT_EQ(r->GetOutcome(), Outcome::NetworkError);
+    EXPECT_EQ(r->Error(), "Response too large");
+}
+
+// Waits for a routine of its own on a request, as the ranking does.
+class Fetcher : public engine::Component {
+public:
+    std::string url;
+    std::vector<std::string> journal;
+    void Start() override { StartRoutine(Fetch(), "Fetch"); }
+    engine::Routine Fetch() {
+        auto r = engine::Engine::Get().GetSystem<HttpClient>().Get(url);
+        journal.push_back("sent");
+        co_await r->Wait();
+        journal.push_back("resumed " + std::to_string(r->Status()) + " " + r->Body());
+    }
+};
+
+TEST(HttpClient, CompletionIsHandedToTheMainThreadInTheFrameLoop) {
+    LocalServer server;
+    server->Get("/.json", [](const httplib::Request&, httplib::Response& res) { res.set_content("null", "application/json"); });
+    server.Start();
+    engine::Engine engine;
+    auto& http = engine.GetSystem<HttpClient>();
+
+    std::thread::id callbackThread;
+    int calls = 0;
+    auto r = http.Get(server.Url("/.json"), [&](const HttpResponse& res) {
+        callbackThread = std::this_thread::get_id();
+        ++calls;
+        EXPECT_TRUE(res.IsDone());
+    });
+    // The worker finishes on its own, but nothing reaches the game between frames.
+    for (int i = 0; i < 4000 && http.AwaitingDelivery() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(http.AwaitingDelivery(), 1u);
+    EXPECT_FALSE(r->IsDone());
+    EXPECT_EQ(calls, 0);
+    engine.Step(1.0f / 60);
+    EXPECT_TRUE(r->IsDone());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(callbackThread, std::this_thread::get_id());
+
+    // A routine waiting on a request resumes in a frame after the hand-over.
+    auto* go = engine::GameObject::Create("Fetcher");
+    auto* f = go->AddComponent<Fetcher>();
+    f->url = server.Url("/.json");
+    for (int i = 0; i < 4000 && f->journal.size() < 2; ++i) {
+        engine.Step(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(f->journal, (std::vector<std::string>{"sent", "resumed 200 null"}));
+}
+
+TEST(HttpClient, HttpsPeersAreVerified) {
+    test::TempFolder dir("fl_tls");
+    const std::string cert = dir.File("cert.pem"), key = dir.File("key.pem");
+    const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                            "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "no openssl tool to make a test certificate";
+
+    LocalServer server(std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str()));
+    ASSERT_TRUE(server->is_valid());
+    server->Get("/.json", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+    server.Start();
+    engine::Engine engine;
+    auto& http = engine.GetSystem<HttpClient>();
+
+    auto untrusted = http.Get(server.Url("/.json", "https"));
+    StepUntilDone(engine, untrusted);
+    EXPECT_EQ(untrusted->GetOutcome(), Outcome::NetworkError);
+    EXPECT_NE(untrusted->Error().find("certificate"), std::string::npos) << untrusted->Error();
+
+    http.SetCaFile(cert);
+    auto trusted = http.Get(server.Url("/.json", "https"));
+    StepUntilDone(engine, trusted);
+    EXPECT_TRUE(trusted->Succeeded()) << trusted->Error();
+}
+
+TEST(HttpClient, AnEngineShutDownWithTransfersRunningEndsCleanly) {
+    LocalServer server;
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    server->Get("/hang", [&](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(m);
+        cv.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
+    });
+    server.Start();
+    int calls = 0;
+    {
+        engine::Engine engine;
+        auto r = engine.GetSystem<HttpClient>().Get(server.Url("/hang"), [&](const HttpResponse&) { ++calls; });
+        engine.Step(1.0f / 60);
+    }
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
