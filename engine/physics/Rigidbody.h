@@ -43,7 +43,10 @@ public:
             .Add("drag", &Rigidbody::drag)
             .Add("angularDrag", &Rigidbody::angularDrag)
             .Add("useGravity", &Rigidbody::useGravity)
-            .Add("isKinematic", &Rigidbody::isKinematic);
+            .Add("isKinematic", &Rigidbody::isKinematic)
+            .Method("SetVelocity", &Rigidbody::SetVelocity)
+            .Method("WakeUp", &Rigidbody::WakeUp)
+            .Method("Sleep", &Rigidbody::Sleep);
     }
 
     // Physics world bookkeeping: the volume that carries this body, and its velocity before the

@@ -13,6 +13,7 @@
 #include "game/combat/DelaunayTriangulation.h"
 #include "game/combat/GlassGeometry.h"
 #include "game/combat/MeshFader.h"
+#include "engine/scene/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,19 @@ TEST_F(Glass, AFaderFadesABodyAtRestAndRemovesItBeforeItIsFullyClear) {
     auto* idle = bodiless->AddComponent<MeshFader>();
     Frames(10);
     EXPECT_FALSE(idle->FadeStarted());
+}
+
+TEST_F(Glass, TheDemoSceneShattersItsPaneUnderTheFallingWeight) {
+    std::string error;
+    ASSERT_TRUE(engine::SceneLoader::LoadFile(engine.ActiveScene(), std::string(FL_SOURCE_DIR) + "/content/scenes/glass_demo.json",
+                                              error))
+        << error;
+    Frames(25);
+    ASSERT_EQ(Panes().size(), 1u);
+    GameObject::Find("/Weight")->GetComponent<engine::Rigidbody>()->SetVelocity({0, -60, 0});
+    Frames(25);
+    EXPECT_GE(Panes().size(), 2u);
+    EXPECT_LE(Panes().size(), 10u);
 }
 
 TEST(DelaunayTriangulation, VerifyTellsAProperTriangulationFromOneWithAPointInsideACircumcircle) {
