@@ -200,3 +200,35 @@ TEST_F(Rig, AnImpulseWhileTheGameStandsStillShakesOnlyABrainOnRealTime) {
 }
 
 }  // namespace
+
+#include "engine/core/Scene.h"
+#include "engine/scene/JsonValue.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace {
+
+TEST(RigScene, ASceneFileSetsUpTheBlenderTheLensAndTheFollowBodyByName) {
+    Engine engine;
+    const char* scene = R"({"objects": [
+        {"name": "Main Camera", "tag": "MainCamera",
+         "components": [{"type": "Camera"}, {"type": "CameraBrain", "defaultBlend": {"style": 1, "time": 0}, "ignoreTimeScale": true}]},
+        {"name": "Stage", "position": [0, 1, 0], "components": [{"type": "VirtualCamera"}]},
+        {"name": "Aim", "components": [
+            {"type": "VirtualCamera", "priority": 20, "follow": "/Stage", "lens": {"fieldOfView": 30}},
+            {"type": "ThirdPersonFollow", "cameraDistance": -1}]},
+        {"name": "Player", "components": [{"type": "ImpulseSource", "impulseDefinition": {"amplitudeGain": 4, "frequencyGain": 2}}]}]})";
+    std::string error;
+    engine::Value doc = engine::ParseJson(scene, error);
+    ASSERT_TRUE(engine::SceneLoader::LoadDocument(engine.ActiveScene(), doc, "inline", error)) << error;
+    engine.Step(0.1f);
+    engine::Camera* main = engine::Camera::Main();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->gameObject().name, "Main Camera");
+    EXPECT_EQ(main->transform().Position(), glm::vec3(0.5f, 1, 1));
+    EXPECT_FLOAT_EQ(main->fieldOfView, 30);
+    auto* source = GameObject::Find("/Player")->GetComponent<engine::ImpulseSource>();
+    EXPECT_FLOAT_EQ(source->impulseDefinition.amplitudeGain, 4);
+    EXPECT_FLOAT_EQ(source->impulseDefinition.impulseDuration, 0.2f) << "unset fields keep their defaults";
+}
+
+}  // namespace
