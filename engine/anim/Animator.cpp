@@ -135,6 +135,22 @@ double Animator::NormalizedTime() {
     return clip ? stateTime_ / clip->length : 0;
 }
 
+Value Animator::Describe() {
+    Value out = Value::MakeObject();
+    out.Set("state", std::string(CurrentStateName()));
+    out.Set("time", stateTime_);
+    Value parameters = Value::MakeObject();
+    if (ctrl_) {
+        for (size_t i = 0; i < values_.size(); ++i) {
+            const auto& p = ctrl_->Parameters()[i];
+            if (p.type == Type::Bool || p.type == Type::Trigger) parameters.Set(p.name, values_[i] != 0);
+            else parameters.Set(p.name, double(values_[i]));
+        }
+    }
+    out.Set("parameters", std::move(parameters));
+    return out;
+}
+
 bool Animator::Holds(const AnimatorController::Condition& c) const {
     const float v = values_[size_t(c.parameter)];
     switch (c.mode) {

@@ -62,6 +62,8 @@ public:
     double StateTime() const { return stateTime_; }
     double NormalizedTime();
     bool InTransition() const { return fromState_ >= 0; }
+    /// {"state", "time", "parameters": {name: value}} for state dumps.
+    Value Describe();
     /// The pose after the last step (cross-fades included).
     const Pose& CurrentPose() const { return pose_; }
 

@@ -132,6 +132,11 @@ TEST_F(Transitions, RebindReturnsToTheDefaultStateWithDefaultValuesAndNoTriggers
     EXPECT_EQ(a->GetFloat("speed"), 2.5f);
     EXPECT_TRUE(a->GetBool("armed"));
     EXPECT_FALSE(a->GetBool("other"));
+
+    const engine::Value dump = a->Describe();
+    EXPECT_EQ(*dump.Find("state"), engine::Value("Idle"));
+    EXPECT_EQ(*dump.Find("parameters")->Find("speed"), engine::Value(2.5));
+    EXPECT_EQ(*dump.Find("parameters")->Find("armed"), engine::Value(true));
 }
 
 TEST_F(Transitions, AnUnknownOrMistypedParameterChangesNothingAndSaysSo) {
