@@ -26,11 +26,14 @@ void operator delete(void* p, size_t) noexcept { std::free(p); }
 using engine::SoftwareMixer;
 using engine::Synth;
 
-/// One 1024-frame buffer with N effects playing (44.1 kHz mono clips resampled to 48 kHz).
+/// One 1024-frame buffer with N effects playing: clips at the mixer's 48 kHz, or at 44.1 kHz
+/// (resampled on the way).
 static void BM_MixBuffer(benchmark::State& state) {
     SoftwareMixer mixer;
     const int bus = mixer.AddBus();
-    auto clip = Synth::Make(Synth::Sound::FinishSting);
+    auto source = Synth::Make(Synth::Sound::FinishSting);
+    auto clip = state.range(1) == 48000 ? source
+                                        : engine::AudioClip::FromFloat("resampled", int(state.range(1)), 1, source->Samples());
     for (int i = 0; i < state.range(0); ++i) mixer.Play(clip, 0.5f, true, bus);
     std::vector<float> out(1024 * 2);
     const size_t before = allocations.load();
@@ -39,15 +42,16 @@ static void BM_MixBuffer(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["allocs/buffer"] = double(allocations.load() - before) / double(state.iterations());
-    state.counters["realtime_x"] = benchmark::Counter(1024.0 / 48000.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["ns/voice-frame"] = benchmark::Counter(double(state.iterations()) * 1024.0 * double(state.range(0)),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert) ;
 }
-BENCHMARK(BM_MixBuffer)->Arg(1)->Arg(8)->Arg(32);
+BENCHMARK(BM_MixBuffer)->ArgsProduct({{1, 8, 32}, {48000, 44100}});
 
-/// A frame of the headless game: one effect started on a ring of 8 and 1/60 s mixed.
+/// A frame of the headless game: one effect started on a ring of 8 players and 1/60 s mixed.
 static void BM_PlayEffectAndMixAFrame(benchmark::State& state) {
     SoftwareMixer mixer;
     auto clip = Synth::Make(Synth::Sound::RifleShot);
-    std::vector<engine::VoiceId> ring(8);
+    std::vector<engine::VoiceId> ring(size_t(state.range(0)));
     std::vector<float> out(800 * 2);
     size_t next = 0;
     const size_t before = allocations.load();
@@ -59,7 +63,22 @@ static void BM_PlayEffectAndMixAFrame(benchmark::State& state) {
     }
     state.counters["allocs/frame"] = double(allocations.load() - before) / double(state.iterations());
 }
-BENCHMARK(BM_PlayEffectAndMixAFrame);
+BENCHMARK(BM_PlayEffectAndMixAFrame)->Arg(8);
+
+/// The same frame when the run only moves voices on (AudioSystem::mixVirtualOutput = false).
+static void BM_PlayEffectAndAdvanceAFrame(benchmark::State& state) {
+    SoftwareMixer mixer;
+    auto clip = Synth::Make(Synth::Sound::RifleShot);
+    std::vector<engine::VoiceId> ring(8);
+    size_t next = 0;
+    for (auto _ : state) {
+        mixer.Stop(ring[next]);
+        ring[next] = mixer.Play(clip, 1.0f, false);
+        next = (next + 1) % ring.size();
+        mixer.Advance(800);
+    }
+}
+BENCHMARK(BM_PlayEffectAndAdvanceAFrame);
 
 static void BM_SynthesiseSound(benchmark::State& state) {
     const auto sound = Synth::Sound(state.range(0));

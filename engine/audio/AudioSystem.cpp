@@ -12,6 +12,10 @@ void AudioSystem::Pull(double seconds) {
     pendingFrames_ += seconds * mixer_->SampleRate();
     auto frames = size_t(pendingFrames_);
     pendingFrames_ -= double(frames);
+    if (!mixVirtualOutput) {
+        mixer_->Advance(frames);
+        return;
+    }
     while (frames > 0) {
         const size_t n = std::min(frames, kScratchFrames);
         mixer_->Mix(scratch_.data(), n);

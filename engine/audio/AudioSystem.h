@@ -25,6 +25,9 @@ public:
 
     /// While true and no device is attached, every frame pulls its real time in the render phase.
     bool virtualOutput = true;
+    /// With false, the frame loop's pull only moves the voices on (see SoftwareMixer::Advance):
+    /// the cheapest way for bots to run with sounds ending on time.
+    bool mixVirtualOutput = true;
 
     void OnPhase(FramePhase phase, float deltaSeconds) override;
 

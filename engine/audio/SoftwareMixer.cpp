@@ -155,6 +155,15 @@ double MixInside(const float* __restrict data, double pos, double step, float ga
     uint64_t fixed = uint64_t((pos - double(base)) * 4294967296.0);
     const auto fixedStep = uint64_t(step * 4294967296.0 + 0.5);
     const float* clip = data + base * Channels;
+    if (fixed == 0 && fixedStep == (uint64_t(1) << 32)) {
+        // Same rate, on the frame: a straight copy with gain, which the compiler vectorises.
+        for (size_t i = 0; i < frames; ++i) {
+            const float* a = clip + i * Channels;
+            out[2 * i] += a[0] * gain;
+            out[2 * i + 1] += a[Channels - 1] * gain;
+        }
+        return double(base) + double(frames);
+    }
     for (size_t i = 0; i < frames; ++i) {
         const auto i0 = size_t(fixed >> 32);
         const float t = float(uint32_t(fixed)) * (1.0f / 4294967296.0f);
@@ -246,6 +255,20 @@ void SoftwareMixer::Mix(float* out, size_t frames) {
         peak = magnitude > peak ? magnitude : peak;
     }
     peak_ = std::bit_cast<float>(peak);
+    framesMixed_ += frames;
+}
+
+void SoftwareMixer::Advance(size_t frames) {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) {
+        if (!v.playing) continue;
+        const double end = double(v.clip->Frames());
+        v.position += v.step * double(frames);
+        if (v.position >= end) {
+            if (v.loop) v.position = std::fmod(v.position, end);
+            else v.playing = false;
+        }
+    }
     framesMixed_ += frames;
 }
 

@@ -56,7 +56,10 @@ public:
     /// Writes `frames` stereo frames: the sum of every playing voice, clamped to -1…1. Voices
     /// advance by as much; those that reach the end of a clip that does not loop end.
     void Mix(float* out, size_t frames);
-    /// Frames mixed since the mixer was made.
+    /// Moves every voice on by `frames` without computing a sample: for runs that want no sound
+    /// at all but the same timing of what plays and ends.
+    void Advance(size_t frames);
+    /// Frames mixed (or advanced) since the mixer was made.
     uint64_t FramesMixed() const;
     /// The largest absolute output sample since the last call.
     float TakePeak();

@@ -30,7 +30,7 @@ public:
         Count
     };
 
-    static constexpr int kEffectRate = 44100;  // effects: mono
+    static constexpr int kEffectRate = 48000;  // effects: mono, at the mixer's rate
     static constexpr int kMusicRate = 48000;   // music: stereo
 
     /// The library name of a sound: "synth/pistol_shot", …

@@ -46,19 +46,24 @@ protected:
 }  // namespace
 
 TEST_F(AudioSourceTest, PlaysItsClipThroughTheFrameLoopUntilTheClipEnds) {
-    audio.virtualOutput = true;
-    auto* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
-    source->SetClip(Constant(0.5f, 0.1));
-    EXPECT_FALSE(source->IsPlaying());
-    source->Play();
-    EXPECT_TRUE(source->IsPlaying());
-    engine.Step(0.05f);
-    EXPECT_TRUE(source->IsPlaying());
-    EXPECT_NEAR(source->PlaybackTime(), 0.05, 1e-3);
-    EXPECT_GT(audio.Mixer().TakePeak(), 0.49f);
-    engine.Step(0.06f);
-    EXPECT_FALSE(source->IsPlaying());
-    EXPECT_EQ(source->PlaybackTime(), 0.0);
+    // Mixing for real, or only moving the voices on: the clip ends at the same moment.
+    for (bool mixing : {true, false}) {
+        SCOPED_TRACE(mixing ? "mixing" : "advancing");
+        audio.virtualOutput = true;
+        audio.mixVirtualOutput = mixing;
+        auto* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+        source->SetClip(Constant(0.5f, 0.1));
+        EXPECT_FALSE(source->IsPlaying());
+        source->Play();
+        EXPECT_TRUE(source->IsPlaying());
+        engine.Step(0.05f);
+        EXPECT_TRUE(source->IsPlaying());
+        EXPECT_NEAR(source->PlaybackTime(), 0.05, 1e-3);
+        EXPECT_EQ(audio.Mixer().TakePeak() > 0.49f, mixing);
+        engine.Step(0.06f);
+        EXPECT_FALSE(source->IsPlaying());
+        EXPECT_EQ(source->PlaybackTime(), 0.0);
+    }
 }
 
 TEST_F(AudioSourceTest, GoesOnPlayingWhileTheGameClockIsFrozen) {
