@@ -1,0 +1,83 @@
+#include "engine/services/Advertising.h"
+
+#include "engine/core/Log.h"
+#include "engine/services/LocalAdProvider.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Advertising::Advertising() : provider_(std::make_unique<LocalAdProvider>()) {}
+Advertising::~Advertising() = default;
+
+void Advertising::SetProvider(std::unique_ptr<AdProvider> provider) {
+    if (initialized_) {
+        Log::Warning("ads", "the provider cannot change after initialisation");
+        return;
+    }
+    provider_ = std::move(provider);
+}
+
+LocalAdProvider* Advertising::Local() { return dynamic_cast<LocalAdProvider*>(provider_.get()); }
+
+void Advertising::Initialize() {
+    if (initialized_) return;
+    initialized_ = true;
+    provider_->Initialize([this](AdKind kind, AdProvider::Ending ending, const std::string& network, const std::string& location) {
+        if (kind == AdKind::Interstitial) Raise(Event::InterstitialAdCompleted, network, location);
+        else Raise(ending == AdProvider::Ending::Completed ? Event::RewardedAdCompleted : Event::RewardedAdSkipped, network, location);
+    });
+}
+
+bool Advertising::Usable(const char* operation) const {
+    if (initialized_) return true;
+    Log::Warning("ads", std::string(operation) + " before the service is initialised; ignored");
+    return false;
+}
+
+bool Advertising::IsRewardedAdReady() const { return initialized_ && provider_->IsReady(AdKind::Rewarded); }
+bool Advertising::IsInterstitialAdReady() const { return initialized_ && provider_->IsReady(AdKind::Interstitial); }
+
+void Advertising::LoadRewardedAd() {
+    if (Usable("loading a rewarded ad")) provider_->Load(AdKind::Rewarded);
+}
+void Advertising::LoadInterstitialAd() {
+    if (Usable("loading an interstitial ad")) provider_->Load(AdKind::Interstitial);
+}
+void Advertising::ShowRewardedAd() {
+    if (Usable("showing a rewarded ad") && !provider_->Show(AdKind::Rewarded))
+        Log::Warning("ads", "no rewarded ad to show");
+}
+void Advertising::ShowInterstitialAd() {
+    if (Usable("showing an interstitial ad") && !provider_->Show(AdKind::Interstitial))
+        Log::Warning("ads", "no interstitial ad to show");
+}
+
+int Advertising::Subscribe(Event event, Handler handler) {
+    subscriptions_.push_back({nextId_, event, std::move(handler)});
+    return nextId_++;
+}
+
+void Advertising::Unsubscribe(int subscription) {
+    std::erase_if(subscriptions_, [subscription](const Subscription& s) { return s.id == subscription; });
+}
+
+void Advertising::Raise(Event event, const std::string& network, const std::string& location) {
+    // Handlers may subscribe or unsubscribe while this runs: walk the ids of this moment.
+    std::vector<int> ids;
+    for (const Subscription& s : subscriptions_)
+        if (s.event == event) ids.push_back(s.id);
+    for (int id : ids) {
+        auto it = std::find_if(subscriptions_.begin(), subscriptions_.end(), [id](const Subscription& s) { return s.id == id; });
+        if (it == subscriptions_.end()) continue;
+        Handler h = it->handler;  // the handler may unsubscribe itself
+        h(network, location);
+    }
+}
+
+// Ads play on real time: they run on while the game's time scale is 0.
+void Advertising::OnPhase(FramePhase phase, float deltaSeconds) {
+    if (phase == FramePhase::Input && initialized_) provider_->Tick(deltaSeconds);
+}
+
+}  // namespace engine

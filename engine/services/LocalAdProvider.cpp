@@ -1,0 +1,72 @@
+#include "engine/services/LocalAdProvider.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+const char* Name(AdKind kind) { return kind == AdKind::Rewarded ? "rewarded" : "interstitial"; }
+}  // namespace
+
+std::optional<LocalAdProvider::Mode> LocalAdProvider::ModeFromName(std::string_view name) {
+    if (name == "complete") return Mode::Complete;
+    if (name == "skip") return Mode::Skip;
+    if (name == "nofill") return Mode::NoFill;
+    return std::nullopt;
+}
+
+// Like the ad networks' SDKs, the first interstitial is fetched on its own; later ones when asked.
+void LocalAdProvider::Initialize(Finished onFinished) {
+    onFinished_ = std::move(onFinished);
+    Load(AdKind::Interstitial);
+}
+
+void LocalAdProvider::Load(AdKind kind) {
+    AdSlot& slot = Slot(kind);
+    if (slot.state != State::Empty) return;
+    slot.state = State::Loading;
+    slot.loadLeft = settings_.loadSeconds;
+}
+
+bool LocalAdProvider::Show(AdKind kind) {
+    if (showing_ || !IsReady(kind)) return false;
+    Slot(kind).state = State::Empty;
+    card_ = {kind, 0, kind == AdKind::Rewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds, false};
+    showing_ = true;
+    Log::Info("ads", std::string("showing a ") + Name(kind) + " ad card");
+    return true;
+}
+
+bool LocalAdProvider::PressSkip() {
+    if (!showing_ || !card_.canSkip) return false;
+    End(Ending::Skipped);
+    return true;
+}
+
+void LocalAdProvider::End(Ending ending) {
+    showing_ = false;
+    Log::Info("ads", std::string(Name(card_.kind)) + " ad " + (ending == Ending::Completed ? "completed" : "skipped"));
+    if (onFinished_) onFinished_(card_.kind, ending, kNetwork, Name(card_.kind));
+}
+
+void LocalAdProvider::Tick(float realSeconds) {
+    for (AdKind kind : {AdKind::Rewarded, AdKind::Interstitial}) {
+        AdSlot& slot = Slot(kind);
+        if (slot.state != State::Loading) continue;
+        slot.loadLeft -= realSeconds;
+        if (slot.loadLeft > 0) continue;
+        if (mode_ == Mode::NoFill) {
+            slot.state = State::Empty;
+            Log::Info("ads", std::string("no fill for a ") + Name(kind) + " ad");
+        } else {
+            slot.state = State::Ready;
+            Log::Info("ads", std::string(Name(kind)) + " ad ready");
+        }
+    }
+    if (!showing_) return;
+    card_.elapsed += realSeconds;
+    card_.canSkip = card_.elapsed >= settings_.skipAfterSeconds;
+    if (mode_ == Mode::Skip && card_.canSkip) End(Ending::Skipped);
+    else if (card_.elapsed >= card_.length) End(Ending::Completed);
+}
+
+}  // namespace engine
