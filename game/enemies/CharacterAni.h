@@ -44,6 +44,7 @@ public:
     void DefendEnd();
     void MinigunIdle();
 
+    // "Idle" is listed twice: first without an argument, then with an AniType.
     static void Fields(engine::FieldTable<CharacterAni>& t) {
         t.Add("ani", &CharacterAni::ani)
             .Method("Idle", static_cast<void (CharacterAni::*)()>(&CharacterAni::Idle))
