@@ -51,6 +51,7 @@ TEST_F(AudioSourceTest, PlaysItsClipThroughTheFrameLoopUntilTheClipEnds) {
         SCOPED_TRACE(mixing ? "mixing" : "advancing");
         audio.virtualOutput = true;
         audio.mixVirtualOutput = mixing;
+        audio.Mixer().TakePeak();
         auto* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
         source->SetClip(Constant(0.5f, 0.1));
         EXPECT_FALSE(source->IsPlaying());
