@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,8 @@ void AudioSource::Play() {
     if (!IsActiveAndEnabled() || !clip_) return;
     if (!mixer_) mixer_ = Engine::Get().GetSystem<AudioSystem>().SharedMixer();
     voice_ = mixer_->Play(clip_, ClampVolume(volume_), loop_, OutputBus());
+    if (!voice_ && clip_->Frames() > 0)
+        Log::Warning("audio", "every mixer voice is busy; \"" + clip_->Name() + "\" on " + gameObject().Path() + " not played");
 }
 
 void AudioSource::Stop() {
