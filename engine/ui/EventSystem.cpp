@@ -9,6 +9,7 @@
 
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 
 #include <algorithm>
@@ -18,35 +19,57 @@
 namespace engine {
 namespace {
 
-/// Where the ray meets the object's local plane z = 0, in local units; false when it misses (the
-/// plane is edge-on, behind the ray, or squashed to nothing by a zero scale).
-bool RayToLocalPlane(const GameObject& object, const glm::vec3& origin, const glm::vec3& direction, glm::vec2& local) {
-    const glm::mat4 m = object.transform.LocalToWorldMatrix();
-    if (std::abs(glm::determinant(glm::mat3(m))) < 1e-12f) return false;
-    const glm::mat4 inv = glm::inverse(m);
-    const glm::vec3 o = glm::vec3(inv * glm::vec4(origin, 1));
-    const glm::vec3 d = glm::vec3(inv * glm::vec4(direction, 0));
-    if (std::abs(d.z) < 1e-9f) return false;
-    const float t = -o.z / d.z;
+/// The placement of an object relative to its parent, as Transform composes it.
+glm::mat4 LocalMatrix(const Transform& t) {
+    glm::mat4 m = glm::mat4_cast(t.LocalRotation());
+    const glm::vec3 s = t.LocalScale();
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = glm::vec4(t.LocalPosition(), 1);
+    return m;
+}
+
+/// Where the ray meets the plane z = 0 of the space `toWorld` maps from, in that space's units;
+/// false when it misses: the plane is edge-on, behind the ray, or squashed to a line by a zero
+/// X or Y scale. Solves origin + t·direction = toWorld·(x, y, 0, 1) for x, y and t.
+bool RayToLocalPlane(const glm::mat4& toWorld, const glm::vec3& origin, const glm::vec3& direction, glm::vec2& local) {
+    const glm::vec3 ax(toWorld[0]), ay(toWorld[1]), b = origin - glm::vec3(toWorld[3]);
+    const glm::vec3 nd = -direction;
+    const float det = glm::dot(ax, glm::cross(ay, nd));
+    const float scale = glm::length(ax) * glm::length(ay) * glm::length(nd);
+    if (scale == 0 || std::abs(det) <= 1e-6f * scale) return false;
+    const float x = glm::dot(b, glm::cross(ay, nd)) / det;
+    const float y = glm::dot(ax, glm::cross(b, nd)) / det;
+    const float t = glm::dot(ax, glm::cross(ay, b)) / det;
     if (t < 0) return false;
-    local = glm::vec2(o + t * d);
+    local = {x, y};
     return true;
 }
 
-GameObject* HitInTree(GameObject& object, const glm::vec3& origin, const glm::vec3& direction) {
+bool RayToLocalPlane(const GameObject& object, const glm::vec3& origin, const glm::vec3& direction, glm::vec2& local) {
+    return RayToLocalPlane(object.transform.LocalToWorldMatrix(), origin, direction, local);
+}
+
+}  // namespace
+
+/// World matrices are built top-down as the tree is walked, once per object.
+GameObject* EventSystem::HitInTree(GameObject& object, const glm::mat4& parentToWorld, const glm::vec3& origin,
+                                   const glm::vec3& direction) const {
     if (!object.ActiveInHierarchy()) return nullptr;
+    const glm::mat4 toWorld = parentToWorld * LocalMatrix(object.transform);
     // Children draw above their parent, later siblings above earlier ones.
-    for (int i = object.ChildCount() - 1; i >= 0; --i)
-        if (GameObject* hit = HitInTree(*object.GetChild(i), origin, direction)) return hit;
-    for (const auto& c : object.Components()) {
-        const auto* g = dynamic_cast<const Graphic*>(c.get());
-        if (!g || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
-        glm::vec2 local;
-        if (RayToLocalPlane(object, origin, direction, local) && g->LocalRect().Contains(local)) return &object;
-        break;
-    }
+    const auto& children = object.transform.Children();
+    for (size_t i = children.size(); i-- > 0;)
+        if (GameObject* hit = HitInTree(children[i]->gameObject(), toWorld, origin, direction)) return hit;
+    const Graphic* g = GraphicOn(object);
+    if (!g || !g->raycastTarget) return nullptr;
+    glm::vec2 local;
+    if (RayToLocalPlane(toWorld, origin, direction, local) && g->LocalRect().Contains(local)) return &object;
     return nullptr;
 }
+
+namespace {
 
 bool IsRootCanvas(const Canvas& canvas) {
     const GameObject* parent = canvas.gameObject().Parent();
@@ -87,18 +110,40 @@ void EventSystem::RemoveCanvas(Canvas& canvas) {
 
 void EventSystem::AddGui(Handle<GuiBehaviour> gui) { guis_.push_back(gui); }
 
+void EventSystem::AddGraphic(Graphic& graphic) { graphics_.emplace(&graphic.gameObject(), &graphic); }
+
+void EventSystem::RemoveGraphic(Graphic& graphic) {
+    auto [begin, end] = graphics_.equal_range(&graphic.gameObject());
+    for (auto it = begin; it != end; ++it)
+        if (it->second == &graphic) {
+            graphics_.erase(it);
+            return;
+        }
+}
+
+Graphic* EventSystem::GraphicOn(const GameObject& object) const {
+    auto [begin, end] = graphics_.equal_range(&object);
+    Graphic* first = nullptr;
+    for (auto it = begin; it != end; ++it)
+        if (it->second->raycastTarget || !first) first = it->second;  // prefer one that takes the pointer
+    return first;
+}
+
 void EventSystem::SortCanvases() const {
     order_.clear();
     for (const auto& h : canvases_)
         if (Canvas* c = h.Get(); c && c->IsActiveAndEnabled() && IsRootCanvas(*c)) order_.push_back(c);
-    // Topmost first; among equals the later enabled is on top.
+    // Topmost first; among equals the later enabled is on top. An insertion sort: stable, few
+    // canvases, and no scratch buffer to allocate every frame.
     std::reverse(order_.begin(), order_.end());
-    std::stable_sort(order_.begin(), order_.end(), [](const Canvas* a, const Canvas* b) {
+    auto above = [](const Canvas* a, const Canvas* b) {
         const bool aScreen = a->renderMode == Canvas::RenderMode::ScreenSpace;
         const bool bScreen = b->renderMode == Canvas::RenderMode::ScreenSpace;
         if (aScreen != bScreen) return aScreen;
         return a->sortingOrder > b->sortingOrder;
-    });
+    };
+    for (size_t i = 1; i < order_.size(); ++i)
+        for (size_t j = i; j > 0 && above(order_[j], order_[j - 1]); --j) std::swap(order_[j], order_[j - 1]);
 }
 
 GameObject* EventSystem::Raycast(glm::vec2 screenPoint) const {
@@ -106,7 +151,9 @@ GameObject* EventSystem::Raycast(glm::vec2 screenPoint) const {
     for (Canvas* canvas : order_) {
         glm::vec3 origin, direction;
         if (!canvas->ScreenRay(screenPoint, origin, direction)) continue;
-        if (GameObject* hit = HitInTree(canvas->gameObject(), origin, direction)) return hit;
+        const Transform* parent = canvas->transform().Parent();
+        const glm::mat4 parentToWorld = parent ? parent->LocalToWorldMatrix() : glm::mat4(1);
+        if (GameObject* hit = HitInTree(canvas->gameObject(), parentToWorld, origin, direction)) return hit;
     }
     return nullptr;
 }

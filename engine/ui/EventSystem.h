@@ -18,8 +18,10 @@
 #include "engine/ui/PointerTarget.h"
 
 #include <glm/vec2.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -27,6 +29,7 @@ namespace engine {
 class Canvas;
 class Component;
 class GameObject;
+class Graphic;
 class GuiBehaviour;
 
 class EventSystem final : public EngineSystem {
@@ -63,17 +66,25 @@ public:
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
     void AddGui(Handle<GuiBehaviour> gui);
+    void AddGraphic(Graphic& graphic);
+    void RemoveGraphic(Graphic& graphic);
+    /// The first enabled graphic on an object; null when none.
+    Graphic* GraphicOn(const GameObject& object) const;
 
 private:
     void Dispatch();
     void RunGui();
     void SortCanvases() const;
     static Component* FindControl(GameObject* hit, bool press);
+    GameObject* HitInTree(GameObject& object, const glm::mat4& parentToWorld, const glm::vec3& origin,
+                          const glm::vec3& direction) const;
 
     static inline EventSystem* current_ = nullptr;
     std::vector<Handle<Canvas>> canvases_;
     mutable std::vector<Canvas*> order_;
     std::vector<Handle<GuiBehaviour>> guis_;
+    // Enabled graphics by object: the hit test looks them up instead of casting every component.
+    std::unordered_multimap<const GameObject*, Graphic*> graphics_;
     Handle<Component> pressed_, dragged_, selected_;
     glm::vec2 pressPosition_{0};
     bool dragging_ = false;

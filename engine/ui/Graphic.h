@@ -20,14 +20,21 @@ public:
 
     float Alpha() const { return color.a; }
     void SetAlpha(float alpha) { color.a = alpha; }
-    UiRect LocalRect() const { return RectTransform::LocalRectOf(gameObject()); }
+    UiRect LocalRect() const;
     Canvas* GetCanvas() const;
+
+    /// Enabled graphics are known to the event system, which hit-tests them.
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
     template <class T>
     static void GraphicFields(FieldTable<T>& t) {
         t.Add("color", &Graphic::color).Add("raycastTarget", &Graphic::raycastTarget);
     }
+
+private:
+    mutable Handle<RectTransform> rect_;
 };
 
 }  // namespace engine
