@@ -280,10 +280,18 @@ void Echo(Track& t, double delay, float gain, float cutoff) {
     }
 }
 
-AudioClipPtr Finish(Track& t, const char* name, float peak) {
+/// Scales the sound to `peak`. With drive > 0 it is first saturated (tanh): a shot's body comes
+/// up to its crack, so shots sound as loud as they should next to steady tones of the same peak.
+AudioClipPtr Finish(Track& t, const char* name, float peak, float drive) {
     float most = 0;
     for (float s : t.left) most = std::max(most, std::fabs(s));
     for (float s : t.right) most = std::max(most, std::fabs(s));
+    if (drive > 0 && most > 0) {
+        const float norm = 1.0f / std::tanh(drive);
+        for (std::vector<float>* channel : {&t.left, &t.right})
+            for (float& s : *channel) s = std::tanh(drive * s / most) * norm;
+        most = 1;
+    }
     const float scale = most > 0 ? peak / most : 0.0f;
     if (!t.wrap) {
         // The last 10 ms fade out: effects end in silence whatever their tails did.
@@ -532,19 +540,19 @@ Track MusicLoop() {
 struct Entry {
     const char* name;
     Track (*make)();
-    float peak;
+    float peak, drive;
 };
 
 constexpr Entry kSounds[] = {
-    {"synth/pistol_shot", PistolShot, 0.9f},       {"synth/shotgun_shot", ShotgunShot, 0.95f},
-    {"synth/rifle_shot", RifleShot, 0.88f},        {"synth/smg_shot", SmgShot, 0.75f},
-    {"synth/rocket_launch", RocketLaunch, 0.95f},  {"synth/pistol_reload", PistolReload, 0.7f},
-    {"synth/shotgun_reload", ShotgunReload, 0.7f}, {"synth/rifle_reload", RifleReload, 0.7f},
-    {"synth/smg_reload", SmgReload, 0.7f},         {"synth/rocket_reload", RocketReload, 0.75f},
-    {"synth/reload_prompt", ReloadPrompt, 0.6f},   {"synth/enemy_shot", EnemyShot, 0.7f},
-    {"synth/result_chime", ResultChime, 0.75f},    {"synth/item_pickup", ItemPickup, 0.7f},
-    {"synth/finish_sting", FinishSting, 0.95f},    {"synth/impact", Impact, 0.9f},
-    {"synth/music_loop", MusicLoop, 0.8f},
+    {"synth/pistol_shot", PistolShot, 0.9f, 3.0f},       {"synth/shotgun_shot", ShotgunShot, 0.95f, 3.5f},
+    {"synth/rifle_shot", RifleShot, 0.88f, 3.0f},        {"synth/smg_shot", SmgShot, 0.75f, 2.5f},
+    {"synth/rocket_launch", RocketLaunch, 0.95f, 2.0f},  {"synth/pistol_reload", PistolReload, 0.7f, 1.5f},
+    {"synth/shotgun_reload", ShotgunReload, 0.7f, 1.5f},    {"synth/rifle_reload", RifleReload, 0.7f, 1.5f},
+    {"synth/smg_reload", SmgReload, 0.7f, 1.5f},            {"synth/rocket_reload", RocketReload, 0.75f, 1.5f},
+    {"synth/reload_prompt", ReloadPrompt, 0.45f, 0},     {"synth/enemy_shot", EnemyShot, 0.7f, 2.0f},
+    {"synth/result_chime", ResultChime, 0.6f, 0},        {"synth/item_pickup", ItemPickup, 0.6f, 0},
+    {"synth/finish_sting", FinishSting, 0.95f, 1.5f},    {"synth/impact", Impact, 0.9f, 2.0f},
+    {"synth/music_loop", MusicLoop, 0.8f, 0},
 };
 static_assert(std::size(kSounds) == size_t(Synth::Sound::Count));
 
@@ -559,7 +567,7 @@ AudioClipPtr Synth::Make(Sound sound) {
     const auto i = size_t(sound);
     if (i >= std::size(kSounds)) return nullptr;
     Track track = kSounds[i].make();
-    return Finish(track, kSounds[i].name, kSounds[i].peak);
+    return Finish(track, kSounds[i].name, kSounds[i].peak, kSounds[i].drive);
 }
 
 }  // namespace engine

@@ -75,7 +75,7 @@ TEST(Synth, EverySoundIsAudibleWithinFullScaleAndStartsAndEndsWithoutAClick) {
         AudioClipPtr clip = engine::AudioClipLibrary::Find(name);
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip->Name(), name);
-        EXPECT_GT(clip->Peak(), 0.5f);
+        EXPECT_GT(clip->Peak(), 0.3f);
         EXPECT_LE(clip->Peak(), 0.96f) << "headroom for several sounds at once";
         EXPECT_GT(clip->Length(), 0.1);
         EXPECT_LT(clip->Length(), sound == Synth::Sound::MusicLoop ? 30.0 : 3.0);
