@@ -25,16 +25,21 @@ float Canvas::ScreenScaleFactor(float match) {
     return std::exp2(std::log2(w) * (1 - match) + std::log2(h) * match);
 }
 
+bool Canvas::IsRoot() const {
+    const GameObject* parent = gameObject().Parent();
+    return !parent || !Of(*parent);
+}
+
 glm::vec2 Canvas::Size() const {
-    if (renderMode == RenderMode::WorldSpace) {
+    if (renderMode == RenderMode::WorldSpace || !IsRoot()) {
         const RectTransform* rect = GetComponent<RectTransform>();
-        return rect ? rect->sizeDelta : glm::vec2(0);
+        return rect ? rect->Size() : glm::vec2(0);
     }
     return glm::vec2(float(Screen::Width()), float(Screen::Height())) / ScaleFactor();
 }
 
 void Canvas::ApplyScreenPlacement() {
-    if (renderMode != RenderMode::ScreenSpace) return;
+    if (renderMode != RenderMode::ScreenSpace || !IsRoot()) return;
     const float s = ScaleFactor();
     transform().SetPosition({float(Screen::Width()) * 0.5f, float(Screen::Height()) * 0.5f, 0});
     transform().SetRotation(glm::quat(1, 0, 0, 0));

@@ -42,8 +42,10 @@ public:
     float ScaleFactor() const { return renderMode == RenderMode::ScreenSpace ? ScreenScaleFactor(matchWidthOrHeight) : 1; }
     /// The layout size: the screen in layout units, or a world canvas's own rectangle.
     glm::vec2 Size() const;
-    /// Puts a screen-space canvas at the screen centre with the current scale factor.
+    /// Puts a screen-space root canvas at the screen centre with the current scale factor.
     void ApplyScreenPlacement();
+    /// A canvas inside another is laid out as an element of the outer one.
+    bool IsRoot() const;
 
     /// A ray through a screen point that meets this canvas's elements; false when no camera.
     bool ScreenRay(glm::vec2 screenPoint, glm::vec3& origin, glm::vec3& direction) const;

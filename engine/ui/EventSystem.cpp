@@ -71,10 +71,6 @@ GameObject* EventSystem::HitInTree(GameObject& object, const glm::mat4& parentTo
 
 namespace {
 
-bool IsRootCanvas(const Canvas& canvas) {
-    const GameObject* parent = canvas.gameObject().Parent();
-    return !parent || !Canvas::Of(*parent);
-}
 
 }  // namespace
 
@@ -132,7 +128,7 @@ Graphic* EventSystem::GraphicOn(const GameObject& object) const {
 void EventSystem::SortCanvases() const {
     order_.clear();
     for (const auto& h : canvases_)
-        if (Canvas* c = h.Get(); c && c->IsActiveAndEnabled() && IsRootCanvas(*c)) order_.push_back(c);
+        if (Canvas* c = h.Get(); c && c->IsActiveAndEnabled() && c->IsRoot()) order_.push_back(c);
     // Topmost first; among equals the later enabled is on top. An insertion sort: stable, few
     // canvases, and no scratch buffer to allocate every frame.
     std::reverse(order_.begin(), order_.end());

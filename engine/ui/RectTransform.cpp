@@ -19,7 +19,7 @@ UiRect RectTransform::LocalRect() const {
 }
 
 glm::vec2 RectTransform::AreaSize(const GameObject& object) {
-    if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas && canvas->renderMode == Canvas::RenderMode::ScreenSpace)
+    if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas && canvas->renderMode == Canvas::RenderMode::ScreenSpace && canvas->IsRoot())
         return canvas->Size();
     if (const RectTransform* rect = object.GetComponent<RectTransform>()) return rect->Size();
     return glm::vec2(0);
@@ -27,7 +27,7 @@ glm::vec2 RectTransform::AreaSize(const GameObject& object) {
 
 UiRect RectTransform::LocalRectOf(const GameObject& object) {
     if (const RectTransform* rect = object.GetComponent<RectTransform>()) return rect->LocalRect();
-    if (const Canvas* canvas = object.GetComponent<Canvas>()) {
+    if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas && canvas->IsRoot()) {
         const glm::vec2 size = canvas->Size();
         return {-size * 0.5f, size * 0.5f};
     }

@@ -55,6 +55,14 @@ TEST_F(PointerOver, AHigherSortingOrderWinsOverALaterCanvas) {
     EXPECT_EQ(EventSystem::Get().Raycast(Screen({0, 0})), first);
     canvas->sortingOrder = 0;  // equal orders: the later enabled canvas is on top
     EXPECT_EQ(EventSystem::Get().Raycast(Screen({0, 0})), second->GetChild(0));
+
+    // A canvas inside another stays where it is laid out, as one of the outer canvas's elements.
+    GameObject* inner = Element("Inner", nullptr, {400, 0}, {200, 200});
+    inner->AddComponent<Canvas>();
+    GameObject* onInner = Element("OnInner", inner, {50, 0}, {20, 20});
+    Frame();
+    EXPECT_EQ(inner->transform.Position(), glm::vec3(640 + 400, 360, 0));
+    EXPECT_EQ(EventSystem::Get().Raycast(Screen({450, 0})), onInner);
 }
 
 TEST_F(PointerOver, LayoutPositionsScaleWithTheScreen) {
