@@ -117,6 +117,7 @@ TEST_F(Glass, ThePiecesOfABreakTileThePaneAndShareItsMass) {
     GameObject* o = Pane({2, 1, 0.05f}, 3);
     o->transform.SetPosition({5, 2, 0});
     o->transform.SetEulerAngles({0, 30, 0});
+    engine::Handle<GameObject> pane(o);
     Frames(1);
     o->GetComponent<BreakableSurface>()->Break({0.2f, 0.1f});
     auto pieces = Panes();
@@ -141,7 +142,7 @@ TEST_F(Glass, ThePiecesOfABreakTileThePaneAndShareItsMass) {
     }
     EXPECT_NEAR(mass, 3, 1e-4f);
     EXPECT_NEAR(area, 2, 1e-4f);
-    EXPECT_FALSE(engine::Handle<GameObject>(o)) << "the pane itself is gone";
+    EXPECT_FALSE(pane) << "the pane itself is gone";
 }
 
 TEST_F(Glass, APaneOfAreaNoMoreThanTheMinimumDoesNotBreak) {
