@@ -246,7 +246,7 @@ void HttpClient::Deliver() {
         r.error_ = std::move(t->error);
         r.outcome_ = t->outcome;
         --inFlight_;
-        if (r.outcome_ == HttpResponse::Outcome::NetworkError)
+        if (r.outcome_ != HttpResponse::Outcome::Success)
             Log::Warning("net", std::string(MethodName(t->request.method)) + " " + t->request.url + ": " + r.error_);
         if (t->onDone) t->onDone(r);
     }
