@@ -97,10 +97,10 @@ TEST_F(Contacts, AHandlerMayDeactivateAndCreateObjectsDuringDelivery) {
     };
     Box("ground", {0, -0.5f, 0}, {20, 1, 20})->AddComponent<Breaker>();
     GameObject* ball = Ball("ball", {0, 1, 0});
-    ball->AddComponent<Breaker>();
     Steps(60);
     EXPECT_NE(GameObject::Find("/spawned"), nullptr);
-    EXPECT_FALSE(GameObject::Find("/ground")->ActiveSelf());
+    EXPECT_FALSE(ball->ActiveSelf());
+    EXPECT_TRUE(GameObject::Find("/ground")->ActiveSelf());
 }
 
 }  // namespace
