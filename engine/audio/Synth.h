@@ -10,23 +10,23 @@ namespace engine {
 class Synth {
 public:
     enum class Sound {
-        PistolShot,     // short bright crack with a small thump
-        ShotgunShot,    // wide, heavy boom with a long low tail
-        RifleShot,      // tight crack with a metallic ring
-        SmgShot,        // very short, thin pop for rapid fire
-        RocketLaunch,   // launch thump and a long rocket whoosh
-        PistolReload,   // magazine out, magazine in, slide
-        ShotgunReload,  // shell in, pump back and forward
-        RifleReload,    // magazine out, in, charging handle
-        SmgReload,      // quick magazine swap and bolt
-        RocketReload,   // heavy clunk, slide, latch
-        ReloadPrompt,   // two falling interface beeps
-        EnemyShot,      // a muffled shot with echoes, from further away
-        ResultChime,    // bright two-note bell
-        ItemPickup,     // rising four-note arpeggio
-        FinishSting,    // slow-motion boom, bullet flyby and a beating drone
-        Impact,         // body hit: thud and crunch
-        MusicLoop,      // four bars of drums, bass, arpeggio and pad, stereo
+        PistolShot,     // "synth/pistol_shot": short bright crack with a small thump
+        ShotgunShot,    // "synth/shotgun_shot": wide, heavy boom with a long low tail
+        RifleShot,      // "synth/rifle_shot": tight crack with a metallic ring
+        SmgShot,        // "synth/smg_shot": very short, thin pop for rapid fire
+        RocketLaunch,   // "synth/rocket_launch": launch thump and a long rocket whoosh
+        PistolReload,   // "synth/pistol_reload": magazine out, magazine in, slide
+        ShotgunReload,  // "synth/shotgun_reload": shell in, pump back and forward
+        RifleReload,    // "synth/rifle_reload": magazine out, in, charging handle
+        SmgReload,      // "synth/smg_reload": quick magazine swap and bolt
+        RocketReload,   // "synth/rocket_reload": heavy clunk, slide, latch
+        ReloadPrompt,   // "synth/reload_prompt": two falling interface beeps
+        EnemyShot,      // "synth/enemy_shot": a muffled shot with echoes, from further away
+        ResultChime,    // "synth/result_chime": bright two-note bell
+        ItemPickup,     // "synth/item_pickup": rising four-note arpeggio
+        FinishSting,    // "synth/finish_sting": slow-motion boom, bullet flyby and a beating drone
+        Impact,         // "synth/impact": body hit: thud and crunch
+        MusicLoop,      // "synth/music_loop": four bars of drums, bass, arpeggio and pad, stereo
         Count
     };
 
