@@ -72,6 +72,8 @@ struct Scene {
 
     bool keepAwake = false;
 
+    bool rays = true;
+
     void Step(Engine& engine, int frame) {
         for (NavAgent* a : agents)
             if (!a->HasDestination() || a->HasArrived()) {
@@ -82,6 +84,7 @@ struct Scene {
             for (size_t i = 0; i < bodies.size(); i += 4)
                 bodies[i]->AddForce({Random::Range(-2.0f, 2.0f), 4, Random::Range(-2.0f, 2.0f)}, ForceMode::VelocityChange);
         engine.Step(0.02f);
+        if (!rays) return;
         // 100 queries: shots across the pit and the floor, half nearest-hit, half every hit.
         for (int r = 0; r < 100; ++r) {
             glm::vec3 from(50 + float(r % 10) * 2, 1, -8);
@@ -99,6 +102,7 @@ struct Scene {
 void PhysicsStep(benchmark::State& state) {
     Engine engine;
     Scene scene(state.range(0) != 0);
+    scene.rays = state.range(1) != 0;
     int frame = 0;
     for (int i = 0; i < 150; ++i) scene.Step(engine, frame++);  // the bodies land; the paths are planned
     long long before = bench::allocations.load();
@@ -113,7 +117,15 @@ void PhysicsStep(benchmark::State& state) {
 
 }  // namespace
 
-// Argument 1: a quarter of the bodies is kicked every half second, so the pile never settles.
-BENCHMARK(PhysicsStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+// First argument 1: a quarter of the bodies is kicked every half second, so the pile never
+// settles. Second argument 0: the step without the 100 ray queries.
+BENCHMARK(PhysicsStep)
+    ->ArgNames({"awake", "rays"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
 
 BENCHMARK_MAIN();
