@@ -2,12 +2,20 @@
 
 #include "engine/physics/MeshCollider.h"
 
+#include <algorithm>
+
 using engine::GameObject;
 using engine::Physics;
 using test::ContactLog;
 using test::PhysicsTest;
 using test::TakeContacts;
 using Events = std::vector<std::string>;
+
+/// The contacts of this step, in name order: which side hears first is not part of the contract.
+Events Sorted(Events e) {
+    std::sort(e.begin(), e.end());
+    return e;
+}
 
 namespace {
 
@@ -25,10 +33,10 @@ TEST_F(Contacts, ATriggerReportsEnterOnceToBothSidesAndExitWhenLeft) {
     EXPECT_TRUE(TakeContacts().empty());
     mover->transform.SetPosition({0, 0, 0.5f});
     Steps(5);
-    EXPECT_EQ(TakeContacts(), (Events{"zone:TriggerEnter:mover", "mover:TriggerEnter:zone"}));
+    EXPECT_EQ(Sorted(TakeContacts()), (Events{"mover:TriggerEnter:zone", "zone:TriggerEnter:mover"}));
     mover->transform.SetPosition({0, 0, 8});
     Steps(2);
-    EXPECT_EQ(TakeContacts(), (Events{"zone:TriggerExit:mover", "mover:TriggerExit:zone"}));
+    EXPECT_EQ(Sorted(TakeContacts()), (Events{"mover:TriggerExit:zone", "zone:TriggerExit:mover"}));
 }
 
 TEST_F(Contacts, AStaticVolumeMovedIntoATriggerIsReported) {
@@ -46,7 +54,7 @@ TEST_F(Contacts, AFallingBodyReportsOneCollisionWithItsImpactSpeedToBothObjects)
     GameObject* ball = Ball("ball", {0, 3, 0});
     auto* log = ball->AddComponent<ContactLog>();
     Steps(120);
-    EXPECT_EQ(TakeContacts(), (Events{"ground:CollisionEnter:ball", "ball:CollisionEnter:ground"}));
+    EXPECT_EQ(Sorted(TakeContacts()), (Events{"ball:CollisionEnter:ground", "ground:CollisionEnter:ball"}));
     ASSERT_EQ(log->collisions.size(), 1u);
     const engine::Collision& c = log->collisions[0];
     EXPECT_EQ(c.gameObject, ground);

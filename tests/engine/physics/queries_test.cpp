@@ -1,6 +1,12 @@
 #include "tests/engine/physics/PhysicsFixture.h"
 
 #include "engine/core/Layers.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConvexHullCollider.h"
+#include "engine/physics/MeshCollider.h"
+
+#include <functional>
 
 using engine::Collider;
 using engine::Layers;
@@ -104,6 +110,79 @@ TEST_F(Queries, ASphereOverlapFindsTheVolumesItTouchesOnTheGivenLayers) {
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 6}, 1.6f, found, Layers::kDefaultRaycastMask), 1);
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 3}, 0.2f, found, ~0u, QueryTriggerInteraction::Ignore), 0);
     EXPECT_EQ(Physics::OverlapSphere({0, 5, 0}, 1.0f, found), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using engine::GameObject;
+
+/// Each kind of volume, scaled and offset, stops a downward ray at its top surface.
+TEST_F(PhysicsTest, EveryVolumeKindStopsARayAtItsScaledSurface) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> build;
+        glm::vec3 scale;
+        float top;  // expected world height of the surface under the ray (object at the origin)
+    };
+    const std::vector<Case> cases = {
+        {"box", [](GameObject& o) { o.AddComponent<engine::BoxCollider>()->size = {1, 2, 1}; }, {1, 1, 1}, 1.0f},
+        {"scaled box", [](GameObject& o) { o.AddComponent<engine::BoxCollider>(); }, {1, 3, 1}, 1.5f},
+        {"offset box",
+         [](GameObject& o) {
+             auto* b = o.AddComponent<engine::BoxCollider>();
+             b->center = {0, 1, 0};
+         },
+         {1, 1, 1}, 1.5f},
+        {"sphere", [](GameObject& o) { o.AddComponent<engine::SphereCollider>()->radius = 0.75f; }, {2, 2, 2}, 1.5f},
+        {"upright capsule",
+         [](GameObject& o) {
+             auto* c = o.AddComponent<engine::CapsuleCollider>();
+             c->height = 3;
+         },
+         {1, 1, 1}, 1.5f},
+        {"lying capsule",
+         [](GameObject& o) {
+             auto* c = o.AddComponent<engine::CapsuleCollider>();
+             c->height = 3;
+             c->direction = 0;
+         },
+         {1, 1, 1}, 0.5f},
+        {"mesh",
+         [](GameObject& o) { o.AddComponent<engine::MeshCollider>()->SetSharedMesh(engine::Mesh::Cube()); },
+         {2, 4, 2}, 2.0f},
+        {"convex hull on a body",
+         [](GameObject& o) {
+             o.AddComponent<engine::ConvexHullCollider>()->SetSharedMesh(engine::Mesh::Cube());
+             o.AddComponent<engine::Rigidbody>()->isKinematic = true;
+         },
+         {1, 1, 1}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        GameObject* o = GameObject::Create(c.name);
+        o->transform.SetLocalScale(c.scale);
+        c.build(*o);
+        o->GetComponent<engine::Collider>()->Refresh();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0.05f, 10, 0.05f}, {0, -1, 0}, hit)) << c.name;
+        EXPECT_EQ(hit.gameObject(), o) << c.name;
+        EXPECT_NEAR(hit.point.y, c.top, 0.02f) << c.name;
+        EXPECT_NEAR(hit.normal.y, 1, 0.05f) << c.name;
+        engine::Object::Destroy(o);
+        engine.Step(0.001f);
+    }
+}
+
+TEST_F(PhysicsTest, ADynamicBodyPlacedByItsTransformIsFoundThere) {
+    GameObject* ball = Ball("ball", {0, 0, 0});
+    ball->GetComponent<engine::Rigidbody>()->useGravity = false;
+    Steps(2);
+    ball->transform.SetPosition({20, 0, 0});
+    Steps(1);
+    EXPECT_NEAR(ball->transform.Position().x, 20, 1e-4f);
+    EXPECT_TRUE(Physics::Raycast({20, 5, 0}, {0, -1, 0}));
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
 }
 
 }  // namespace
