@@ -23,7 +23,8 @@ public:
     UiRect LocalRect() const;
     Canvas* GetCanvas() const;
 
-    /// Enabled graphics are known to the event system, which hit-tests them.
+    /// Enabled graphics are known to the event system, which hit-tests them; a subclass that
+    /// overrides these calls them.
     void OnEnable() override;
     void OnDisable() override;
 
