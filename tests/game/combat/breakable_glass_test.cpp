@@ -120,6 +120,7 @@ TEST_F(Glass, ThePiecesOfABreakTileThePaneAndShareItsMass) {
     engine::Handle<GameObject> pane(o);
     Frames(1);
     o->GetComponent<BreakableSurface>()->Break({0.2f, 0.1f});
+    o->GetComponent<BreakableSurface>()->Break({-0.5f, 0});  // a second contact in the same step
     auto pieces = Panes();
     for (BreakableSurface* p : pieces)
         EXPECT_NEAR(glm::distance(p->transform().Position(), glm::vec3(5, 2, 0)), 0, 1e-4f) << "placed as the pane";
@@ -143,6 +144,7 @@ TEST_F(Glass, ThePiecesOfABreakTileThePaneAndShareItsMass) {
     EXPECT_NEAR(mass, 3, 1e-4f);
     EXPECT_NEAR(area, 2, 1e-4f);
     EXPECT_FALSE(pane) << "the pane itself is gone";
+    EXPECT_EQ(engine.ActiveScene().Roots().size(), pieces.size()) << "the second contact made no more pieces";
 }
 
 TEST_F(Glass, APaneOfAreaNoMoreThanTheMinimumDoesNotBreak) {
@@ -159,6 +161,15 @@ TEST_F(Glass, APaneOfAreaNoMoreThanTheMinimumDoesNotBreak) {
         pane->Break({0, 0});
         EXPECT_EQ(!o->ActiveSelf(), c.breaks) << c.width;
     }
+}
+
+TEST_F(Glass, APolygonOfFewerThanThreePointsBuildsNoMesh) {
+    GameObject* o = Pane({1, 1, 1});
+    o->GetComponent<BreakableSurface>()->Polygon = {{0, 0}, {1, 0}};
+    Frames(1);
+    EXPECT_EQ(o->GetComponent<engine::MeshFilter>()->GetMesh(), nullptr);
+    o->GetComponent<BreakableSurface>()->Break({0, 0});
+    EXPECT_TRUE(o->ActiveSelf()) << "no area, no break";
 }
 
 TEST_F(Glass, APieceFallingOutOfTheWorldIsRemoved) {
