@@ -22,7 +22,7 @@ void RangeSensor::Pulse() {
                            detectsTriggers ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore);
     for (Collider* c : scratch_) {
         GameObject& o = c->gameObject();
-        if (&o == &gameObject()) continue;
+        if (&o == &gameObject() || o.transform.IsChildOf(transform())) continue;  // its own volumes
         if (std::none_of(detected_.begin(), detected_.end(), [&](const Handle<GameObject>& h) { return h.Get() == &o; }))
             detected_.emplace_back(&o);
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Detects the objects whose volumes lie inside a sphere round this object, filtered by layer.
+// Detects the objects whose volumes lie inside a sphere round this object, filtered by layer
+// (its own object and children left out).
 // The list is refreshed every frame and reads as the objects found at the last refresh.
 
 #include "engine/core/Component.h"

@@ -125,6 +125,8 @@ TEST_F(Bodies, ARangeSensorListsTheObjectsInsideItsSphereOnItsLayers) {
     GameObject* seen = Box("seen", {3, 0, 0}, glm::vec3(1), 9);
     Box("otherLayer", {2, 0, 0}, glm::vec3(1), 0);
     GameObject* far = Box("far", {9, 0, 0}, glm::vec3(1), 9);
+    GameObject* own = Box("ownHitZone", {0, 0, 0}, glm::vec3(1), 9);
+    own->SetParent(eye);
     Steps(1);
     ASSERT_EQ(sensor->DetectedCount(), 1);
     EXPECT_TRUE(sensor->IsDetected(*seen));
