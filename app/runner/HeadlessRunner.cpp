@@ -14,6 +14,17 @@
 #include <cstring>
 
 namespace app {
+namespace {
+std::vector<StartupHook>& StartupHooks() {
+    static std::vector<StartupHook> hooks;
+    return hooks;
+}
+}  // namespace
+
+bool RegisterStartupHook(StartupHook hook) {
+    StartupHooks().push_back(hook);
+    return true;
+}
 
 RunResult RunHeadless(const RunOptions& options) {
     RunResult result;
@@ -43,6 +54,10 @@ RunResult RunHeadless(const RunOptions& options) {
     engine::Log::SetQuiet(options.quiet);
     engine::Random::Seed(options.seed);
     engine::Engine engine;
+    for (StartupHook hook : StartupHooks()) {
+        std::string error;
+        if (!hook(options, error)) return fail(error);
+    }
     engine::SceneManager& scenes = engine::SceneManager::Get();
     scenes.SetBuildList(options.buildList);
     if (options.buildList.empty()) return fail("no scene to run");
@@ -70,7 +85,8 @@ RunResult RunHeadless(const RunOptions& options) {
 
 std::string Usage() {
     return "usage: firingline [--headless] [--scene FILE]... [--frames N] [--seconds S] [--frame-time S]\n"
-           "                  [--seed N] [--scenario FILE] [--dump FILE] [--data DIR] [--language ko|en|ja] [--quiet]\n";
+           "                  [--seed N] [--scenario FILE] [--dump FILE] [--data DIR] [--language ko|en|ja]\n"
+           "                  [--ads complete|skip|nofill] [--quiet]\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless, std::string& error) {
@@ -109,6 +125,9 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
         } else if (flag == "--scenario") {
             if (!value(v)) return false;
             options.scenarioFile = v;
+        } else if (flag == "--ads") {
+            if (!value(v)) return false;
+            options.adsMode = v;
         } else if (flag == "--dump") {
             if (!value(v)) return false;
             options.dumpFile = v;

@@ -16,8 +16,13 @@ struct RunOptions {
     uint64_t seed = 1;
     std::string scenarioFile;
     std::string dumpFile;
+    std::string adsMode;  // "complete", "skip" or "nofill"; empty keeps the provider's default
     bool quiet = false;
 };
+
+/// Runs once the engine exists, before scene 0 loads; facilities apply their options here.
+using StartupHook = bool (*)(const RunOptions& options, std::string& error);
+bool RegisterStartupHook(StartupHook hook);
 
 struct RunResult {
     bool ok = true;

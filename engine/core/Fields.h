@@ -289,9 +289,10 @@ template <class T, size_t N>
 struct FieldTypeOf<std::array<T, N>> : FieldType {
     bool Read(void* f, const Value& v, ReadContext& ctx) const override {
         if (!v.IsArray() || v.AsArray().size() != N) return ctx.Fail("expects an array of " + std::to_string(N));
-        auto& out = *static_cast<std::array<T, N>*>(f);
+        std::array<T, N> out = *static_cast<std::array<T, N>*>(f);  // a failed read leaves the field as it was
         for (size_t i = 0; i < N; ++i)
             if (!TypeOfField<T>().Read(&out[i], v.AsArray()[i], ctx)) return false;
+        *static_cast<std::array<T, N>*>(f) = std::move(out);
         return true;
     }
     Value Write(const void* f) const override {
@@ -310,7 +311,10 @@ template <class T>
 struct FieldTypeOf<T, std::enable_if_t<HasFields<T> && !std::is_base_of_v<Object, T>>> : FieldType {
     bool Read(void* f, const Value& v, ReadContext& ctx) const override {
         if (!v.IsObject()) return ctx.Fail("expects an object");
-        return FieldsOf<T>().Read(f, v, ctx);
+        T out = *static_cast<T*>(f);  // a failed read leaves the field as it was
+        if (!FieldsOf<T>().Read(&out, v, ctx)) return false;
+        *static_cast<T*>(f) = std::move(out);
+        return true;
     }
     Value Write(const void* f) const override { return FieldsOf<T>().Write(f); }
     void Copy(void* dst, const void* src, const CopyContext& ctx) const override { FieldsOf<T>().Copy(dst, src, ctx); }

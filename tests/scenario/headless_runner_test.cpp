@@ -80,6 +80,9 @@ TEST_F(HeadlessRunner, BadScenariosStopTheRunWithAReason) {
         EXPECT_FALSE(result.ok) << c.json;
         EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
     }
+    options.scenarioFile.clear();
+    options.adsMode = "sometimes";
+    EXPECT_EQ(app::RunHeadless(options).error, "--ads expects complete, skip or nofill");
 }
 
 TEST_F(HeadlessRunner, CommandLineFlagsFillTheOptions) {
