@@ -5,7 +5,7 @@
 // positions are measured from the screen centre. The canvas places itself at the screen centre,
 // scaled to the screen, so that world positions of its elements are screen pixels from the
 // lower-left corner. A world-space canvas sits in the scene like any object; pointers reach it
-// through the camera hooks, which the camera facility installs.
+// through the camera hooks, which by default ask the rendering camera (CanvasCamera.cpp).
 
 #include "engine/core/Component.h"
 

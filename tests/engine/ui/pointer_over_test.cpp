@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include "engine/camera/Camera.h"
 #include "engine/ui/Button.h"
 
 using namespace engine;
@@ -113,6 +114,7 @@ TEST_F(PointerOver, AWorldCanvasIsHitThroughTheCameraHook) {
     EXPECT_EQ(EventSystem::Get().Raycast({10, 5}), nullptr);  // no camera yet
 
     // A camera looking along +Z whose screen pixels are world units.
+    const Canvas::CameraHooks saved = Canvas::GetCameraHooks();
     Canvas::SetCameraHooks({
         [](const GameObject*, glm::vec2 s, glm::vec3& o, glm::vec3& d) {
             o = {s, 0};
@@ -129,5 +131,27 @@ TEST_F(PointerOver, AWorldCanvasIsHitThroughTheCameraHook) {
     glm::vec2 centre;
     EXPECT_TRUE(EventSystem::ScreenCenterOf(*warning, centre));
     EXPECT_EQ(centre, glm::vec2(10, 5));
-    Canvas::SetCameraHooks({});
+    Canvas::SetCameraHooks(saved);
+}
+
+TEST_F(PointerOver, AWorldCanvasInFrontOfTheMainCameraTakesThePointerAtItsScreenPoint) {
+    GameObject* cameraObject = GameObject::Create("MainCamera");
+    cameraObject->tag = "MainCamera";
+    cameraObject->AddComponent<Camera>();  // at the origin, looking along +Z
+    GameObject* world = GameObject::Create("EnemyCanvas");
+    auto* worldCanvas = world->AddComponent<Canvas>();
+    worldCanvas->renderMode = Canvas::RenderMode::WorldSpace;
+    world->transform.SetPosition({0, 0, 10});
+    world->transform.SetLocalScale(glm::vec3(0.01f));
+    GameObject* warning = Element("Warning", world, {0, 0}, {100, 100});
+    Frame();
+    glm::vec2 centre;
+    ASSERT_TRUE(EventSystem::ScreenCenterOf(*warning, centre));
+    EXPECT_NEAR(centre.x, 640, 1e-3f);
+    EXPECT_NEAR(centre.y, 360, 1e-3f);
+    EXPECT_EQ(EventSystem::Get().Raycast({640, 360}), warning);
+    EXPECT_EQ(EventSystem::Get().Raycast({100, 100}), nullptr);
+    world->transform.SetPosition({0, 0, -10});  // behind the camera
+    EXPECT_FALSE(EventSystem::ScreenCenterOf(*warning, centre));
+    EXPECT_EQ(EventSystem::Get().Raycast({640, 360}), nullptr);
 }
