@@ -58,6 +58,8 @@ public:
     /// Focus for text entry; a press anywhere else takes it away.
     void SetSelected(Component* control);
     Component* Selected() const;
+    /// A text field has the focus: the platform shows its on-screen keyboard meanwhile.
+    bool TextEntryActive() const { return selected_.Id() && Selected() != nullptr; }
 
     /// Pixels the pointer moves before a drag begins.
     float dragThreshold = 10;

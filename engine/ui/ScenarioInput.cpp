@@ -139,6 +139,11 @@ bool ScenarioInput::Press(const Value& step, std::string& error) {
     if (!control->ActiveInHierarchy()) return (error = path->AsString() + " is not shown"), false;
     glm::vec2 centre;
     if (!EventSystem::ScreenCenterOf(*control, centre)) return (error = path->AsString() + " is on no visible canvas"), false;
+    // A tap there must reach the control: fail loudly rather than press whatever covers it.
+    GameObject* hit = EventSystem::Get().Raycast(centre);
+    if (!hit) return (error = path->AsString() + " takes no pointer at its centre"), false;
+    if (hit != control && !hit->transform.IsChildOf(control->transform))
+        return (error = path->AsString() + " is covered by " + hit->Path()), false;
     Finger& f = Get().FingerState(id);
     if (f.down) return (error = "finger " + std::to_string(id) + " is already down"), false;
     f.position = centre;

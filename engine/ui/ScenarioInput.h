@@ -6,7 +6,8 @@
 //   {"do": "drag",    "to": [400, 360], "frames": 10}  the finger moves there, spread over frames (default 1)
 //   {"do": "release"}                                  the finger lifts where it is (or at "position")
 //   {"do": "key",     "key": "Escape"}                 pressed, released the frame after ("down" for one half)
-//   {"do": "press",   "object": "/Canvas/Start"}       a tap at the centre of a named control
+//   {"do": "press",   "object": "/Canvas/Start"}       a tap at the centre of a named control; fails
+//                                                      when something else would take the tap there
 //
 // "finger" picks a finger other than 0. Moves of a spread drag are queued at the end of each
 // frame, so each shows in the next frame.

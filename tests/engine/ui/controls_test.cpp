@@ -147,8 +147,10 @@ TEST_F(Controls, AnInputFieldTakesTypedTextWithinItsLimitUntilAPressElsewhere) {
 
     input.QueueText("ab");  // typed before the focus: ignored
     Frame();
+    EXPECT_FALSE(EventSystem::Get().TextEntryActive());
     Tap(Screen({0, 100}));
     ASSERT_TRUE(field->IsFocused());
+    EXPECT_TRUE(EventSystem::Get().TextEntryActive());
     input.QueueText("김철수x\x01yz");  // three Hangul syllables, then past the limit
     Frame();
     EXPECT_EQ(field->GetText(), "김철수x");
@@ -164,6 +166,7 @@ TEST_F(Controls, AnInputFieldTakesTypedTextWithinItsLimitUntilAPressElsewhere) {
 
     Tap(Screen({0, -200}));  // a press on nothing ends the entry
     EXPECT_FALSE(field->IsFocused());
+    EXPECT_FALSE(EventSystem::Get().TextEntryActive());
     EXPECT_EQ(ended, std::vector<std::string>{"김철"});
     input.QueueText("z");
     Frame();

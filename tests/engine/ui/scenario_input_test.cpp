@@ -76,6 +76,9 @@ TEST_F(ScenarioSteps, AKeyStepPressesThenReleasesTheFrameAfter) {
 TEST_F(ScenarioSteps, MalformedOrImpossibleStepsFailWithAReason) {
     Element("Hidden", nullptr, {0, 0})->SetActive(false);
     GameObject::Create("Loose");
+    Element("Covered", nullptr, {300, 0});
+    Element("Cover", nullptr, {300, 0}, {200, 200});
+    Element("Bare", nullptr, {-300, 0})->GetComponent<Image>()->raycastTarget = false;
     const struct {
         bool (*step)(const Value&, std::string&);
         const char* json;
@@ -90,6 +93,8 @@ TEST_F(ScenarioSteps, MalformedOrImpossibleStepsFailWithAReason) {
         {ScenarioInput::Press, R"({"object": "/Nowhere"})", "no object"},
         {ScenarioInput::Press, R"({"object": "/Canvas/Hidden"})", "not shown"},
         {ScenarioInput::Press, R"({"object": "/Loose"})", "no visible canvas"},
+        {ScenarioInput::Press, R"({"object": "/Canvas/Covered"})", "is covered by /Canvas/Cover"},
+        {ScenarioInput::Press, R"({"object": "/Canvas/Bare"})", "takes no pointer"},
         {ScenarioInput::Touch, R"({"position": [1, 2], "finger": -1})", "whole number"},
     };
     for (const auto& c : cases) {
