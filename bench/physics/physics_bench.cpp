@@ -63,7 +63,7 @@ struct Scene {
         }
         for (int i = 0; i < 20; ++i) {
             GameObject* o = GameObject::Create("agent");
-            o->transform.SetPosition({-15 + float(i % 5) * 2, 0, -15 + float(i / 5) * 2});
+            o->transform.SetPosition({-15 + float(i % 5) * 2, 0, -15 + float(i) * 1.5f});  // a lane each
             agents.push_back(o->AddComponent<NavAgent>());
         }
         hits.reserve(64);
