@@ -51,6 +51,19 @@ TEST_F(HeadlessRunner, TheDemoScenarioFreezesTimeAndReturnsThePoolAsScripted) {
     EXPECT_LT(end.Find("/ObjectPooler")->Find("childCount")->AsNumber(), 60);
 }
 
+TEST_F(HeadlessRunner, TheGlassDemoShattersThePaneUnderTheFallingWeight) {
+    options.buildList = {std::string(FL_SOURCE_DIR) + "/content/scenes/glass_demo.json"};
+    options.scenarioFile = std::string(FL_SOURCE_DIR) + "/content/scenarios/glass_demo.json";
+    ASSERT_TRUE(app::RunHeadless(options).ok);
+    engine::Value dump = Dump();
+    const auto& snaps = dump.Find("snapshots")->AsArray();
+    ASSERT_GE(snaps.size(), 2u);
+    EXPECT_EQ(snaps[0].Find("label")->AsString(), "whole");
+    EXPECT_EQ(snaps[0].Find("tags")->Find("Glass")->AsNumber(), 1);
+    EXPECT_EQ(snaps[1].Find("label")->AsString(), "shattered");
+    EXPECT_GT(snaps[1].Find("tags")->Find("Glass")->AsNumber(), 1) << "the pane is in pieces";
+}
+
 TEST_F(HeadlessRunner, TheSameSeedReplaysTheSameRun) {
     options.scenarioFile = std::string(FL_SOURCE_DIR) + "/content/scenarios/demo.json";
     options.seed = 42;
