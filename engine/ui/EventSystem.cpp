@@ -69,11 +69,6 @@ GameObject* EventSystem::HitInTree(GameObject& object, const glm::mat4& parentTo
     return nullptr;
 }
 
-namespace {
-
-
-}  // namespace
-
 EventSystem::EventSystem() {
     assert(current_ == nullptr && "one event system at a time");
     current_ = this;
