@@ -83,9 +83,9 @@ bool StateDump::RegisterGlobal(const std::string& name, Global global) {
     return Globals().insert_or_assign(name, std::move(global)).second;
 }
 
-bool StateDump::Read(const Value& spec, std::string& error) {
-    if (!spec.IsObject()) return (error = "\"dump\" expects an object"), false;
-    if (const Value* objects = spec.Find("objects")) {
+bool StateDump::Read(const Value& request, std::string& error) {
+    if (!request.IsObject()) return (error = "\"dump\" expects an object"), false;
+    if (const Value* objects = request.Find("objects")) {
         if (!objects->IsArray()) return (error = "dump \"objects\" expects an array"), false;
         for (const Value& o : objects->AsArray()) {
             const Value* path = o.Find("path");
@@ -99,11 +99,11 @@ bool StateDump::Read(const Value& spec, std::string& error) {
             targets_.push_back(std::move(t));
         }
     }
-    if (!ReadStrings(spec.Find("tags"), tags_, "tags", error)) return false;
-    if (!ReadStrings(spec.Find("globals"), globals_, "globals", error)) return false;
+    if (!ReadStrings(request.Find("tags"), tags_, "tags", error)) return false;
+    if (!ReadStrings(request.Find("globals"), globals_, "globals", error)) return false;
     for (const std::string& g : globals_)
         if (!Globals().count(g)) return (error = "unknown dump global \"" + g + "\""), false;
-    if (const Value* at = spec.Find("at")) {
+    if (const Value* at = request.Find("at")) {
         if (!at->IsArray()) return (error = "dump \"at\" expects an array of seconds"), false;
         for (const Value& t : at->AsArray()) {
             if (!t.IsNumber()) return (error = "dump \"at\" expects an array of seconds"), false;

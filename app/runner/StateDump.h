@@ -25,7 +25,7 @@ public:
     using Global = std::function<engine::Value()>;
     static bool RegisterGlobal(const std::string& name, Global global);
 
-    bool Read(const engine::Value& spec, std::string& error);
+    bool Read(const engine::Value& request, std::string& error);
     /// Real times (seconds) at which a snapshot is due, in order.
     const std::vector<double>& Moments() const { return moments_; }
     /// Takes a snapshot now under `label`.
