@@ -85,7 +85,7 @@ RunResult RunHeadless(const RunOptions& options) {
 
 std::string Usage() {
     return "usage: firingline [--headless] [--scene FILE]... [--frames N] [--seconds S] [--frame-time S]\n"
-           "                  [--seed N] [--scenario FILE] [--dump FILE] [--data DIR] [--language ko|en|ja]\n"
+           "                  [--seed N] [--scenario FILE] [--dump FILE] [--data DIR] [--language LOCALE]\n"
            "                  [--ads complete|skip|nofill] [--quiet]\n";
 }
 
@@ -136,12 +136,9 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
             engine::Application::SetDataPath(v);
         } else if (flag == "--language") {
             if (!value(v)) return false;
-            std::string lang = v;
-            using L = engine::Application::Language;
-            if (lang == "ko") engine::Application::SetSystemLanguage(L::Korean);
-            else if (lang == "en") engine::Application::SetSystemLanguage(L::English);
-            else if (lang == "ja") engine::Application::SetSystemLanguage(L::Japanese);
-            else return (error = "--language expects ko, en or ja"), false;
+            engine::Application::Language language;
+            if (!engine::Application::ParseLanguage(v, language)) return (error = "--language expects a locale such as ko, en or ja_JP"), false;
+            engine::Application::SetSystemLanguage(language);
         } else if (flag == "--help" || flag == "-h") {
             error = "";
             return false;
