@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 #include <algorithm>
@@ -203,8 +204,10 @@ GameObject* CloneShallow(const GameObject& from, GameObject& parent, CloneMap& m
     map.map[const_cast<GameObject*>(&from)] = copy;
     for (const auto& c : from.Components()) {
         const ComponentType* type = TypeRegistry::Of(*c);
-        assert(type && "instantiate needs every component type registered");
-        if (!type) continue;
+        if (!type) {  // only registered components can be copied
+            Log::Error("core", "instantiate skips an unregistered component on " + from.Path());
+            continue;
+        }
         Component* cc = type->add(*copy);
         cc->SetEnabled(c->Enabled());
         map.map[c.get()] = cc;
