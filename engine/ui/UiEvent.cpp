@@ -86,7 +86,7 @@ bool UiCall::Invoke(const Value& dynamicArgument) const {
 }
 
 void UiEvent::RemoveAllListeners() {
-    if (invoking_ > 0) clearPending_ = true;
+    if (invoking_ > 0) clearPending_ = listeners_.size();
     else listeners_.clear();
 }
 
@@ -96,13 +96,13 @@ void UiEvent::Invoke(const Value& argument) {
     for (size_t i = 0; i < callCount && i < calls.size(); ++i) calls[i].Invoke(argument);
     ++invoking_;
     const size_t listenerCount = listeners_.size();
-    for (size_t i = 0; i < listenerCount && !clearPending_; ++i) {
+    for (size_t i = 0; i < listenerCount && clearPending_ == 0; ++i) {
         const Listener* listener = listeners_[i].get();
         (*listener)(argument);
     }
-    if (--invoking_ == 0 && clearPending_) {
-        listeners_.clear();
-        clearPending_ = false;
+    if (--invoking_ == 0 && clearPending_ > 0) {
+        listeners_.erase(listeners_.begin(), listeners_.begin() + std::ptrdiff_t(clearPending_));
+        clearPending_ = 0;
     }
 }
 

@@ -60,7 +60,8 @@ public:
     void AddListener(std::function<void()> action) {
         AddListener(Listener([a = std::move(action)](const Value&) { a(); }));
     }
-    /// Safe inside a listener: the list empties once the running invocation ends.
+    /// Safe inside a listener: the rest of the running invocation is skipped and the listeners
+    /// there were empty out once it ends; one added after the clear stays.
     void RemoveAllListeners();
     bool Empty() const { return calls.empty() && listeners_.empty(); }
     size_t ListenerCount() const { return listeners_.size(); }
@@ -73,7 +74,7 @@ private:
     // Boxed, so that a listener stays put while it runs even if it adds another.
     std::vector<std::unique_ptr<Listener>> listeners_;
     int invoking_ = 0;
-    bool clearPending_ = false;
+    size_t clearPending_ = 0;  // listeners at the front to drop once the invocation ends
 };
 
 /// Scene files give one call object, an array of them, or null.

@@ -159,6 +159,19 @@ TEST(UiEventListeners, AListenerMayAddOrClearListenersWhileItRuns) {
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "first", "second"}));
     EXPECT_EQ(event.ListenerCount(), 0u);
 
+    // A listener that rebinds the event: the old listeners go, the one it adds stays.
+    event.AddListener([&] {
+        log.push_back("rebind");
+        event.RemoveAllListeners();
+        event.AddListener([&] { log.push_back("rebound"); });
+    });
+    event.AddListener([&] { log.push_back("old"); });
+    event.Invoke();
+    ASSERT_EQ(event.ListenerCount(), 1u);
+    event.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "first", "second", "rebind", "rebound"}));
+    event.RemoveAllListeners();
+
     event.AddListener([] {});
     UiEvent copied = event;  // copies carry the bound calls only
     EXPECT_EQ(copied.ListenerCount(), 0u);
