@@ -175,7 +175,13 @@ Component* EventSystem::FindControl(GameObject* hit, bool press) {
     return nullptr;
 }
 
-void EventSystem::SetSelected(Component* control) { selected_ = Handle<Component>(control); }
+void EventSystem::SetSelected(Component* control) {
+    Component* previous = selected_.Get();
+    selected_ = Handle<Component>(control);
+    // One focus at a time: the control that had it hears that it is gone.
+    if (previous && previous != control)
+        if (auto* target = dynamic_cast<PointerTarget*>(previous)) target->OnDeselect();
+}
 Component* EventSystem::Selected() const { return selected_.Get(); }
 Component* EventSystem::PressedControl() const { return pressed_.Get(); }
 Component* EventSystem::DraggedControl() const { return dragging_ ? dragged_.Get() : nullptr; }
@@ -200,10 +206,7 @@ void EventSystem::Dispatch() {
         pressed_ = Handle<Component>(FindControl(hit, true));
         dragged_ = Handle<Component>(FindControl(hit, false));
         dragging_ = false;
-        if (Component* selected = selected_.Get(); selected && selected != pressed_.Get()) {
-            selected_.Reset();
-            if (auto* field = dynamic_cast<PointerTarget*>(selected)) field->OnDeselect();
-        }
+        if (selected_.Get() != pressed_.Get()) SetSelected(nullptr);
         const PointerEvent down{event.position, glm::vec2(0), event.position};
         if (PointerTarget* p = live(pressed_)) p->OnPointerDown(down);
         return;

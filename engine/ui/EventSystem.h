@@ -55,11 +55,12 @@ public:
     /// The control holding the current press or drag; null when none.
     Component* PressedControl() const;
     Component* DraggedControl() const;
-    /// Focus for text entry; a press anywhere else takes it away.
+    /// Focus for text entry; a press anywhere else takes it away. The control losing the focus
+    /// gets OnDeselect.
     void SetSelected(Component* control);
     Component* Selected() const;
     /// A text field has the focus: the platform shows its on-screen keyboard meanwhile.
-    bool TextEntryActive() const { return selected_.Id() && Selected() != nullptr; }
+    bool TextEntryActive() const { return Selected() != nullptr; }
 
     /// Pixels the pointer moves before a drag begins.
     float dragThreshold = 10;

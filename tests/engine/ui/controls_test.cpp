@@ -171,4 +171,17 @@ TEST_F(Controls, AnInputFieldTakesTypedTextWithinItsLimitUntilAPressElsewhere) {
     input.QueueText("z");
     Frame();
     EXPECT_EQ(field->GetText(), "김철");
+
+    // Focusing another field in code ends this entry: typing reaches one field only.
+    auto* other = Element("CodeField", nullptr, {0, -100}, {400, 60})->AddComponent<InputField>();
+    Tap(Screen({0, 100}));
+    ASSERT_TRUE(field->IsFocused());
+    other->Focus();
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_EQ(EventSystem::Get().Selected(), other);
+    EXPECT_EQ(ended, (std::vector<std::string>{"김철", "김철"}));
+    input.QueueText("q");
+    Frame();
+    EXPECT_EQ(field->GetText(), "김철");
+    EXPECT_EQ(other->GetText(), "q");
 }
