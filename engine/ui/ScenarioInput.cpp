@@ -43,6 +43,15 @@ bool ReadFinger(const Value& step, int& finger, std::string& error) {
     return true;
 }
 
+/// The finger and the point of a step that needs one: "<pixelsKey>" in pixels, or "layout".
+bool ReadFingerAndPoint(const Value& step, const char* stepName, const char* pixelsKey, int& finger, glm::vec2& out,
+                        std::string& error) {
+    bool given;
+    if (!ReadFinger(step, finger, error) || !ReadPosition(step, pixelsKey, out, given, error)) return false;
+    if (!given) return (error = std::string(stepName) + " needs \"" + pixelsKey + "\" (pixels) or \"layout\""), false;
+    return true;
+}
+
 }  // namespace
 
 ScenarioInput& ScenarioInput::Get() { return Engine::Get().GetSystem<ScenarioInput>(); }
@@ -54,6 +63,10 @@ ScenarioInput::Finger& ScenarioInput::FingerState(int id) {
     return fingers_.back();
 }
 
+bool ScenarioInput::Spreading(int finger) const {
+    return std::any_of(drags_.begin(), drags_.end(), [finger](const SpreadDrag& d) { return d.finger == finger; });
+}
+
 size_t ScenarioInput::PendingMoves() const {
     size_t n = 0;
     for (const SpreadDrag& d : drags_) n += size_t(d.frames - d.done);
@@ -63,9 +76,7 @@ size_t ScenarioInput::PendingMoves() const {
 bool ScenarioInput::Touch(const Value& step, std::string& error) {
     int id;
     glm::vec2 p;
-    bool given;
-    if (!ReadFinger(step, id, error) || !ReadPosition(step, "position", p, given, error)) return false;
-    if (!given) return (error = "touch needs \"position\" (pixels) or \"layout\""), false;
+    if (!ReadFingerAndPoint(step, "touch", "position", id, p, error)) return false;
     Finger& f = Get().FingerState(id);
     if (f.down) return (error = "finger " + std::to_string(id) + " is already down"), false;
     f.down = true;
@@ -77,9 +88,7 @@ bool ScenarioInput::Touch(const Value& step, std::string& error) {
 bool ScenarioInput::Drag(const Value& step, std::string& error) {
     int id;
     glm::vec2 to;
-    bool given;
-    if (!ReadFinger(step, id, error) || !ReadPosition(step, "to", to, given, error)) return false;
-    if (!given) return (error = "drag needs \"to\" (pixels) or \"layout\""), false;
+    if (!ReadFingerAndPoint(step, "drag", "to", id, to, error)) return false;
     int frames = 1;
     if (const Value* n = step.Find("frames")) {
         if (!n->IsNumber() || n->AsNumber() < 1 || n->AsNumber() != double(int(n->AsNumber())))
@@ -89,6 +98,8 @@ bool ScenarioInput::Drag(const Value& step, std::string& error) {
     ScenarioInput& self = Get();
     Finger& f = self.FingerState(id);
     if (!f.down) return (error = "finger " + std::to_string(id) + " is not down; touch first"), false;
+    // A second path while the first is still spread would interleave their moves.
+    if (self.Spreading(id)) return (error = "finger " + std::to_string(id) + " is still being dragged"), false;
     SpreadDrag drag{id, f.position, to, frames, 1};
     InputSystem::Get().QueueTouchMove(id, frames == 1 ? to : f.position + (to - f.position) / float(frames));
     if (frames > 1) self.drags_.push_back(drag);
@@ -104,9 +115,7 @@ bool ScenarioInput::Release(const Value& step, std::string& error) {
     ScenarioInput& self = Get();
     Finger& f = self.FingerState(id);
     if (!f.down) return (error = "finger " + std::to_string(id) + " is not down"), false;
-    if (!self.drags_.empty() &&
-        std::any_of(self.drags_.begin(), self.drags_.end(), [id](const SpreadDrag& d) { return d.finger == id; }))
-        return (error = "finger " + std::to_string(id) + " is still being dragged"), false;
+    if (self.Spreading(id)) return (error = "finger " + std::to_string(id) + " is still being dragged"), false;
     f.down = false;
     if (given) f.position = p;
     InputSystem::Get().QueueTouchUp(id, f.position);

@@ -48,6 +48,8 @@ private:
         int frames = 1, done = 0;
     };
     Finger& FingerState(int id);
+    /// A spread drag of this finger has moves to come.
+    bool Spreading(int finger) const;
     std::vector<Finger> fingers_;
     std::vector<SpreadDrag> drags_;
 };

@@ -104,4 +104,20 @@ TEST_F(ScenarioSteps, MalformedOrImpossibleStepsFailWithAReason) {
     ASSERT_TRUE(Run(ScenarioInput::Touch, R"({"position": [1, 2]})"));
     EXPECT_FALSE(Run(ScenarioInput::Touch, R"({"position": [1, 2]})"));
     EXPECT_NE(error.find("already down"), std::string::npos);
+
+    // While a spread drag still has moves to come, the finger takes no second path and no release.
+    ASSERT_TRUE(Run(ScenarioInput::Drag, R"({"to": [31, 2], "frames": 3})")) << error;
+    for (const char* json : {R"({"to": [1, 50], "frames": 2})", R"({"to": [1, 50]})"}) {
+        EXPECT_FALSE(Run(ScenarioInput::Drag, json)) << json;
+        EXPECT_NE(error.find("still being dragged"), std::string::npos) << json << ": " << error;
+    }
+    EXPECT_FALSE(Run(ScenarioInput::Release, "{}"));
+    EXPECT_NE(error.find("still being dragged"), std::string::npos) << error;
+    std::vector<float> xs;
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        xs.push_back(Input::GetTouch(0).position.x);
+    }
+    EXPECT_EQ(xs, (std::vector<float>{11, 21, 31}));
+    EXPECT_TRUE(Run(ScenarioInput::Release, "{}")) << error;
 }
