@@ -149,9 +149,18 @@ void SaveStore::SetBusyTimeout(int milliseconds) {
     if (Open()) sqlite3_busy_timeout(db_, milliseconds);
 }
 
-bool SaveStore::Fail(const char* doing) {
-    int rc = sqlite3_extended_errcode(db_);
-    Log::Error("store", std::string(doing) + " failed: " + sqlite3_errmsg(db_));
+bool SaveStore::Fail(const char* doing) { return Fail(doing, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)); }
+
+bool SaveStore::FailTransaction(const std::string& doing) {
+    // ROLLBACK clears the connection's error: take it first.
+    const int rc = sqlite3_extended_errcode(db_);
+    const std::string error = sqlite3_errmsg(db_);
+    sqlite::Exec(db_, "ROLLBACK");
+    return Fail(doing, rc, error);
+}
+
+bool SaveStore::Fail(std::string_view doing, int rc, std::string_view error) {
+    Log::Error("store", std::string(doing) + " failed: " + std::string(error));
     if (sqlite::IsUnreadable(rc)) {
         // The file broke while the game ran: set it aside so the next save starts a sound one.
         sqlite3_close(db_);
@@ -205,12 +214,7 @@ bool SaveStore::SaveValue(std::string_view key, const Value& record) {
         }
     }
     if (ok && sqlite::Exec(db_, "COMMIT") == SQLITE_OK) return true;
-    std::string error = sqlite3_errmsg(db_);
-    int rc = sqlite3_extended_errcode(db_);
-    sqlite::Exec(db_, "ROLLBACK");
-    Log::Error("store", "saving " + Quote(key) + " failed, the previous record is kept: " + error);
-    if (sqlite::IsUnreadable(rc)) Fail("saving");
-    return false;
+    return FailTransaction("saving " + Quote(key) + " (the previous record is kept)");
 }
 
 bool SaveStore::Save(std::string_view key, const TypeFields& fields, const void* object, FieldNames only) {
@@ -285,8 +289,7 @@ bool SaveStore::Remove(std::string_view key) {
         ok = a.Step() == SQLITE_DONE && b.Step() == SQLITE_DONE;
     }
     if (ok && sqlite::Exec(db_, "COMMIT") == SQLITE_OK) return true;
-    sqlite::Exec(db_, "ROLLBACK");
-    return Fail("removing a record");
+    return FailTransaction("removing " + Quote(key));
 }
 
 }  // namespace engine

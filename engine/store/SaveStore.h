@@ -80,7 +80,12 @@ public:
 
 private:
     bool Open();
+    /// Logs a failure; a file found unreadable is closed and set aside, so the next write starts a sound one.
+    bool Fail(std::string_view doing, int rc, std::string_view error);
+    /// Fail with the connection's last error.
     bool Fail(const char* doing);
+    /// Rolls the open transaction back, then fails with the error that ended it.
+    bool FailTransaction(const std::string& doing);
 
     std::string path_;
     sqlite3* db_ = nullptr;

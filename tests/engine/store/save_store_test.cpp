@@ -301,6 +301,57 @@ TEST(SaveStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
+// The file breaks under a store that is already open (a disk fault, another program): the next
+// write or removal that meets the damage sets the file aside, and the one after it starts a sound file.
+TEST(SaveStore, AFileThatBreaksWhileTheStoreIsOpenIsSetAsideAtTheNextWrite) {
+    struct Case {
+        const char* name;
+        std::function<bool(SaveStore&)> write;
+    };
+    const Case cases[] = {
+        {"save", [](SaveStore& s) { return s.Save("data", Everything{}); }},
+        {"remove", [](SaveStore& s) { return s.Remove("data"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder dir("fl_store");
+        const std::string path = dir.File("save.db");
+        SaveStore store(path);
+        Everything e;
+        e.nickName = std::string(20000, 'n');
+        ASSERT_TRUE(store.Save("data", e));
+
+        // Another connection writes and folds the journal into the file, so the store's cached pages
+        // go stale and its next transaction reads the file itself; then the pages are damaged.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "INSERT INTO records(key, saved_at) VALUES('x', 'now')", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        std::string bytes = test::TempFolder::ReadAll(path);
+        ASSERT_GT(bytes.size(), 8192u);
+        bytes.replace(4096, bytes.size() - 4096, std::string(bytes.size() - 4096, '\xA5'));
+        test::TempFolder::WriteAll(path, bytes);
+
+        {
+            test::LogCapture log;
+            EXPECT_FALSE(c.write(store));
+            EXPECT_EQ(log.Count({"store", "moved the unreadable store aside"}), 1);
+        }
+        int aside = 0;
+        for (const auto& f : std::filesystem::directory_iterator(dir.Path()))
+            if (std::string n = f.path().filename().string(); n.starts_with("save.db.unreadable-") && !n.ends_with("-wal") && !n.ends_with("-shm"))
+                ++aside;
+        EXPECT_EQ(aside, 1);
+
+        e.stage = 8;
+        EXPECT_TRUE(store.Save("data", e));
+        Everything back;
+        EXPECT_TRUE(SaveStore(path).Load("data", back));
+        EXPECT_EQ(back.stage, 8);
+    }
+}
+
 TEST(SaveStore, AWriteThatCannotTakeTheLockFailsAndKeepsThePreviousRecord) {
     test::TempFolder dir("fl_store");
     const std::string path = dir.File("save.db");
