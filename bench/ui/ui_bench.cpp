@@ -1,6 +1,7 @@
 // The interface under a moving finger: a HUD of 100 buttons (image + label each) over a stage
 // carousel of 20 cards being dragged back and forth, one touch move per frame. Reports time and
-// heap allocations per frame, and the cost of one hit test and of parsing a tutorial line.
+// heap allocations per frame (also of a focused text field), and the cost of one hit test and of
+// parsing a tutorial line.
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -79,6 +81,23 @@ void DragFrame(benchmark::State& state) {
     state.counters["dragging"] = EventSystem::Get().DraggedControl() != nullptr;
 }
 BENCHMARK(DragFrame);
+
+/// A focused name field while nothing is typed: the frames of a player thinking of a name.
+void FocusedField(benchmark::State& state) {
+    Engine engine;
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* f = Element("NameField", canvas, {0, 0}, {400, 60});
+    auto* field = f->AddComponent<InputField>();
+    field->textComponent = Handle<Text>(GameObject::Create("Text", f)->AddComponent<Text>());
+    field->SetText("A rather long player name");  // past the short-string buffer
+    field->Focus();
+    for (int i = 0; i < 10; ++i) engine.Step(1.0f / 60);
+    const long long before = bench::allocations.load();
+    for (auto _ : state) engine.Step(1.0f / 60);
+    state.counters["allocs_per_frame"] = double(bench::allocations.load() - before) / double(state.iterations());
+}
+BENCHMARK(FocusedField);
 
 void HitTest(benchmark::State& state) {
     Engine engine;

@@ -72,13 +72,17 @@ void InputField::EndEdit() {
 
 void InputField::Update() {
     if (!focused_) return;
-    std::string edited = text_;
-    AppendLimited(edited, Input::InputString(), characterLimit);
-    if (Input::GetKeyDown(Key::Backspace)) RemoveLastCodePoint(edited);
-    if (edited != text_) {
-        text_ = std::move(edited);
-        Show();
-        onValueChanged.Invoke(Value(text_));
+    const std::string_view typed = Input::InputString();
+    const bool erase = Input::GetKeyDown(Key::Backspace);
+    if (!typed.empty() || erase) {  // a frame without typing copies nothing
+        std::string edited = text_;
+        AppendLimited(edited, typed, characterLimit);
+        if (erase) RemoveLastCodePoint(edited);
+        if (edited != text_) {
+            text_ = std::move(edited);
+            Show();
+            onValueChanged.Invoke(Value(text_));
+        }
     }
     if (Input::GetKeyDown(Key::Return)) EndEdit();
 }
