@@ -1,5 +1,9 @@
 // Frame cost and heap allocations of animated characters and of the camera rig.
 
+// GCC cannot see that the counting allocator's new and delete pair up.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include "bench/support/AllocationCounter.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
@@ -11,25 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Counting replacements of the global allocator; GCC cannot see that new and delete pair up here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -69,7 +55,7 @@ void BM_AnimatedCharacters(benchmark::State& state) {
         shooters.push_back(s);
     }
     for (int i = 0; i < 240; ++i) engine.Step(1.0f / 60);  // past loading and first-use growth
-    const long before = allocations.load();
+    const long long before = bench::allocations.load();
     long frames = 0;
     for (auto _ : state) {
         engine.Step(1.0f / 60);
@@ -77,7 +63,7 @@ void BM_AnimatedCharacters(benchmark::State& state) {
     }
     long shots = 0;
     for (auto* s : shooters) shots += s->shots;
-    state.counters["allocs/frame"] = double(allocations.load() - before) / double(frames);
+    state.counters["allocs/frame"] = double(bench::allocations.load() - before) / double(frames);
     state.counters["shots"] = double(shots);
 }
 BENCHMARK(BM_AnimatedCharacters)->Arg(1)->Arg(12)->Arg(48);
@@ -101,7 +87,7 @@ void BM_CameraRig(benchmark::State& state) {
     aimObject->AddComponent<engine::ThirdPersonFollow>();
     auto* source = main->AddComponent<engine::ImpulseSource>();
     for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60);
-    const long before = allocations.load();
+    const long long before = bench::allocations.load();
     long frames = 0;
     for (auto _ : state) {
         if (frames % 30 == 0) {
@@ -111,7 +97,7 @@ void BM_CameraRig(benchmark::State& state) {
         engine.Step(1.0f / 60);
         ++frames;
     }
-    state.counters["allocs/frame"] = double(allocations.load() - before) / double(frames);
+    state.counters["allocs/frame"] = double(bench::allocations.load() - before) / double(frames);
 }
 BENCHMARK(BM_CameraRig);
 
