@@ -1,28 +1,15 @@
 // Mixing cost per output buffer, synthesis cost per sound, and heap allocations in the steady state
 // of playing effects and mixing.
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/audio/SoftwareMixer.h"
 #include "engine/audio/Synth.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-namespace {
-std::atomic<size_t> allocations{0};
-}
-
-void* operator new(size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
+using bench::allocations;
 using engine::SoftwareMixer;
 using engine::Synth;
 
@@ -36,7 +23,7 @@ static void BM_MixBuffer(benchmark::State& state) {
                                         : engine::AudioClip::FromFloat("resampled", int(state.range(1)), 1, source->Samples());
     for (int i = 0; i < state.range(0); ++i) mixer.Play(clip, 0.5f, true, bus);
     std::vector<float> out(1024 * 2);
-    const size_t before = allocations.load();
+    const long long before = allocations.load();
     for (auto _ : state) {
         mixer.Mix(out.data(), 1024);
         benchmark::DoNotOptimize(out.data());
@@ -54,7 +41,7 @@ static void BM_PlayEffectAndMixAFrame(benchmark::State& state) {
     std::vector<engine::VoiceId> ring(size_t(state.range(0)));
     std::vector<float> out(800 * 2);
     size_t next = 0;
-    const size_t before = allocations.load();
+    const long long before = allocations.load();
     for (auto _ : state) {
         mixer.Stop(ring[next]);
         ring[next] = mixer.Play(clip, 1.0f, false);

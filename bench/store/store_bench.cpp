@@ -1,6 +1,7 @@
 // Cost of the save moments: one 17-field record written (one transaction, synced) and read back,
 // and one analytics event appended.
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/services/Analytics.h"
 #include "engine/store/EventLog.h"
 #include "engine/store/SaveStore.h"
@@ -8,14 +9,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 
 namespace {
 
-std::atomic<size_t> allocations{0};
+using bench::allocations;
 
 // The shape of the game's save record.
 struct Record {
@@ -47,7 +45,7 @@ void BM_SaveRecord(benchmark::State& state) {
     const std::string dir = Folder();
     engine::SaveStore store(dir + "/save.db");
     Record r;
-    size_t before = allocations;
+    const long long before = allocations;
     for (auto _ : state) {
         ++r.totalPlayTime;
         benchmark::DoNotOptimize(store.Save("data", r));
@@ -76,13 +74,5 @@ void BM_AppendEvent(benchmark::State& state) {
 BENCHMARK(BM_AppendEvent)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-void* operator new(size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();
