@@ -184,7 +184,7 @@ void InputSystem::BeginFrame() {
     lastPositions_.resize(out);
 
     pointerDown = pointerUp = false;
-    lastPointerPosition_ = pointerPosition;
+    const glm::vec2 lastPointerPosition = pointerPosition;
     keysDown.reset();
     keysUp.reset();
     text.clear();
@@ -194,7 +194,7 @@ void InputSystem::BeginFrame() {
     queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(applied));
     if (queue_.empty()) queuedText_.clear();
 
-    pointerDelta = pointerPosition - lastPointerPosition_;
+    pointerDelta = pointerPosition - lastPointerPosition;
 }
 
 }  // namespace engine

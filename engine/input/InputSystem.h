@@ -71,7 +71,6 @@ private:
     std::string queuedText_;
     std::vector<Touch> touches_;
     std::vector<glm::vec2> lastPositions_;  // per touch, at the end of the last frame
-    glm::vec2 lastPointerPosition_{0};
     int pointerFinger_ = -1;  // the finger that holds the pointer down
     uint64_t rolledFrame_ = UINT64_MAX;
 };

@@ -39,7 +39,7 @@ void CarouselView::Update() {
             if (!card) continue;
             const glm::vec3 d = centre - card->transform().Position();
             const float d2 = glm::dot(d, d);
-            const glm::vec3 target(std::abs(d2) > kNearSquaredDistance ? scale : kNearScale * scale);
+            const glm::vec3 target(d2 > kNearSquaredDistance ? scale : kNearScale * scale);
             Transform& tr = card->transform();
             tr.SetLocalScale(glm::mix(tr.LocalScale(), target, t));
         }
