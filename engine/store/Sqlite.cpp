@@ -9,12 +9,13 @@
 namespace engine::sqlite {
 namespace {
 
-std::string Stamp() {
+std::string FormatNow(const char* format, bool utc) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
-    localtime_r(&now, &tm);
+    if (utc) gmtime_r(&now, &tm);
+    else localtime_r(&now, &tm);
     char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    std::strftime(buf, sizeof buf, format, &tm);
     return buf;
 }
 
@@ -56,19 +57,13 @@ int Check(sqlite3* db, const char* schema, const char* probe, const char* synchr
 
 }  // namespace
 
-std::string UtcNow() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
+std::string UtcNow() { return FormatNow("%Y-%m-%dT%H:%M:%SZ", true); }
 
 std::string MoveAside(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    std::string base = path + ".unreadable-" + Stamp();
+    // Local time: the name is for the player who finds the file.
+    std::string base = path + ".unreadable-" + FormatNow("%Y%m%d-%H%M%S", false);
     std::string target = base;
     for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
     fs::rename(path, target, ec);
