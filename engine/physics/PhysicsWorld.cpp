@@ -5,6 +5,7 @@
 #include "engine/mesh/Mesh.h"
 #include "engine/physics/BulletBody.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeRay.h"
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
@@ -564,6 +565,51 @@ struct SphereContacts final : btCollisionWorld::ContactResultCallback {
 
 constexpr float kLongestRay = 1e5f;
 
+/// Walks the broadphase along a ray and hands every hit to `result`: boxes, spheres and capsules
+/// by the exact tests, other shapes by Bullet's own.
+struct RayWalk final : btBroadphaseRayCallback {
+    RayWalk(const glm::vec3& origin, const glm::vec3& dir, float length, btCollisionWorld::RayResultCallback& result)
+        : from(ToBt(origin)), to(ToBt(origin + dir * length)), dir(ToBt(dir)), length(length), result(result) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = length;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+        const btTransform& place = object->getWorldTransform();
+        btScalar distance;
+        btVector3 normal;
+        switch (RayAgainstShape(*object->getCollisionShape(), place, from, dir, length, distance, normal)) {
+        case ShapeRayResult::Hit:
+            if (btScalar fraction = distance / length; fraction < result.m_closestHitFraction) {
+                btCollisionWorld::LocalRayResult hit(object, nullptr, normal, fraction);
+                result.addSingleResult(hit, true);
+            }
+            break;
+        case ShapeRayResult::NotHandled:
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                            btTransform(btQuaternion::getIdentity(), to), object,
+                                            object->getCollisionShape(), place, result);
+            break;
+        case ShapeRayResult::Miss: break;
+        }
+        return true;
+    }
+    btVector3 from, to, dir;
+    btScalar length;
+    btCollisionWorld::RayResultCallback& result;
+};
+
+void CastRay(btBroadphaseInterface& broadphase, const glm::vec3& origin, const glm::vec3& dir, float length,
+             btCollisionWorld::RayResultCallback& result) {
+    RayWalk walk(origin, dir, length, result);
+    broadphase.rayTest(walk.from, walk.to, walk);
+}
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
@@ -573,9 +619,8 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     if (impl_->syncedFrame != Time::FrameCount()) SyncTransforms();
     glm::vec3 dir = direction / len;
     float length = std::min(maxDistance, kLongestRay);
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    NearestRay cb(from, to, layerMask, triggers);
-    impl_->world.rayTest(from, to, cb);
+    NearestRay cb(ToBt(origin), ToBt(origin + dir * length), layerMask, triggers);
+    CastRay(impl_->broadphase, origin, dir, length, cb);
     if (!cb.hasHit()) return false;
     hit.collider = BodyOf(cb.m_collisionObject)->collider;
     hit.distance = cb.m_closestHitFraction * length;
@@ -594,7 +639,7 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
     glm::vec3 dir = direction / len;
     float length = std::min(maxDistance, kLongestRay);
     EveryRay cb(origin, dir, length, layerMask, triggers, hits);
-    impl_->world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+    CastRay(impl_->broadphase, origin, dir, length, cb);
     for (RaycastHit& h : hits) h.normal = glm::normalize(h.normal);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return int(hits.size());

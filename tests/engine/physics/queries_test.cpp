@@ -6,7 +6,11 @@
 #include "engine/physics/ConvexHullCollider.h"
 #include "engine/physics/MeshCollider.h"
 
+#include <cmath>
 #include <functional>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 using engine::Collider;
 using engine::Layers;
@@ -169,6 +173,71 @@ TEST_F(PhysicsTest, EveryVolumeKindStopsARayAtItsScaledSurface) {
         EXPECT_EQ(hit.gameObject(), o) << c.name;
         EXPECT_NEAR(hit.point.y, c.top, 0.02f) << c.name;
         EXPECT_NEAR(hit.normal.y, 1, 0.05f) << c.name;
+        engine::Object::Destroy(o);
+        engine.Step(0.001f);
+    }
+}
+
+/// Rays against turned, offset and scaled volumes: where they enter, the surface normal there, and
+/// nothing for a ray that passes beside or starts inside. Nearest-hit and every-hit queries agree.
+TEST_F(PhysicsTest, ARayEntersTurnedAndOffsetVolumesAtTheirSurface) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> build;
+        float turnY;  // degrees about Y
+        glm::vec3 from;
+        float distance;  // along +Z; negative: no hit
+        glm::vec3 normal;
+    };
+    auto box = [](GameObject& o) { o.AddComponent<engine::BoxCollider>()->size = glm::vec3(2); };
+    auto sphere = [](GameObject& o) {
+        o.transform.SetLocalScale(glm::vec3(2));
+        o.AddComponent<engine::SphereCollider>()->radius = 0.5f;
+    };
+    auto upright = [](GameObject& o) {
+        auto* c = o.AddComponent<engine::CapsuleCollider>();
+        c->height = 4;
+        c->radius = 0.5f;
+    };
+    auto alongZ = [](GameObject& o) {
+        auto* c = o.AddComponent<engine::CapsuleCollider>();
+        c->height = 3;
+        c->radius = 0.5f;
+        c->direction = 2;
+    };
+    auto offsetBox = [](GameObject& o) { o.AddComponent<engine::BoxCollider>()->center = {0, 0, 1}; };
+    const float s = std::sqrt(0.5f);
+    const std::vector<Case> cases = {
+        {"box turned onto its edge", box, 45, {0.5f, 0, -5}, 5 - (std::sqrt(2.0f) - 0.5f), {s, 0, -s}},
+        {"box from inside", box, 45, {0.2f, 0.1f, 0}, -1, {}},
+        {"box passed beside", box, 45, {1.5f, 0, -5}, -1, {}},
+        {"scaled sphere off centre", sphere, 0, {0.6f, 0, -5}, 4.2f, {0.6f, 0, -0.8f}},
+        {"sphere passed beside", sphere, 0, {1.1f, 0, -5}, -1, {}},
+        {"sphere from inside", sphere, 0, {0.3f, 0, 0.2f}, -1, {}},
+        {"capsule side", upright, 30, {0.3f, 1.2f, -5}, 4.6f, {0.6f, 0, -0.8f}},
+        {"capsule cap", upright, 30, {0, 1.8f, -5}, 4.6f, {0, 0.6f, -0.8f}},
+        {"capsule above its cap", upright, 0, {0, 2.1f, -5}, -1, {}},
+        {"capsule from inside", upright, 0, {0, 1.6f, 0}, -1, {}},
+        {"capsule along its axis", alongZ, 0, {0.1f, 0, -5}, 5 - 1 - std::sqrt(0.25f - 0.01f), {0.2f, 0, -std::sqrt(0.96f)}},
+        {"offset box on a turned object", offsetBox, 90, {1, 0, -5}, 4.5f, {0, 0, -1}},
+    };
+    std::vector<RaycastHit> hits;
+    for (const Case& c : cases) {
+        GameObject* o = GameObject::Create(c.name);
+        o->transform.SetRotation(glm::angleAxis(glm::radians(c.turnY), glm::vec3(0, 1, 0)));
+        c.build(*o);
+        o->GetComponent<engine::Collider>()->Refresh();
+        RaycastHit hit;
+        const bool found = Physics::Raycast(c.from, {0, 0, 1}, hit, 20);
+        EXPECT_EQ(Physics::RaycastAll(c.from, {0, 0, 1}, hits, 20), found ? 1 : 0) << c.name;
+        EXPECT_EQ(found, c.distance >= 0) << c.name;
+        if (found && c.distance >= 0 && !hits.empty()) {
+            EXPECT_NEAR(hit.distance, c.distance, 2e-3f) << c.name;
+            EXPECT_NEAR(glm::distance(hit.point, c.from + glm::vec3(0, 0, c.distance)), 0, 2e-3f) << c.name;
+            EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0, 2e-3f) << c.name;
+            EXPECT_NEAR(hits[0].distance, hit.distance, 1e-4f) << c.name;
+            EXPECT_NEAR(glm::distance(hits[0].normal, hit.normal), 0, 1e-4f) << c.name;
+        }
         engine::Object::Destroy(o);
         engine.Step(0.001f);
     }
