@@ -8,6 +8,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -33,13 +35,20 @@ bool ReadPosition(const Value& step, const char* pixelsKey, glm::vec2& out, bool
     return true;
 }
 
+/// A whole number from `least` up; the range is checked before the conversion, which is
+/// undefined for numbers an int cannot hold.
+bool ReadWholeNumber(const Value& v, int least, int& out) {
+    if (!v.IsNumber()) return false;
+    const double d = v.AsNumber();
+    if (!(d >= least && d <= double(std::numeric_limits<int>::max())) || d != std::floor(d)) return false;
+    out = int(d);
+    return true;
+}
+
 bool ReadFinger(const Value& step, int& finger, std::string& error) {
     finger = 0;
-    if (const Value* f = step.Find("finger")) {
-        if (!f->IsNumber() || f->AsNumber() < 0 || f->AsNumber() != double(int(f->AsNumber())))
-            return (error = "\"finger\" expects a whole number"), false;
-        finger = int(f->AsNumber());
-    }
+    if (const Value* f = step.Find("finger"); f && !ReadWholeNumber(*f, 0, finger))
+        return (error = "\"finger\" expects a whole number"), false;
     return true;
 }
 
@@ -90,11 +99,8 @@ bool ScenarioInput::Drag(const Value& step, std::string& error) {
     glm::vec2 to;
     if (!ReadFingerAndPoint(step, "drag", "to", id, to, error)) return false;
     int frames = 1;
-    if (const Value* n = step.Find("frames")) {
-        if (!n->IsNumber() || n->AsNumber() < 1 || n->AsNumber() != double(int(n->AsNumber())))
-            return (error = "\"frames\" expects a whole number from 1"), false;
-        frames = int(n->AsNumber());
-    }
+    if (const Value* n = step.Find("frames"); n && !ReadWholeNumber(*n, 1, frames))
+        return (error = "\"frames\" expects a whole number from 1"), false;
     ScenarioInput& self = Get();
     Finger& f = self.FingerState(id);
     if (!f.down) return (error = "finger " + std::to_string(id) + " is not down; touch first"), false;

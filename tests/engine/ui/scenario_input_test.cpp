@@ -96,6 +96,8 @@ TEST_F(ScenarioSteps, MalformedOrImpossibleStepsFailWithAReason) {
         {ScenarioInput::Press, R"({"object": "/Canvas/Covered"})", "is covered by /Canvas/Cover"},
         {ScenarioInput::Press, R"({"object": "/Canvas/Bare"})", "takes no pointer"},
         {ScenarioInput::Touch, R"({"position": [1, 2], "finger": -1})", "whole number"},
+        {ScenarioInput::Touch, R"({"position": [1, 2], "finger": 1e20})", "whole number"},
+        {ScenarioInput::Touch, R"({"position": [1, 2], "finger": 0.5})", "whole number"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Run(c.step, c.json)) << c.json;
@@ -104,6 +106,11 @@ TEST_F(ScenarioSteps, MalformedOrImpossibleStepsFailWithAReason) {
     ASSERT_TRUE(Run(ScenarioInput::Touch, R"({"position": [1, 2]})"));
     EXPECT_FALSE(Run(ScenarioInput::Touch, R"({"position": [1, 2]})"));
     EXPECT_NE(error.find("already down"), std::string::npos);
+
+    for (const char* json : {R"({"to": [1, 2], "frames": 0})", R"({"to": [1, 2], "frames": 1e10})"}) {
+        EXPECT_FALSE(Run(ScenarioInput::Drag, json)) << json;
+        EXPECT_NE(error.find("whole number from 1"), std::string::npos) << json << ": " << error;
+    }
 
     // While a spread drag still has moves to come, the finger takes no second path and no release.
     ASSERT_TRUE(Run(ScenarioInput::Drag, R"({"to": [31, 2], "frames": 3})")) << error;
