@@ -84,9 +84,15 @@ int main(int argc, char** argv) {
     for (int e = 0; e < 16; ++e) {
         const int player = manager->order;
         manager->PlayEffect(AudioManager::EffectClips(e));
-        const engine::AudioSource& source = *manager->effectSources[size_t(player)];
-        const float peak = Listen(audio, useDevice ? &device : nullptr, source, 5.0);
-        Print(kEffectNames[e], source, peak);
+        const engine::AudioSource* source =
+            size_t(player) < manager->effectSources.size() ? manager->effectSources[size_t(player)].Get() : nullptr;
+        if (!source) {
+            std::printf("%-20s no player at %d   SILENT\n", kEffectNames[e], player);
+            ++silent;
+            continue;
+        }
+        const float peak = Listen(audio, useDevice ? &device : nullptr, *source, 5.0);
+        Print(kEffectNames[e], *source, peak);
         silent += peak < kAudible;
     }
     manager->PlaySound(0);
