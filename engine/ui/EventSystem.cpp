@@ -57,13 +57,15 @@ bool RayToLocalPlane(const GameObject& object, const glm::vec3& origin, const gl
 GameObject* EventSystem::HitInTree(GameObject& object, const glm::mat4& parentToWorld, const glm::vec3& origin,
                                    const glm::vec3& direction) const {
     if (!object.ActiveInHierarchy()) return nullptr;
+    const auto& children = object.transform.Children();
+    const Graphic* g = GraphicOn(object);
+    const bool target = g && g->raycastTarget;
+    if (children.empty() && !target) return nullptr;  // a leaf the pointer passes through
     const glm::mat4 toWorld = parentToWorld * LocalMatrix(object.transform);
     // Children draw above their parent, later siblings above earlier ones.
-    const auto& children = object.transform.Children();
     for (size_t i = children.size(); i-- > 0;)
         if (GameObject* hit = HitInTree(children[i]->gameObject(), toWorld, origin, direction)) return hit;
-    const Graphic* g = GraphicOn(object);
-    if (!g || !g->raycastTarget) return nullptr;
+    if (!target) return nullptr;
     glm::vec2 local;
     if (RayToLocalPlane(toWorld, origin, direction, local) && g->LocalRect().Contains(local)) return &object;
     return nullptr;
