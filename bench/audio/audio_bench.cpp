@@ -2,8 +2,13 @@
 // of playing effects and mixing.
 
 #include "bench/support/AllocationCounter.h"
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoftwareMixer.h"
 #include "engine/audio/Synth.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "game/services/AudioManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +71,32 @@ static void BM_PlayEffectAndAdvanceAFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlayEffectAndAdvanceAFrame);
+
+/// The game's path: one shot a frame through AudioManager's ring of 8 players routed to a mixer
+/// group, and the frame loop mixing its real time.
+static void BM_PlayEffectThroughTheFrameLoop(benchmark::State& state) {
+    engine::Engine engine;
+    auto* mixerObject = engine::GameObject::Create("Mixer");
+    auto* mixer = mixerObject->AddComponent<engine::AudioMixer>();
+    auto* effects = engine::GameObject::Create("Effect", mixerObject)->AddComponent<engine::AudioMixerGroup>();
+    mixer->ExposeParameter("Effect", effects);
+    auto* manager = engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+    manager->soundMixer = mixer;
+    for (int i = 0; i < 8; ++i) {
+        auto* source = engine::GameObject::Create("Effect" + std::to_string(i), &manager->gameObject())->AddComponent<engine::AudioSource>();
+        source->SetOutputAudioMixerGroup(effects);
+        manager->effectSources.emplace_back(source);
+    }
+    for (int i = 0; i < 16; ++i) manager->effectClip.push_back(engine::AudioClipLibrary::Find("synth/rifle_shot"));
+    engine.Step(1.0f / 60);  // first frame: the ring is counted
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        manager->PlayEffect(AudioManager::EffectClips::M4);
+        engine.Step(1.0f / 60);
+    }
+    state.counters["allocs/frame"] = double(allocations.load() - before) / double(state.iterations());
+}
+BENCHMARK(BM_PlayEffectThroughTheFrameLoop);
 
 static void BM_SynthesiseSound(benchmark::State& state) {
     const auto sound = Synth::Sound(state.range(0));
