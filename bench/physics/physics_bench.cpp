@@ -1,6 +1,6 @@
 // One physics step of a busy scene: 200 dynamic bodies tumbling in a walled pit, 100 ray queries
 // and 20 agents walking between the corners of a floor. Reports time per step and heap
-// allocations per step.
+// allocations per step, and the ray queries alone.
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
@@ -84,8 +84,11 @@ struct Scene {
             for (size_t i = 0; i < bodies.size(); i += 4)
                 bodies[i]->AddForce({Random::Range(-2.0f, 2.0f), 4, Random::Range(-2.0f, 2.0f)}, ForceMode::VelocityChange);
         engine.Step(0.02f);
-        if (!rays) return;
-        // 100 queries: shots across the pit and the floor, half nearest-hit, half every hit.
+        if (rays) Rays();
+    }
+
+    /// 100 queries: shots across the pit and the floor, half nearest-hit, half every hit.
+    void Rays() {
         for (int r = 0; r < 100; ++r) {
             glm::vec3 from(50 + float(r % 10) * 2, 1, -8);
             glm::vec3 dir(0.1f * float(r % 3 - 1), 0, 1);
@@ -115,6 +118,19 @@ void PhysicsStep(benchmark::State& state) {
     state.counters["agent_legs"] = scene.agentLegs;
 }
 
+/// The 100 ray queries alone, between steps, over the settled or the tumbling pile.
+void RayQueries(benchmark::State& state) {
+    Engine engine;
+    Scene scene(state.range(0) != 0);
+    scene.rays = false;
+    int frame = 0;
+    for (int i = 0; i < 150; ++i) scene.Step(engine, frame++);
+    long long before = bench::allocations.load();
+    for (auto _ : state) scene.Rays();
+    state.counters["allocs_per_100_rays"] = double(bench::allocations.load() - before) / double(state.iterations());
+    state.counters["us_per_ray"] = benchmark::Counter(double(state.iterations()) * 100, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 // First argument 1: a quarter of the bodies is kicked every half second, so the pile never
@@ -127,5 +143,7 @@ BENCHMARK(PhysicsStep)
     ->Args({1, 0})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(2000);
+
+BENCHMARK(RayQueries)->ArgNames({"awake"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
