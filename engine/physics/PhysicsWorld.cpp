@@ -82,7 +82,6 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pairs, stepPairs;
     std::vector<ContactEvent> events;
     uint64_t syncedFrame = ~0ull;
-    bool inStep = false;
 
     void Build(ColliderBody& b);
     void Destroy(ColliderBody& b);
@@ -142,9 +141,10 @@ void PhysicsWorld::Add(Collider& collider) {
     impl_->Build(*collider.body);
 }
 
-void PhysicsWorld::Remove(Collider& collider) {
+void PhysicsWorld::Remove(Collider& collider, bool handOver) {
     ColliderBody* body = collider.body;
     if (!body) return;
+    Rigidbody* carried = body->rigidbody;  // Destroy lets go of it
     impl_->Destroy(*body);
     collider.body = nullptr;
     const HandleId id = body->id;
@@ -156,11 +156,8 @@ void PhysicsWorld::Remove(Collider& collider) {
         list[index]->index = index;
     }
     list.pop_back();
-    // Another volume of the object may take over the body.
-    if (Rigidbody* rb = collider.AttachedRigidbody(); rb && rb->carrier == &collider) {
-        rb->carrier = nullptr;
-        RebuildObject(collider.gameObject());
-    }
+    // Another volume of the object takes over the body at once (a push this frame must not be lost).
+    if (handOver && carried && carried->IsActiveAndEnabled()) RebuildObject(collider.gameObject());
 }
 
 void PhysicsWorld::RebuildObject(GameObject& object) {
@@ -356,7 +353,6 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::StepSimulation(float dt) {
     Impl& m = *impl_;
-    m.inStep = true;
     for (size_t i = 0; i < m.bodies.size(); ++i) m.Sync(*m.bodies[i], dt);
     for (auto& b : m.bodies) {
         if (!b->rigidbody || !b->object) continue;
@@ -375,7 +371,6 @@ void PhysicsWorld::StepSimulation(float dt) {
     }
     m.syncedFrame = Time::FrameCount();
     m.Collect();
-    m.inStep = false;
     m.Dispatch();
 }
 

@@ -30,7 +30,8 @@ public:
     void StepSimulation(float dt);
 
     void Add(Collider& collider);
-    void Remove(Collider& collider);
+    /// `handOver`: another volume of the object takes over the body this one carried.
+    void Remove(Collider& collider, bool handOver = true);
     /// The body on an object changed (added, removed): its volumes are rebuilt.
     void RebuildObject(GameObject& object);
 

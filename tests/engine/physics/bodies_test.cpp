@@ -110,6 +110,20 @@ TEST_F(Bodies, ABodyMadeDynamicTakesAPushAtOnceAndASleepingOneWakesForIt) {
     EXPECT_GT(o->transform.Position().z, rest.z + 0.1f);
 }
 
+TEST_F(Bodies, WhenTheCarryingVolumeIsDisabledAnotherVolumeCarriesTheBodyAtOnce) {
+    Rigidbody* rb = Floating({0, 0, 0});
+    GameObject& o = rb->gameObject();
+    auto* second = o.AddComponent<engine::BoxCollider>();
+    o.GetComponent<engine::SphereCollider>()->SetEnabled(false);
+    rb->AddForce({0, 0, 4}, ForceMode::VelocityChange);
+    EXPECT_NEAR(rb->Velocity().z, 4, 1e-3f) << "the push reached the body in the same frame";
+    Steps(25);
+    EXPECT_NEAR(o.transform.Position().z, 2, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(o.transform.Position() + glm::vec3(0, 5, 0), {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, second) << "the box moves with the body";
+}
+
 TEST_F(Bodies, ChangingTheMassOfABodyChangesHowAnImpulseMovesIt) {
     Rigidbody* rb = Floating({0, 0, 0});
     rb->mass = 4;
