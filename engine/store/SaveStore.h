@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 
@@ -20,20 +21,21 @@ namespace engine {
 std::string DataFolder();
 
 /// Names of the fields a save writes (in this order) or a load reads; empty means every field.
+/// The list is copied: a braced list's storage ends with the statement that wrote it.
 class FieldNames {
 public:
     FieldNames() = default;
-    FieldNames(std::span<const std::string_view> names) : names_(names) {}
-    FieldNames(std::initializer_list<std::string_view> names) : names_(names.begin(), names.size()) {}
+    FieldNames(std::span<const std::string_view> names) : names_(names.begin(), names.end()) {}
+    FieldNames(std::initializer_list<std::string_view> names) : names_(names) {}
     template <size_t N>
-    FieldNames(const std::array<std::string_view, N>& names) : names_(names) {}
+    FieldNames(const std::array<std::string_view, N>& names) : names_(names.begin(), names.end()) {}
 
     bool All() const { return names_.empty(); }
     bool Contains(std::string_view name) const;
     std::span<const std::string_view> Names() const { return names_; }
 
 private:
-    std::span<const std::string_view> names_;
+    std::vector<std::string_view> names_;
 };
 
 /// The game's save store is `Engine::Get().GetSystem<SaveStore>()`: a file "save.db" in DataFolder(),

@@ -154,6 +154,17 @@ TEST(SaveStore, WritesTheNamedFieldsInTheGivenOrderAndReplacesThePreviousRecord)
     EXPECT_EQ(names, (std::vector<std::string>{"nickName", "stage", "bullets"}));
     EXPECT_EQ(*record.Find("stage"), Value(5));
 
+    // A list kept in a variable selects just the same.
+    const engine::FieldNames kept = {"stage", "nickName"};
+    std::string padding(64, 'p');  // reuses the stack where the list was written
+    ASSERT_TRUE(store.Save("data", a, kept));
+    names.clear();
+    record = store.LoadValue("data");
+    for (const auto& [name, v] : record.AsObject()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"stage", "nickName"}));
+    ASSERT_TRUE(store.Save("data", a, {"nickName", "stage", "bullets"}));
+    record = store.LoadValue("data");
+
     // A name outside the table is a programmer's mistake; released builds write nothing.
 #ifdef NDEBUG
     test::LogCapture log;
