@@ -25,9 +25,9 @@ int MeshShatter::Shatter(GameObject& target, const ShatterSettings& settings) {
     glm::vec4 color(1);
     if (auto* r = target.GetComponent<MeshRenderer>()) color = r->Color();
 
-    // Pieces: the triangles grouped by the octant of the mesh bounds their centre lies in.
+    // Pieces: the triangles grouped by the octant of the mesh bounds their centre lies in. Each
+    // piece keeps the object's frame (parent, rotation, scale), moved to the piece's centre.
     const Transform& t = target.transform;
-    const glm::vec3 scale = t.LossyScale();
     const glm::vec3 middle = source->GetBounds().Center();
     std::array<std::vector<int>, 8> groups;
     const auto& v = source->vertices;
@@ -47,13 +47,13 @@ int MeshShatter::Shatter(GameObject& target, const ShatterSettings& settings) {
         if (group.empty()) continue;
         glm::vec3 centre(0);
         for (int i : group)
-            for (int k = 0; k < 3; ++k) centre += v[size_t(tri[size_t(i + k)])] * scale;
+            for (int k = 0; k < 3; ++k) centre += v[size_t(tri[size_t(i + k)])];
         centre /= float(group.size() * 3);
         auto piece = std::make_shared<Mesh>();
         for (int i : group)
             for (int k = 0; k < 3; ++k) {
                 size_t src = size_t(tri[size_t(i + k)]);
-                piece->vertices.push_back(v[src] * scale - centre);
+                piece->vertices.push_back(v[src] - centre);
                 piece->normals.push_back(src < source->normals.size() ? source->normals[src] : glm::vec3(0, 1, 0));
                 piece->triangles.push_back(int(piece->triangles.size()));
             }
@@ -61,7 +61,8 @@ int MeshShatter::Shatter(GameObject& target, const ShatterSettings& settings) {
         GameObject* o = GameObject::Create(target.name + " piece", target.Parent());
         o->tag = "Fragment";
         o->layer = target.layer;
-        o->transform.SetPosition(t.Position() + rotation * centre);
+        o->transform.SetLocalScale(t.LocalScale());
+        o->transform.SetPosition(t.TransformPoint(centre));
         o->transform.SetRotation(rotation);
         o->AddComponent<MeshFilter>()->SetMesh(piece);
         o->AddComponent<MeshRenderer>()->SetColor(color);

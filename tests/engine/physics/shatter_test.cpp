@@ -60,4 +60,32 @@ TEST_F(PhysicsTest, ShatteringReplacesAnObjectByFlyingPiecesThatClearAwayLater) 
     EXPECT_TRUE(Fragments().empty());
 }
 
+TEST_F(PhysicsTest, PiecesOfAnObjectUnderAScaledParentKeepItsSizeAndPlace) {
+    GameObject* stage = GameObject::Create("stage");
+    stage->transform.SetLocalScale(glm::vec3(2));
+    GameObject* crate = GameObject::Create("crate", stage);
+    crate->transform.SetLocalPosition({3, 0, 0});
+    crate->transform.SetLocalScale({1, 0.5f, 1});
+    crate->AddComponent<engine::MeshFilter>()->SetMesh(engine::Mesh::Cube());
+    ASSERT_EQ(engine::MeshShatter::Shatter(*crate), 8);
+
+    // The pieces together cover the crate's world box: 2 x 1 x 2 round (6, 0, 0).
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    int pieces = 0;
+    for (int i = 0; i < stage->transform.ChildCount(); ++i) {
+        GameObject& piece = stage->transform.GetChild(i)->gameObject();
+        if (!piece.CompareTag("Fragment")) continue;
+        ++pieces;
+        for (const glm::vec3& v : piece.GetComponent<engine::MeshFilter>()->GetMesh()->vertices) {
+            lo = glm::min(lo, piece.transform.TransformPoint(v));
+            hi = glm::max(hi, piece.transform.TransformPoint(v));
+        }
+    }
+    EXPECT_EQ(pieces, 8);
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(lo[axis], glm::vec3(5, -0.5f, -1)[axis], 1e-4f) << axis;
+        EXPECT_NEAR(hi[axis], glm::vec3(7, 0.5f, 1)[axis], 1e-4f) << axis;
+    }
+}
+
 }  // namespace
