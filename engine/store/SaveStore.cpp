@@ -163,7 +163,8 @@ bool SaveStore::Fail(std::string_view doing, int rc, std::string_view error) {
     Log::Error("store", std::string(doing) + " failed: " + std::string(error));
     if (sqlite::IsUnreadable(rc)) {
         // The file broke while the game ran: set it aside so the next save starts a sound one.
-        sqlite3_close(db_);
+        // The caller's statement is still open: close_v2 lets the connection go once it is finalised.
+        sqlite3_close_v2(db_);
         db_ = nullptr;
         openTried_ = false;
         std::string aside = sqlite::MoveAside(FilePath());
