@@ -46,6 +46,12 @@ bool SdlAudioDevice::Open(int bufferFrames) {
         Log::Warning("audio", std::string("no sound device (") + SDL_GetError() + "); using the dummy driver");
         // The hint must override the SDL_AUDIODRIVER variable that may have named the failing driver.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        // The hint only counts when audio starts: if the platform holds it started on the failing
+        // driver, restart it on the dummy one (no device of that driver could open anyway).
+        if (SDL_WasInit(SDL_INIT_AUDIO)) {
+            SDL_AudioQuit();
+            SDL_AudioInit("dummy");
+        }
         const bool opened = TryOpen(bufferFrames);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (!opened) {

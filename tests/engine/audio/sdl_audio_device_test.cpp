@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/SdlAudioDevice.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -83,6 +84,23 @@ TEST(SdlAudioDevice, FallsBackToTheDummyDriverWhenTheChosenOneCannotOpen) {
     device.Close();
     EXPECT_FALSE(device.IsOpen());
     EXPECT_FALSE(mixer->HasDevice());
+}
+
+// The platform may have started SDL's audio itself with a driver whose device then fails to open
+// (a sound library present, no card): the fallback must still reach the dummy driver.
+TEST(SdlAudioDevice, FallsBackToTheDummyDriverWhenThePlatformStartedAudioWithAFailingOne) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", "/no/such/folder/sound.raw");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    {
+        auto mixer = std::make_shared<SoftwareMixer>();
+        SdlAudioDevice device(mixer);
+        ASSERT_TRUE(device.Open());
+        EXPECT_EQ(device.DriverName(), "dummy");
+        EXPECT_TRUE(WaitFor([&] { return device.FramesPulled() > 0; }));
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST(SdlAudioDevice, KeepsItsMixerConsistentWhileTheMainThreadPlaysAndStops) {
