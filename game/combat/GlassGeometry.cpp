@@ -21,11 +21,30 @@ using Point = bg::model::d2::point_xy<double>;
 using CcwRing = bg::model::ring<Point, false /* counter-clockwise */, false /* open */>;
 
 // Boost.Polygon's Voronoi builder works on integer coordinates: sites are snapped to a grid of
-// a millionth of a unit, far finer than any piece of glass.
+// a millionth of a unit round their middle, far finer than any piece of glass (coarser only when
+// they spread over thousands of units, so the grid stays inside int).
 constexpr double kGrid = 1e6;
+constexpr double kGridSpan = 2e9;
 struct IntPoint {
     int x, y;
 };
+
+std::vector<IntPoint> Snap(const std::vector<glm::vec2>& sites) {
+    glm::dvec2 lo(0), hi(0);
+    if (!sites.empty()) lo = hi = glm::dvec2(sites[0]);
+    for (const glm::vec2& s : sites) {
+        lo = glm::min(lo, glm::dvec2(s));
+        hi = glm::max(hi, glm::dvec2(s));
+    }
+    const glm::dvec2 middle = (lo + hi) * 0.5;
+    const double spread = std::max(hi.x - lo.x, hi.y - lo.y);
+    const double grid = spread * kGrid < kGridSpan ? kGrid : kGridSpan / spread;
+    std::vector<IntPoint> points;
+    points.reserve(sites.size());
+    for (const glm::vec2& s : sites)
+        points.push_back({int(std::lround((double(s.x) - middle.x) * grid)), int(std::lround((double(s.y) - middle.y) * grid))});
+    return points;
+}
 
 double Cross(const glm::dvec2& a, const glm::dvec2& b) { return a.x * b.y - a.y * b.x; }
 
@@ -56,10 +75,7 @@ GlassGeometry::Voronoi GlassGeometry::BuildVoronoi(const std::vector<glm::vec2>&
     Voronoi out;
     out.sites = sites;
     out.neighbours.assign(sites.size(), {});
-    std::vector<IntPoint> points;
-    points.reserve(sites.size());
-    for (const glm::vec2& s : sites)
-        points.push_back({int(std::lround(double(s.x) * kGrid)), int(std::lround(double(s.y) * kGrid))});
+    const std::vector<IntPoint> points = Snap(sites);
     boost::polygon::voronoi_diagram<double> diagram;
     boost::polygon::construct_voronoi(points.begin(), points.end(), &diagram);
     std::vector<bool> seen(sites.size(), false);
@@ -129,9 +145,7 @@ double GlassGeometry::InCircle(const glm::vec2& a, const glm::vec2& b, const glm
 void GlassGeometry::Triangulate(const std::vector<glm::vec2>& sites, DelaunayTriangulation& out) {
     out.Clear();
     out.Vertices = sites;
-    std::vector<IntPoint> points;
-    for (const glm::vec2& s : sites)
-        points.push_back({int(std::lround(double(s.x) * kGrid)), int(std::lround(double(s.y) * kGrid))});
+    const std::vector<IntPoint> points = Snap(sites);
     boost::polygon::voronoi_diagram<double> diagram;
     boost::polygon::construct_voronoi(points.begin(), points.end(), &diagram);
     // Each Voronoi vertex is the circumcentre of a Delaunay triangle of the cells around it
