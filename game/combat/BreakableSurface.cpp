@@ -105,6 +105,7 @@ void BreakableSurface::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void BreakableSurface::Break(glm::vec2 position) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y)) return;
     const float area = Area();
     if (!(area > MinBreakArea)) return;
     if (gameObject().IsDestroyQueued()) return;  // already broken this frame

@@ -19,6 +19,9 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
+#include <limits>
+
 using engine::GameObject;
 
 namespace {
@@ -152,13 +155,17 @@ TEST_F(Glass, APaneOfAreaNoMoreThanTheMinimumDoesNotBreak) {
         float width;
         bool atMinimum;  // MinBreakArea set to the pane's own area
         bool breaks;
-    } cases[] = {{0.0999f, false, false}, {0.101f, false, true}, {0.5f, true, false}};
+        glm::vec2 at{0};
+    } cases[] = {{0.0999f, false, false},
+                 {0.101f, false, true},
+                 {0.5f, true, false},
+                 {0.5f, false, false, {std::numeric_limits<float>::quiet_NaN(), 0}}};  // not a point: no break
     for (const Case& c : cases) {
         GameObject* o = Pane({c.width, 0.1f, 0.05f});
         Frames(1);
         auto* pane = o->GetComponent<BreakableSurface>();
         if (c.atMinimum) pane->MinBreakArea = pane->Area();
-        pane->Break({0, 0});
+        pane->Break(c.at);
         EXPECT_EQ(!o->ActiveSelf(), c.breaks) << c.width;
     }
 }
@@ -313,6 +320,29 @@ TEST(GlassGeometry, CellsClippedToAPolygonCoverItWithoutOverlapAndAMissedCellIsE
     cell.push_back({9, 9});
     GlassGeometry::ClipCell(diagram, 2, square, cell);
     EXPECT_TRUE(cell.empty()) << "the far site's cell misses the square (and the list is cleared first)";
+}
+
+TEST(GlassGeometry, CellsTileAPolygonWhereverItLies) {
+    // Sites and pane far from the origin too: the integer grid of the diagram must not overflow
+    // (a millionth of a unit passes the int range at 2147.48 units).
+    for (glm::vec2 offset : {glm::vec2(0), glm::vec2(2147.5f, -2147.5f), glm::vec2(-30000, 12000)}) {
+        const std::vector<glm::vec2> square{offset + glm::vec2(-1, -1), offset + glm::vec2(1, -1),
+                                            offset + glm::vec2(1, 1), offset + glm::vec2(-1, 1)};
+        std::vector<glm::vec2> sites;
+        for (int i = 0; i < 10; ++i)
+            sites.push_back(offset + glm::vec2(std::cos(float(i) * 2.4f), std::sin(float(i) * 2.4f)) * (0.1f * float(i) + 0.05f));
+        const auto diagram = GlassGeometry::BuildVoronoi(sites);
+        float area = 0;
+        int cells = 0;
+        std::vector<glm::vec2> cell;
+        for (int i = 0; i < 10; ++i) {
+            GlassGeometry::ClipCell(diagram, i, square, cell);
+            area += GlassGeometry::PolygonArea(cell);
+            cells += cell.empty() ? 0 : 1;
+        }
+        EXPECT_NEAR(area, 4, 0.02f) << offset.x;
+        EXPECT_EQ(cells, 10) << offset.x;
+    }
 }
 
 }  // namespace
