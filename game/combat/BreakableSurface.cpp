@@ -28,7 +28,7 @@ float BreakableSurface::Area() {
 
 void BreakableSurface::Start() {
     age = 0;
-    Reload();
+    if (!meshBuilt_) Reload();  // a piece built its mesh when it was cut
 }
 
 void BreakableSurface::FixedUpdate() {
@@ -54,6 +54,7 @@ void BreakableSurface::Reload() {
     std::shared_ptr<engine::Mesh> mesh = MeshFromPolygon(Polygon, Thickness);
     if (meshFilter_) meshFilter_->SetMesh(mesh);
     if (meshCollider_) meshCollider_->SetSharedMesh(mesh);
+    meshBuilt_ = true;
 }
 
 std::shared_ptr<engine::Mesh> BreakableSurface::MeshFromPolygon(const std::vector<glm::vec2>& polygon, float thickness) {
@@ -133,7 +134,7 @@ void BreakableSurface::Break(glm::vec2 position) {
         piece->Thickness = Thickness;
         piece->Polygon = cell;
         if (auto* pieceBody = piece->GetRigidbody()) pieceBody->mass = piece->Area() / area * paneMass;
-        // The copy shares the pane's mesh until it starts; give it its own volume now so no
+        // The copy would share the pane's mesh until it starts; it builds its own now, so no
         // physics step in between sees ten whole panes in one place.
         piece->Reload();
     }

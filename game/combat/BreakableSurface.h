@@ -68,4 +68,5 @@ private:
     engine::Handle<engine::Rigidbody> rigidbody_;
     float _Area = -1;  // not a field: every new piece computes its own
     int age = 0;
+    bool meshBuilt_ = false;  // not a field either: a copy has not built its own mesh yet
 };

@@ -125,9 +125,14 @@ TEST_F(Glass, ThePiecesOfABreakTileThePaneAndShareItsMass) {
     o->GetComponent<BreakableSurface>()->Break({0.2f, 0.1f});
     o->GetComponent<BreakableSurface>()->Break({-0.5f, 0});  // a second contact in the same step
     auto pieces = Panes();
-    for (BreakableSurface* p : pieces)
+    std::vector<const engine::Mesh*> cutMeshes;
+    for (BreakableSurface* p : pieces) {
         EXPECT_NEAR(glm::distance(p->transform().Position(), glm::vec3(5, 2, 0)), 0, 1e-4f) << "placed as the pane";
+        cutMeshes.push_back(p->GetMeshFilter()->GetMesh().get());
+    }
     Frames(1);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        EXPECT_EQ(pieces[i]->GetMeshFilter()->GetMesh().get(), cutMeshes[i]) << "a piece's mesh is built once";
     ASSERT_GE(pieces.size(), 2u);
     ASSERT_LE(pieces.size(), 10u);
     float mass = 0, area = 0;
