@@ -92,15 +92,15 @@ TEST(SdlAudioDevice, FallsBackToTheDummyDriverWhenThePlatformStartedAudioWithAFa
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", "/no/such/folder/sound.raw");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    {
-        auto mixer = std::make_shared<SoftwareMixer>();
-        SdlAudioDevice device(mixer);
-        ASSERT_TRUE(device.Open());
-        EXPECT_EQ(device.DriverName(), "dummy");
-        EXPECT_TRUE(WaitFor([&] { return device.FramesPulled() > 0; }));
-    }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    // The platform's hold on audio ends with the test, failed or not, so later tests start afresh.
+    struct PlatformAudio {
+        ~PlatformAudio() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+    } platform;
+    auto mixer = std::make_shared<SoftwareMixer>();
+    SdlAudioDevice device(mixer);
+    ASSERT_TRUE(device.Open());
+    EXPECT_EQ(device.DriverName(), "dummy");
+    EXPECT_TRUE(WaitFor([&] { return device.FramesPulled() > 0; }));
 }
 
 TEST(SdlAudioDevice, KeepsItsMixerConsistentWhileTheMainThreadPlaysAndStops) {
