@@ -138,9 +138,8 @@ const std::string& SaveStore::FilePath() {
 }
 
 bool SaveStore::Open() {
+    // A failed open is tried again at the next use: a lock held by another program passes.
     if (db_) return true;
-    if (openTried_) return false;  // one attempt per run; the log already says why
-    openTried_ = true;
     db_ = sqlite::OpenOrSetAside(FilePath(), kSchema, kProbe, "FULL", "store");
     return db_ != nullptr;
 }
@@ -166,7 +165,6 @@ bool SaveStore::Fail(std::string_view doing, int rc, std::string_view error) {
         // The caller's statement is still open: close_v2 lets the connection go once it is finalised.
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        openTried_ = false;
         std::string aside = sqlite::MoveAside(FilePath());
         Log::Error("store", aside.empty() ? "cannot move the unreadable store aside" : "moved the unreadable store aside to " + aside);
     }

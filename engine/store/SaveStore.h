@@ -91,7 +91,6 @@ private:
 
     std::string path_;
     sqlite3* db_ = nullptr;
-    bool openTried_ = false;
 };
 
 }  // namespace engine

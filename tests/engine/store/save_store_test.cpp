@@ -392,6 +392,33 @@ TEST(SaveStore, AWriteThatCannotTakeTheLockFailsAndKeepsThePreviousRecord) {
     EXPECT_EQ(back.nickName, "old");
 }
 
+// Another program holding the file locked when the store first opens costs that one write, not the
+// rest of the run.
+TEST(SaveStore, AStoreThatCouldNotOpenTriesAgainAtTheNextWrite) {
+    test::TempFolder dir("fl_store");
+    const std::string path = dir.File("save.db");
+    ASSERT_TRUE(SaveStore(path).Save("data", Everything{}));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    SaveStore store(path);
+    Everything e;
+    e.stage = 6;
+    {
+        test::LogCapture log;
+        EXPECT_FALSE(store.Save("data", e));  // waits out the busy timeout, then gives up
+        EXPECT_GE(log.Count({"store", "cannot open"}), 1);
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(store.Save("data", e));
+    Everything back;
+    ASSERT_TRUE(store.Load("data", back));
+    EXPECT_EQ(back.stage, 6);
+}
+
 TEST(SaveStore, TheGamesStoreLivesInTheDataFolder) {
     struct Case {
         const char* dataPath;
