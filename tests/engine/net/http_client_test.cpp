@@ -155,6 +155,22 @@ TEST(HttpClient, ARefusedConnectionIsANetworkErrorWithoutAStatus) {
     EXPECT_EQ(log.Count({"net", "GET", r->Error()}), 1);
 }
 
+TEST(HttpClient, OnlyHttpAndHttpsAddressesAreFetched) {
+    test::TempFolder dir("fl_net");
+    const std::string local = dir.File("secret.txt");
+    test::TempFolder::WriteAll(local, "secret");
+    engine::Engine engine;
+    test::LogCapture log;
+    for (const std::string url : {"file://" + local, std::string("ftp://127.0.0.1:1/x"), std::string(), std::string("no address")}) {
+        SCOPED_TRACE(url);
+        auto r = engine.GetSystem<HttpClient>().Get(url);
+        StepUntilDone(engine, r);
+        EXPECT_EQ(r->GetOutcome(), Outcome::NetworkError);
+        EXPECT_TRUE(r->Body().empty());
+        EXPECT_FALSE(r->Error().empty());
+    }
+}
+
 TEST(HttpClient, AServerThatDoesNotAnswerInTimeIsATimedOutNetworkError) {
     LocalServer server;
     std::mutex m;
