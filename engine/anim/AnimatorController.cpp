@@ -26,7 +26,7 @@ template <>
 struct FieldTypeOf<DefaultNumber> : ScalarField<DefaultNumber> {
     bool Read(void* f, const Value& v, ReadContext& ctx) const override {
         if (v.IsBool()) static_cast<DefaultNumber*>(f)->value = v.AsBool() ? 1.0f : 0.0f;
-        else if (v.IsNumber()) static_cast<DefaultNumber*>(f)->value = float(v.AsNumber());
+        else if (v.IsNumber()) return ReadNumber(v, static_cast<DefaultNumber*>(f)->value, ctx);
         else return ctx.Fail("expects a number or a boolean");
         return true;
     }

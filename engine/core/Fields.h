@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -191,18 +192,30 @@ struct FieldTypeOf<bool> : ScalarField<bool> {
     Value Write(const void* f) const override { return *static_cast<const bool*>(f); }
 };
 
+/// Reads a number into an arithmetic type, refusing what the type cannot hold: converting a double
+/// out of an integer's range (1e300, -1e20, NaN) is undefined, and a finite one beyond float range too.
+template <class T>
+bool ReadNumber(const Value& v, T& out, ReadContext& ctx) {
+    if (!v.IsNumber()) return ctx.Fail(std::is_integral_v<T> ? "expects a whole number" : "expects a number");
+    const double n = v.AsNumber();
+    if constexpr (std::is_integral_v<T>) {
+        using Limits = std::numeric_limits<T>;
+        if (n != std::floor(n)) return ctx.Fail("expects a whole number");
+        // max() + 1 is a power of two, so it is exact as a double where max() itself may round up.
+        if (!(n >= double(Limits::min()) && n < double(Limits::max()) + 1.0))
+            return ctx.Fail("expects a whole number from " + std::to_string(Limits::min()) + " to " + std::to_string(Limits::max()));
+    } else if (std::isfinite(n) && std::abs(n) > double(std::numeric_limits<T>::max())) {
+        return ctx.Fail("expects a number within float range");  // infinity and NaN are kept: saves hold them
+    }
+    out = T(n);
+    return true;
+}
+
 template <class T>
 struct FieldTypeOf<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> : ScalarField<T> {
     bool Read(void* f, const Value& v, ReadContext& ctx) const override {
         if (!v.IsNumber()) return ctx.Fail("expects a number");
-        if constexpr (std::is_integral_v<T>) {
-            double n = v.AsNumber();
-            if (n != std::floor(n)) return ctx.Fail("expects a whole number");
-            *static_cast<T*>(f) = T(n);
-        } else {
-            *static_cast<T*>(f) = T(v.AsNumber());
-        }
-        return true;
+        return ReadNumber(v, *static_cast<T*>(f), ctx);
     }
     Value Write(const void* f) const override { return double(*static_cast<const T*>(f)); }
 };
@@ -211,8 +224,9 @@ struct FieldTypeOf<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
 template <class T>
 struct FieldTypeOf<T, std::enable_if_t<std::is_enum_v<T>>> : ScalarField<T> {
     bool Read(void* f, const Value& v, ReadContext& ctx) const override {
-        if (!v.IsNumber() || v.AsNumber() != std::floor(v.AsNumber())) return ctx.Fail("expects a whole number");
-        *static_cast<T*>(f) = T(std::underlying_type_t<T>(v.AsNumber()));
+        std::underlying_type_t<T> n{};
+        if (!ReadNumber(v, n, ctx)) return false;
+        *static_cast<T*>(f) = T(n);
         return true;
     }
     Value Write(const void* f) const override { return double(std::underlying_type_t<T>(*static_cast<const T*>(f))); }
@@ -265,7 +279,11 @@ struct FieldTypeOf<std::vector<T>> : FieldType {
         std::vector<T> out(v.AsArray().size());
         for (size_t i = 0; i < out.size(); ++i) {
             if (!TypeOfField<T>().Read(&out[i], v.AsArray()[i], ctx)) {
-                ctx.error = "[" + std::to_string(i) + "] " + ctx.error;
+                // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "[" + std::string.
+                std::string at = "[";
+                at += std::to_string(i);
+                at += "] ";
+                ctx.error = std::move(at += ctx.error);
                 return false;
             }
         }

@@ -2,38 +2,135 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
 
 namespace engine {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-Value FromJson(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null: return nullptr;
-        case Json::value_t::boolean: return j.get<bool>();
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return j.get<double>();
-        case Json::value_t::string: return j.get<std::string>();
-        case Json::value_t::array: {
-            Value::Array a;
-            a.reserve(j.size());
-            for (const Json& e : j) a.push_back(FromJson(e));
-            return a;
-        }
-        case Json::value_t::object: {
-            Value::Object o;
-            o.reserve(j.size());
-            for (auto it = j.begin(); it != j.end(); ++it) o.emplace_back(it.key(), FromJson(it.value()));
-            return o;
-        }
-        default: return nullptr;
-    }
+// "line 3, column 7" for a byte offset into the text.
+std::string Where(std::string_view text, size_t offset) {
+    offset = std::min(offset, text.size());
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n') ++line, lineStart = i + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
 }
+
+// The offset of the bracket that opens nesting level `depth`; only used on text that parsed
+// cleanly up to there, so strings and their escapes are all that need skipping.
+size_t OpeningOfLevel(std::string_view text, int depth) {
+    bool inString = false, escaped = false;
+    int level = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++level == depth) return i;
+        } else if (c == ']' || c == '}') {
+            --level;
+        }
+    }
+    return text.size();
+}
+
+// The library's "[json.exception.parse_error.101] parse error at ..." without the bracketed kind.
+std::string WithoutKind(const char* what) {
+    std::string_view w(what);
+    if (w.starts_with("[json.exception.")) {
+        size_t end = w.find("] ");
+        if (end != std::string_view::npos) w.remove_prefix(end + 2);
+    }
+    return std::string(w);
+}
+
+// Builds the Value straight from the parser's events: no intermediate tree, no recursion, and the
+// nesting limit is enforced before a level is opened.
+class ValueBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    explicit ValueBuilder(std::string_view text) : text_(text) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool b) { return Put(b); }
+    bool number_integer(number_integer_t n) { return Put(double(n)); }
+    bool number_unsigned(number_unsigned_t n) { return Put(double(n)); }
+    bool number_float(number_float_t n, const string_t&) { return Put(double(n)); }
+    bool string(string_t& s) { return Put(std::move(s)); }
+    bool binary(binary_t&) { return Fail("binary values are not JSON"); }
+    bool start_object(size_t) { return Open(Value::MakeObject()); }
+    bool key(string_t& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(size_t) { return Open(Value::MakeArray()); }
+    bool end_array() { return Close(); }
+    bool parse_error(size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+        // Syntax errors carry their position already; a number overflow does not: name where it starts.
+        std::string what = WithoutKind(e.what());
+        if (e.id == 406) what += " at " + Where(text_, position - std::min(position, token.size()));
+        return Fail(what);
+    }
+
+    Value& Result() { return root_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    bool Put(Value v) {
+        Place(std::move(v));
+        return true;
+    }
+    Value* Place(Value v) {
+        if (open_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Value& parent = *open_.back();
+        if (parent.IsArray()) {
+            parent.AsArray().push_back(std::move(v));
+            return &parent.AsArray().back();
+        }
+        return &parent.Set(key_, std::move(v));  // a repeated key keeps its first place and its last value
+    }
+    bool Open(Value container) {
+        if (int(open_.size()) == kMaxJsonDepth) {
+            const size_t at = OpeningOfLevel(text_, kMaxJsonDepth + 1);
+            return Fail("nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels at " + Where(text_, at));
+        }
+        // Only the innermost open container grows, so pointers to the outer ones stay valid.
+        open_.push_back(Place(std::move(container)));
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+    bool Fail(std::string what) {
+        if (error_.empty()) error_ = std::move(what);
+        return false;
+    }
+
+    std::string_view text_;
+    Value root_;
+    std::vector<Value*> open_;
+    std::string key_, error_;
+};
 
 Json ToJson(const Value& v) {
     switch (v.GetKind()) {
@@ -62,12 +159,19 @@ Json ToJson(const Value& v) {
 }  // namespace
 
 Value ParseJson(std::string_view text, std::string& error) {
+    ValueBuilder builder(text);
+    bool ok = false;
     try {
-        return FromJson(Json::parse(text.begin(), text.end()));
-    } catch (const Json::parse_error& e) {
-        error = e.what();
+        ok = Json::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const Json::exception& e) {  // the events above throw nothing; this is a last guard
+        error = WithoutKind(e.what());
         return nullptr;
     }
+    if (!ok) {
+        error = builder.Error().empty() ? "unreadable JSON" : builder.Error();
+        return nullptr;
+    }
+    return std::move(builder.Result());
 }
 
 std::string ToJsonText(const Value& value, int indent) {
@@ -75,14 +179,26 @@ std::string ToJsonText(const Value& value, int indent) {
 }
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    out.clear();
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read " + path + ": it is a directory";
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
         error = "cannot open " + path;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    char buffer[1 << 14];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) out.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        out.clear();
+        error = "cannot read " + path;
+        return false;
+    }
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "engine/core/Scene.h"
 #include "engine/scene/JsonValue.h"
 
+#include <cmath>
+
 namespace engine {
 
 struct SceneLoader::Pending {
@@ -120,9 +122,17 @@ bool SceneLoader::BuildObject(const Value& json, GameObject& parent, const std::
             if (!v.IsString()) return bad("\"tag\" expects a string");
             o->tag = v.AsString();
         } else if (key == "layer") {
-            int layer = v.IsString() ? Layers::NameToLayer(v.AsString()) : v.IsNumber() ? int(v.AsNumber()) : -1;
-            if (layer < 0 || layer >= Layers::kCount) return bad("\"layer\" names no layer");
-            o->layer = layer;
+            if (v.IsNumber()) {
+                // Checked before the conversion, which is undefined for numbers an int cannot hold.
+                const double n = v.AsNumber();
+                if (!(n >= 0 && n < Layers::kCount) || n != std::floor(n))
+                    return bad("\"layer\" expects a layer name or a whole number from 0 to " + std::to_string(Layers::kCount - 1));
+                o->layer = int(n);
+            } else {
+                int layer = v.IsString() ? Layers::NameToLayer(v.AsString()) : -1;
+                if (layer < 0) return bad("\"layer\" names no layer");
+                o->layer = layer;
+            }
         } else if (key == "active") {
             if (!v.IsBool()) return bad("\"active\" expects a boolean");
             o->SetActive(v.AsBool());
