@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -22,6 +25,7 @@ struct HttpClient::Transfer {
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::string statusLine;
+    bool headersEnded = false;  // the blank line after the last status line's headers arrived
     bool tooLarge = false;
 
     // The result, copied into the response on the main thread.
@@ -67,8 +71,19 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     if (line.starts_with("HTTP/")) {  // a new status line (after a redirect or "100 Continue")
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.remove_suffix(1);
         t->statusLine.assign(line);
+        t->headersEnded = false;
+    } else if (line == "\r\n" || line == "\n") {
+        t->headersEnded = true;
     }
     return n;
+}
+
+// curl's limit in milliseconds. A number that is not positive (or NaN) takes the default; a huge one
+// is clamped, since converting it to long unchecked is undefined (and came out as 1 ms).
+long TimeoutMs(double seconds) {
+    if (!(seconds > 0)) seconds = HttpRequest{}.timeoutSeconds;
+    constexpr double kLongest = double(std::numeric_limits<int32_t>::max());  // about 24 days
+    return long(std::clamp(std::ceil(seconds * 1000), 1.0, kLongest));
 }
 
 void Configure(HttpClient::Transfer& t) {
@@ -85,10 +100,12 @@ void Configure(HttpClient::Transfer& t) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!t.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, t.caFile.c_str());
-    long timeoutMs = std::max(1L, long(r.timeoutSeconds * 1000));
+    const long timeoutMs = TimeoutMs(r.timeoutSeconds);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "FiringLine/1.0");
+    // A declared Content-Length beyond the limit ends the transfer before the body; OnBody guards the rest.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(std::min<size_t>(t.maxBodyBytes, size_t(INT64_MAX))));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -114,7 +131,9 @@ void Finish(HttpClient::Transfer& t, CURLcode code) {
     using Outcome = HttpResponse::Outcome;
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-    if (code == CURLE_OK) {
+    // A reply cut off inside its headers may read as CURLE_OK, with the status of its first line.
+    const bool cutOff = !t.statusLine.empty() && !t.headersEnded && (code == CURLE_OK || code == CURLE_PARTIAL_FILE);
+    if (code == CURLE_OK && !cutOff) {
         t.status = int(status);
         if (status >= 200 && status < 300) {
             t.outcome = Outcome::Success;
@@ -127,7 +146,8 @@ void Finish(HttpClient::Transfer& t, CURLcode code) {
     t.outcome = Outcome::NetworkError;
     t.status = 0;
     t.timedOut = code == CURLE_OPERATION_TIMEDOUT;
-    if (t.tooLarge) t.error = "Response too large";
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) t.error = "Response too large";
+    else if (cutOff) t.error = "Incomplete reply from server";
     else if (t.errorBuffer[0]) t.error = t.errorBuffer;
     else t.error = curl_easy_strerror(code);
     t.body.clear();

@@ -9,9 +9,18 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -51,6 +60,52 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
+};
+
+// A bare TCP server on 127.0.0.1 that answers every connection with fixed bytes and then closes
+// it: for replies no HTTP server library would send.
+class RawServer {
+public:
+    explicit RawServer(std::string reply) : reply_(std::move(reply)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd_, 8) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~RawServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/.json"; }
+
+private:
+    void Serve() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) continue;
+            std::string request;
+            char buf[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                request.append(buf, size_t(n));
+            }
+            ::send(c, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+            ::close(c);
+        }
+    }
+    std::string reply_;
+    int fd_ = -1, port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 // Runs frames until the response is handed over (or a generous number of frames have passed).
@@ -161,7 +216,7 @@ TEST(HttpClient, OnlyHttpAndHttpsAddressesAreFetched) {
     test::TempFolder::WriteAll(local, "secret");
     engine::Engine engine;
     test::LogCapture log;
-    for (const std::string url : {"file://" + local, std::string("ftp://127.0.0.1:1/x"), std::string(), std::string("no address")}) {
+    for (const std::string& url : {"file://" + local, std::string("ftp://127.0.0.1:1/x"), std::string(), std::string("no address")}) {
         SCOPED_TRACE(url);
         auto r = engine.GetSystem<HttpClient>().Get(url);
         StepUntilDone(engine, r);
@@ -214,6 +269,88 @@ TEST(HttpClient, AnOversizedBodyEndsAsANetworkError) {
     StepUntilDone(engine, r);
     EXPECT_EQ(r->GetOutcome(), Outcome::NetworkError);
     EXPECT_EQ(r->Error(), "Response too large");
+}
+
+TEST(HttpClient, ARepliedBodyThatIsHostileJsonIsAnErrorFromBodyJson) {
+    struct Case {
+        const char* path;
+        std::string body, error;
+    };
+    const Case cases[] = {
+        {"/overflow", "[1e400]", "number overflow parsing '1e400' at line 1, column 2"},
+        {"/deep", std::string(60000, '[') + std::string(60000, ']'), "nesting deeper than 256 levels at line 1, column 257"},
+    };
+    LocalServer server;
+    for (const Case& c : cases)
+        server->Get(c.path, [&c](const httplib::Request&, httplib::Response& res) { res.set_content(c.body, "application/json"); });
+    server.Start();
+    engine::Engine engine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto r = engine.GetSystem<HttpClient>().Get(server.Url(c.path));
+        StepUntilDone(engine, r);
+        ASSERT_TRUE(r->Succeeded()) << r->Error();
+        std::string error;
+        EXPECT_TRUE(r->BodyJson(error).IsNull());
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(HttpClient, AReplyCutOffInItsHeadersOrDeclaredBeyondTheLimitIsANetworkError) {
+    struct Case {
+        std::string reply;  // sent as is, then the connection is closed
+        const char* error;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK\r\n", "Incomplete reply from server"},
+        {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n", "Incomplete reply from server"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n", "Incomplete reply from server"},
+        {std::string("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n").append(500, 'x'), "Response too large"},
+    };
+    engine::Engine engine;
+    auto& http = engine.GetSystem<HttpClient>();
+    http.SetMaxBodyBytes(1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.substr(0, 60));
+        RawServer server(c.reply);
+        auto r = http.Get(server.Url());
+        StepUntilDone(engine, r);
+        EXPECT_EQ(r->GetOutcome(), Outcome::NetworkError);
+        EXPECT_EQ(r->Status(), 0);
+        EXPECT_EQ(r->Error(), c.error);
+        EXPECT_TRUE(r->Body().empty());
+    }
+    // A whole reply within the limit still succeeds.
+    RawServer whole("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nnull");
+    auto r = http.Get(whole.Url());
+    StepUntilDone(engine, r);
+    EXPECT_TRUE(r->Succeeded()) << r->Error();
+    EXPECT_EQ(r->Body(), "null");
+}
+
+TEST(HttpClient, ATimeoutThatIsHugeNotANumberOrNotPositiveStillLetsAPromptReplyArrive) {
+    // Each of these once became a 1 ms limit, so a reply taking a moment timed out.
+    const double timeouts[] = {1e300, std::numeric_limits<double>::infinity(), std::nan(""), -5, 0};
+    LocalServer server;
+    server->Get("/.json", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        res.set_content("{}", "application/json");
+    });
+    server.Start();
+    engine::Engine engine;
+    std::vector<engine::HttpResponsePtr> responses;
+    for (double t : timeouts) {
+        engine::HttpRequest req;
+        req.url = server.Url("/.json");
+        req.timeoutSeconds = t;
+        responses.push_back(engine.GetSystem<HttpClient>().Send(req));
+    }
+    for (size_t i = 0; i < responses.size(); ++i) {
+        SCOPED_TRACE(timeouts[i]);
+        StepUntilDone(engine, responses[i]);
+        EXPECT_TRUE(responses[i]->Succeeded()) << responses[i]->Error();
+        EXPECT_FALSE(responses[i]->TimedOut());
+    }
 }
 
 // Waits for a routine of its own on a request, as the ranking does.
