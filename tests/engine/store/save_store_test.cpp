@@ -216,6 +216,9 @@ TEST(SaveStore, AWronglyTypedFieldIsSkippedWithALogLineAndTheOthersStillLoad) {
     const Case cases[] = {
         {"stage", "five"},
         {"stage", 2.5},
+        {"stage", 1e300},
+        {"small", 256},
+        {"mood", -1e20},
         {"flag", 1},
         {"zoom", true},
         {"nickName", 7},
@@ -245,6 +248,28 @@ TEST(SaveStore, AWronglyTypedFieldIsSkippedWithALogLineAndTheOthersStillLoad) {
         expected.Set("precise", 0.5);
         EXPECT_EQ(engine::FieldsOf<Everything>().Write(&loaded), expected);
     }
+}
+
+TEST(SaveStore, AStoredArrayHoldingANumberOutOfRangeIsSkippedNotACrash) {
+    test::TempFolder dir("fl_store");
+    engine::Engine engine;
+    const std::string file = dir.File("save.db");
+    {
+        SaveStore store(file);
+        ASSERT_TRUE(store.SaveValue("data", Value::Object{{"speeds", Value::Array{1}}, {"precise", 0.5}}));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE fields SET value = '[1e400]' WHERE name = 'speeds'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    SaveStore store(file);
+    Everything loaded;
+    test::LogCapture log;
+    ASSERT_TRUE(store.Load("data", loaded));
+    EXPECT_EQ(loaded.precise, 0.5);
+    EXPECT_TRUE(loaded.speeds.empty());
+    EXPECT_EQ(log.Count({"store", "speeds", "skipped"}), 1);
 }
 
 TEST(SaveStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
