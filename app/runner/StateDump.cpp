@@ -1,5 +1,8 @@
 #include "app/runner/StateDump.h"
 
+#include "app/runner/HeadlessRunner.h"
+#include "app/runner/NumberReader.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -107,7 +110,9 @@ bool StateDump::Read(const Value& request, std::string& error) {
         if (!at->IsArray()) return (error = "dump \"at\" expects an array of seconds"), false;
         for (const Value& t : at->AsArray()) {
             if (!t.IsNumber()) return (error = "dump \"at\" expects an array of seconds"), false;
-            moments_.push_back(t.AsNumber());
+            double seconds;
+            if (!ReadNumber("dump \"at\"", t, 0, kMaxSeconds, seconds, error)) return false;
+            moments_.push_back(seconds);
         }
         std::sort(moments_.begin(), moments_.end());
     }
