@@ -12,12 +12,18 @@
 #include "engine/scene/SceneManager.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace app {
 namespace {
 std::vector<StartupHook>& StartupHooks() {
     static std::vector<StartupHook> hooks;
     return hooks;
+}
+
+bool IsDirectory(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
 }
 }  // namespace
 
@@ -33,6 +39,12 @@ RunResult RunHeadless(const RunOptions& options) {
         result.error = std::move(error);
         return result;
     };
+
+    // A directory opens as a file and reads as empty text; name it before anything reads it.
+    for (const std::string& scene : options.buildList)
+        if (IsDirectory(scene)) return fail("--scene " + scene + " is a directory, not a scene file");
+    if (IsDirectory(options.scenarioFile)) return fail("--scenario " + options.scenarioFile + " is a directory, not a file");
+    if (IsDirectory(options.dumpFile)) return fail("--dump " + options.dumpFile + " is a directory, not a file");
 
     Scenario scenario;
     StateDump dump;
