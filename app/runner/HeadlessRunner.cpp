@@ -1,5 +1,6 @@
 #include "app/runner/HeadlessRunner.h"
 
+#include "app/runner/NumberReader.h"
 #include "app/runner/Scenario.h"
 #include "app/runner/StateDump.h"
 #include "engine/core/Application.h"
@@ -10,14 +11,19 @@
 #include "engine/scene/JsonValue.h"
 #include "engine/scene/SceneManager.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <cmath>
+#include <filesystem>
 
 namespace app {
 namespace {
 std::vector<StartupHook>& StartupHooks() {
     static std::vector<StartupHook> hooks;
     return hooks;
+}
+
+bool IsDirectory(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
 }
 }  // namespace
 
@@ -34,6 +40,12 @@ RunResult RunHeadless(const RunOptions& options) {
         return result;
     };
 
+    // A directory opens as a file and reads as empty text; name it before anything reads it.
+    for (const std::string& scene : options.buildList)
+        if (IsDirectory(scene)) return fail("--scene " + scene + " is a directory, not a scene file");
+    if (IsDirectory(options.scenarioFile)) return fail("--scenario " + options.scenarioFile + " is a directory, not a file");
+    if (IsDirectory(options.dumpFile)) return fail("--dump " + options.dumpFile + " is a directory, not a file");
+
     Scenario scenario;
     StateDump dump;
     bool dumping = !options.dumpFile.empty();
@@ -46,10 +58,28 @@ RunResult RunHeadless(const RunOptions& options) {
         if (!error.empty()) return fail(options.scenarioFile + ": " + error);
         if (!scenario.Read(doc, error)) return fail(options.scenarioFile + ": " + error);
         if (const engine::Value* d = doc.Find("dump"); d && !dump.Read(*d, error)) return fail(options.scenarioFile + ": " + error);
-        if (const engine::Value* f = doc.Find("frames"); f && f->IsNumber() && frames < 0) frames = int64_t(f->AsNumber());
-        if (const engine::Value* s = doc.Find("seconds"); s && s->IsNumber() && seconds < 0) seconds = s->AsNumber();
+        // The command line's limits win over the file's, but the file's are checked all the same.
+        if (const engine::Value* f = doc.Find("frames")) {
+            uint64_t n;
+            if (!ReadWholeNumber("\"frames\"", *f, kMaxFrames, n, error)) return fail(options.scenarioFile + ": " + error);
+            if (frames < 0) frames = int64_t(n);
+        }
+        if (const engine::Value* s = doc.Find("seconds")) {
+            double x;
+            if (!ReadNumber("\"seconds\"", *s, 0, kMaxSeconds, x, error)) return fail(options.scenarioFile + ": " + error);
+            if (seconds < 0) seconds = x;
+        }
     }
     if (frames < 0 && seconds < 0) frames = 600;
+    if (!(options.frameTime >= float(kMinFrameTime) && options.frameTime <= float(kMaxFrameTime)))
+        return fail("the frame time " + FormatNumber(options.frameTime) + " s is outside " + FormatNumber(kMinFrameTime) +
+                    " to " + FormatNumber(kMaxFrameTime) + " s");
+    if (frames > int64_t(kMaxFrames) || !(seconds < 0 || seconds <= kMaxSeconds))
+        return fail("a run is at most " + FormatNumber(double(kMaxFrames)) + " frames and " + FormatNumber(kMaxSeconds) + " s");
+    // A limit in seconds alone must still end within the frame bound.
+    if (frames < 0 && std::ceil(seconds / options.frameTime) > double(kMaxFrames))
+        return fail("a run of " + FormatNumber(seconds) + " s at " + FormatNumber(options.frameTime) +
+                    " s a frame is more than " + FormatNumber(double(kMaxFrames)) + " frames");
 
     engine::Log::SetQuiet(options.quiet);
     engine::Random::Seed(options.seed);
@@ -102,7 +132,6 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
             return true;
         };
         const char* v = nullptr;
-        char* end = nullptr;
         if (flag == "--headless") {
             headless = true;
         } else if (flag == "--quiet") {
@@ -110,18 +139,19 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
         } else if (flag == "--scene") {
             if (!value(v)) return false;
             options.buildList.push_back(v);
-        } else if (flag == "--frames" || flag == "--seed") {
-            if (!value(v)) return false;
-            long long n = std::strtoll(v, &end, 10);
-            if (*end || n < 0) return (error = flag + " expects a whole number"), false;
-            if (flag == "--frames") options.frames = n;
-            else options.seed = uint64_t(n);
-        } else if (flag == "--seconds" || flag == "--frame-time") {
-            if (!value(v)) return false;
-            double x = std::strtod(v, &end);
-            if (*end || x <= 0) return (error = flag + " expects a positive number"), false;
-            if (flag == "--seconds") options.seconds = x;
-            else options.frameTime = float(x);
+        } else if (flag == "--frames") {
+            uint64_t n;
+            if (!value(v) || !ParseWholeNumber(flag, v, kMaxFrames, n, error)) return false;
+            options.frames = int64_t(n);
+        } else if (flag == "--seed") {
+            if (!value(v) || !ParseWholeNumber(flag, v, UINT64_MAX, options.seed, error)) return false;
+        } else if (flag == "--seconds") {
+            if (!value(v) || !ParseNumber(flag, v, 0, kMaxSeconds, options.seconds, error)) return false;
+        } else if (flag == "--frame-time") {
+            // The bounds hold for the float the engine steps with: the smallest is far from float's 0.
+            double x;
+            if (!value(v) || !ParseNumber(flag, v, kMinFrameTime, kMaxFrameTime, x, error)) return false;
+            options.frameTime = float(x);
         } else if (flag == "--scenario") {
             if (!value(v)) return false;
             options.scenarioFile = v;

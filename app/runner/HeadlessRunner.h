@@ -8,6 +8,12 @@
 
 namespace app {
 
+/// Bounds that keep a run finite whatever its flags and scenario say: a day of game clock, ten million
+/// frames, frame times from 0.1 ms to 1 s.
+inline constexpr uint64_t kMaxFrames = 10'000'000;
+inline constexpr double kMaxSeconds = 86'400;
+inline constexpr double kMinFrameTime = 1e-4, kMaxFrameTime = 1;
+
 struct RunOptions {
     std::vector<std::string> buildList;  // scene files by build index; scene 0 starts
     int64_t frames = -1;                 // -1: until `seconds`, the scenario's end or a quit

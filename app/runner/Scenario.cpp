@@ -1,5 +1,8 @@
 #include "app/runner/Scenario.h"
 
+#include "app/runner/HeadlessRunner.h"
+#include "app/runner/NumberReader.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -7,12 +10,15 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace app {
 namespace {
 
 using engine::Value;
+
+constexpr double kMaxTimeScale = 100;
 
 std::map<std::string, Scenario::StepHandler>& Handlers() {
     static std::map<std::string, Scenario::StepHandler> handlers;
@@ -79,15 +85,21 @@ bool SetActiveStep(const Value& step, std::string& error) {
 bool TimeScaleStep(const Value& step, std::string& error) {
     const Value* v = step.Find("value");
     if (!v || !v->IsNumber()) return (error = "timeScale needs a number \"value\""), false;
-    engine::Time::SetTimeScale(float(v->AsNumber()));
+    double scale;
+    if (!ReadNumber("\"value\"", *v, 0, kMaxTimeScale, scale, error)) return false;
+    engine::Time::SetTimeScale(float(scale));
     return true;
 }
 
 bool LoadSceneStep(const Value& step, std::string& error) {
     const Value* v = step.Find("index");
     if (!v || !v->IsNumber()) return (error = "loadScene needs a number \"index\""), false;
-    engine::SceneManager::Get().LoadScene(int(v->AsNumber()));
-    return true;
+    uint64_t index;
+    if (!ReadWholeNumber("\"index\"", *v, uint64_t(std::numeric_limits<int>::max()), index, error)) return false;
+    engine::SceneManager& scenes = engine::SceneManager::Get();
+    if (scenes.LoadScene(int(index))) return true;
+    error = "no scene " + std::to_string(index) + " in a build list of " + std::to_string(scenes.BuildList().size());
+    return false;
 }
 
 bool QuitStep(const Value&, std::string&) {
@@ -138,9 +150,15 @@ bool Scenario::Read(const Value& document, std::string& error) {
         Step step;
         step.kind = kind->AsString();
         step.json = s;
-        if (const Value* at = s.Find("at"); at && at->IsNumber()) step.at = at->AsNumber();
-        else if (const Value* f = s.Find("frame"); f && f->IsNumber()) step.frame = int64_t(f->AsNumber());
-        else return (error = where + "needs a number \"at\" (seconds) or \"frame\""), false;
+        if (const Value* at = s.Find("at"); at && at->IsNumber()) {
+            if (!ReadNumber("\"at\"", *at, 0, kMaxSeconds, step.at, error)) return (error = where + error), false;
+        } else if (const Value* f = s.Find("frame"); f && f->IsNumber()) {
+            uint64_t frame;
+            if (!ReadWholeNumber("\"frame\"", *f, kMaxFrames, frame, error)) return (error = where + error), false;
+            step.frame = int64_t(frame);
+        } else {
+            return (error = where + "needs a number \"at\" (seconds) or \"frame\""), false;
+        }
         steps_.push_back(std::move(step));
     }
     // Steps keep their file order among equal times.

@@ -1,5 +1,8 @@
 #include "app/runner/StateDump.h"
 
+#include "app/runner/HeadlessRunner.h"
+#include "app/runner/NumberReader.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -7,7 +10,9 @@
 #include "engine/scene/JsonValue.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace app {
@@ -107,7 +112,9 @@ bool StateDump::Read(const Value& request, std::string& error) {
         if (!at->IsArray()) return (error = "dump \"at\" expects an array of seconds"), false;
         for (const Value& t : at->AsArray()) {
             if (!t.IsNumber()) return (error = "dump \"at\" expects an array of seconds"), false;
-            moments_.push_back(t.AsNumber());
+            double seconds;
+            if (!ReadNumber("dump \"at\"", t, 0, kMaxSeconds, seconds, error)) return false;
+            moments_.push_back(seconds);
         }
         std::sort(moments_.begin(), moments_.end());
     }
@@ -177,10 +184,17 @@ Value StateDump::Result() const {
 }
 
 bool StateDump::Write(const std::string& path, std::string& error) const {
-    std::ofstream out(path);
-    if (!out) return (error = "cannot write " + path), false;
-    out << engine::ToJsonText(Result(), 2) << "\n";
-    return bool(out);
+    const std::string text = engine::ToJsonText(Result(), 2) + "\n";
+    // A full disk shows only when the buffer goes out, so the result is taken after closing.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    int reason = errno;
+    if (file && std::fclose(file) != 0 && ok) {
+        ok = false;
+        reason = errno;
+    }
+    if (!ok) return (error = "cannot write the dump " + path + ": " + std::strerror(reason)), false;
+    return true;
 }
 
 }  // namespace app

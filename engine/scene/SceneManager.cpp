@@ -22,7 +22,14 @@ struct SceneLoadOperation::Work {
 
 SceneManager::~SceneManager() = default;
 
-void SceneManager::LoadScene(int index) { pendingIndex_ = index; }
+bool SceneManager::LoadScene(int index) {
+    if (index < 0 || size_t(index) >= buildList_.size()) {
+        Log::Error("scene", "no scene with build index " + std::to_string(index));
+        return false;
+    }
+    pendingIndex_ = index;
+    return true;
+}
 
 int SceneManager::ActiveSceneIndex() const { return Engine::Get().ActiveScene().BuildIndex(); }
 

@@ -41,8 +41,9 @@ public:
     void SetBuildList(std::vector<std::string> files) { buildList_ = std::move(files); }
     const std::vector<std::string>& BuildList() const { return buildList_; }
 
-    /// Replaces the active scene with scene `index` at the end of this frame.
-    void LoadScene(int index);
+    /// Replaces the active scene with scene `index` at the end of this frame. False and a log line
+    /// when the build list has no such scene; nothing changes then.
+    bool LoadScene(int index);
     /// Replaces the active scene now (used at start-up and by tests). False and a log line on error.
     bool LoadSceneNow(int index);
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(int index);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -102,10 +103,15 @@ void TweenSystem::Step(Record& r) {
         if (!r.alive) return;
     }
     r.elapsed += dt;
-    const bool finite = r.loops >= 0 || r.duration <= 0;
-    while (r.elapsed >= r.duration) {
-        ++r.loopsDone;
-        if (finite && r.loopsDone >= std::max(1, r.loops)) {
+    if (r.elapsed >= r.duration) {
+        // The loops that ended in this step are counted at once, not one by one: a huge or infinite
+        // step must cost no more than a small one.
+        const bool finite = r.loops >= 0 || r.duration <= 0;
+        const bool measurable = r.duration > 0 && std::isfinite(r.elapsed);
+        const double ended = measurable ? std::floor(double(r.elapsed) / r.duration) : INFINITY;
+        const int total = std::max(1, r.loops);
+        if (finite && ended >= double(total - r.loopsDone)) {
+            r.loopsDone = total;
             const bool endsBackwards = r.loopType == Tween::LoopType::Yoyo && r.loopsDone % 2 == 0;
             if (r.driver) r.driver->Apply(endsBackwards ? 0.0f : 1.0f, r.loopType == Tween::LoopType::Incremental ? r.loopsDone - 1 : 0);
             MarkDead(r);
@@ -113,7 +119,11 @@ void TweenSystem::Step(Record& r) {
             if (r.onComplete) r.onComplete();
             return;
         }
-        r.elapsed -= r.duration;
+        r.elapsed = measurable ? std::fmod(r.elapsed, r.duration) : 0.0f;
+        // An endless tween's count stops where an int ends, keeping its parity (a yoyo's direction).
+        const double done = double(r.loopsDone) + ended;
+        constexpr int kLast = std::numeric_limits<int>::max();
+        r.loopsDone = done <= kLast ? int(done) : kLast - 1 + (std::isfinite(done) ? int(std::fmod(done, 2.0)) : 0);
     }
     float p = r.duration > 0 ? r.elapsed / r.duration : 1.0f;
     bool backwards = r.loopType == Tween::LoopType::Yoyo && r.loopsDone % 2 == 1;

@@ -98,6 +98,67 @@ TEST_F(HeadlessRunner, BadScenariosStopTheRunWithAReason) {
     EXPECT_EQ(app::RunHeadless(options).error, "--ads expects complete, skip or nofill");
 }
 
+// Each case is a command line (with $DIR for a directory) and, when given, a scenario file it runs.
+TEST_F(HeadlessRunner, HostileFlagsAndScenarioValuesEndInANamedError) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* scenario;
+        std::string error;
+    } cases[] = {
+        {{"--frames", ""}, nullptr, "--frames expects a whole number from 0 to 10000000, not \"\""},
+        {{"--frames", "99999999999999999999"}, nullptr,
+         "--frames expects a whole number from 0 to 10000000, not \"99999999999999999999\""},
+        {{"--seed", "18446744073709551616"}, nullptr, "--seed expects a whole number from 0 to 18446744073709551615"},
+        {{"--seconds", "nan"}, nullptr, "--seconds expects a number from 0 to 86400, not \"nan\""},
+        {{"--seconds", "inf"}, nullptr, "--seconds expects a number from 0 to 86400, not \"inf\""},
+        {{"--seconds", "1e400"}, nullptr, "--seconds expects a number from 0 to 86400, not \"1e400\""},
+        {{"--frame-time", "1e-50"}, nullptr, "--frame-time expects a number from 0.0001 to 1, not \"1e-50\""},
+        {{"--seconds", "86400", "--frame-time", "0.0001"}, nullptr,
+         "a run of 86400 s at 0.0001 s a frame is more than 10000000 frames"},
+        {{"--scene", "$DIR"}, nullptr, "--scene $DIR is a directory, not a scene file"},
+        {{"--scenario", "$DIR"}, nullptr, "--scenario $DIR is a directory, not a file"},
+        {{"--dump", "$DIR"}, nullptr, "--dump $DIR is a directory, not a file"},
+        {{"--dump", "/dev/full"}, nullptr, "cannot write the dump /dev/full: No space left on device"},
+        {{}, R"({"frames": -5})", "\"frames\" expects a whole number from 0 to 10000000, not -5"},
+        {{}, R"({"frames": 1e300})", "\"frames\" expects a whole number from 0 to 10000000, not 1e+300"},
+        {{}, R"({"seconds": "ten"})", "\"seconds\" expects a number from 0 to 86400, not \"ten\""},
+        {{}, R"({"steps": [{"frame": 1e300, "do": "quit"}]})",
+         "step 0: \"frame\" expects a whole number from 0 to 10000000, not 1e+300"},
+        {{}, R"({"steps": [{"frame": 1.5, "do": "quit"}]})",
+         "step 0: \"frame\" expects a whole number from 0 to 10000000, not 1.5"},
+        {{}, R"({"steps": [{"at": -1, "do": "quit"}]})", "step 0: \"at\" expects a number from 0 to 86400, not -1"},
+        {{}, R"({"steps": [{"at": 0, "do": "timeScale", "value": -1}]})",
+         "scenario step \"timeScale\": \"value\" expects a number from 0 to 100, not -1"},
+        {{}, R"({"steps": [{"at": 0, "do": "timeScale", "value": 1e300}]})",
+         "scenario step \"timeScale\": \"value\" expects a number from 0 to 100, not 1e+300"},
+        {{}, R"({"steps": [{"at": 0, "do": "loadScene", "index": 1}]})",
+         "scenario step \"loadScene\": no scene 1 in a build list of 1"},
+        {{}, R"({"steps": [{"at": 0, "do": "loadScene", "index": 1e300}]})",
+         "scenario step \"loadScene\": \"index\" expects a whole number from 0 to 2147483647, not 1e+300"},
+        {{}, R"({"dump": {"at": [-1]}})", "dump \"at\" expects a number from 0 to 86400, not -1"},
+    };
+    auto expand = [&](std::string text) {
+        if (size_t at = text.find("$DIR"); at != std::string::npos) text.replace(at, 4, dir.string());
+        return text;
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"firingline", "--headless"};
+        for (const std::string& a : c.args) args.push_back(expand(a));
+        if (c.scenario) args.insert(args.end(), {"--scenario", Write("hostile.json", c.scenario)});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        app::RunOptions parsed = options;
+        bool headless = false;
+        std::string error;
+        if (app::ParseCommandLine(int(argv.size()), argv.data(), parsed, headless, error)) {
+            app::RunResult result = app::RunHeadless(parsed);
+            EXPECT_FALSE(result.ok) << (c.scenario ? c.scenario : args[2]);
+            error = result.error;
+        }
+        EXPECT_NE(error.find(expand(c.error)), std::string::npos) << "expected: " << expand(c.error) << "\n     got: " << error;
+    }
+}
+
 TEST_F(HeadlessRunner, CommandLineFlagsFillTheOptions) {
     const char* argv[] = {"firingline", "--headless", "--frames", "12", "--seed", "9", "--frame-time", "0.02", "--scene", "a.json"};
     app::RunOptions parsed;
@@ -111,7 +172,7 @@ TEST_F(HeadlessRunner, CommandLineFlagsFillTheOptions) {
     EXPECT_EQ(parsed.buildList, std::vector<std::string>{"a.json"});
     const char* bad[] = {"firingline", "--frames", "lots"};
     EXPECT_FALSE(app::ParseCommandLine(3, const_cast<char**>(bad), parsed, headless, error));
-    EXPECT_EQ(error, "--frames expects a whole number");
+    EXPECT_EQ(error, "--frames expects a whole number from 0 to 10000000, not \"lots\"");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/scene/JsonValue.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/engine/store/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,18 @@ TEST_F(Scenes, LoadByIndexHappensAtTheEndOfTheFrameAndKeepsObjectsMarkedToSurviv
 
     EXPECT_FALSE(SceneManager::Get().LoadSceneNow(2)) << "a broken scene is refused";
     EXPECT_EQ(SceneManager::Get().ActiveSceneIndex(), 1) << "and the current one stays";
+}
+
+TEST_F(Scenes, ALoadOfAnIndexOutsideTheBuildListIsRefusedWithALogLine) {
+    ASSERT_TRUE(SceneManager::Get().LoadSceneNow(1));
+    test::LogCapture log;
+    for (int index : {3, -1}) {
+        const std::string line = "no scene with build index " + std::to_string(index);
+        EXPECT_FALSE(SceneManager::Get().LoadScene(index)) << index;
+        EXPECT_EQ(log.Count({"scene", line}), 1) << "at once, not at the end of the frame";
+    }
+    engine.Step(0.016f);
+    EXPECT_EQ(SceneManager::Get().ActiveSceneIndex(), 1);
 }
 
 TEST_F(Scenes, ABackgroundLoadReportsProgressAndWaitsForActivation) {

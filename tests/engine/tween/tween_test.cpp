@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace engine;
 
 namespace {
@@ -135,6 +138,46 @@ TEST_F(Tweens, TextRevealsLeftToRightWithDigitsForTheRestAndKeepsTagsWhole) {
     Tween::Text([&] { return shown; }, set, "wxyz", 1).SetEase(Ease::Linear);
     Frames(5);
     EXPECT_EQ(shown, "wxcd") << "without scramble the old text fills the rest";
+}
+
+TEST_F(Tweens, ASingleHugeOrInfiniteStepCountsItsLoopsAndReturns) {
+    constexpr float kHuge = 1e30f, kInfinite = std::numeric_limits<float>::infinity();
+    constexpr int kMostLoops = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        float duration;
+        int loops;
+        Tween::LoopType type;
+        float step;
+        bool completes;
+        float value;  // NAN: any finite value the tween can show
+    } cases[] = {
+        {"endless restart, huge step", 0.1f, -1, Tween::LoopType::Restart, kHuge, false, NAN},
+        {"endless yoyo of a microsecond, huge step", 1e-6f, -1, Tween::LoopType::Yoyo, kHuge, false, NAN},
+        {"endless incremental, infinite step", 0.5f, -1, Tween::LoopType::Incremental, kInfinite, false, NAN},
+        {"endless yoyo, three loops and a quarter: on the way back", 1, -1, Tween::LoopType::Yoyo, 3.25f, false, 7.5f},
+        {"the most loops an int holds, huge step", 0.5f, kMostLoops, Tween::LoopType::Restart, kHuge, true, 10},
+        {"five yoyo loops, infinite step: ends forward", 0.5f, 5, Tween::LoopType::Yoyo, kInfinite, true, 10},
+    };
+    for (const Case& c : cases) {
+        float v = NAN;
+        int completed = 0;
+        Tween t = Tween::Value(0, 10, c.duration, [&](float x) { v = x; })
+                      .SetEase(Ease::Linear)
+                      .SetLoops(c.loops, c.type)
+                      .OnComplete([&] { ++completed; });
+        Frames(1, c.step);
+        EXPECT_EQ(completed, c.completes ? 1 : 0) << c.name;
+        EXPECT_EQ(t.IsActive(), !c.completes) << c.name;
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isfinite(v)) << c.name << ": " << v;
+        } else {
+            EXPECT_NEAR(v, c.value, 1e-3) << c.name;
+        }
+        Frames(1, 0.01f);  // and it goes on stepping normally
+        EXPECT_TRUE(std::isfinite(v)) << c.name;
+        Tween::KillAll();
+    }
 }
 
 TEST_F(Tweens, CallbacksMayStartAndKillTweensMidStep) {
