@@ -51,8 +51,9 @@ public:
     /// Whether a record is stored under `key`.
     bool HasKey(std::string_view key);
 
-    /// Writes the fields of `object` under `key`, replacing the previous record in one transaction.
-    /// False (with a log line) when nothing was written; the previous record is then unchanged.
+    /// Writes the fields of `object` under `key`, replacing the previous record in one transaction,
+    /// which reads the record back before it commits. False (with a log line) when nothing was
+    /// written; the previous record is then unchanged, or, in a file found damaged, set aside with it.
     bool Save(std::string_view key, const TypeFields& fields, const void* object, FieldNames only = {});
     template <class T>
     bool Save(std::string_view key, const T& object, FieldNames only = {}) {
@@ -84,10 +85,13 @@ private:
     bool Open();
     /// Logs a failure; a file found unreadable is closed and set aside, so the next write starts a sound one.
     bool Fail(std::string_view doing, int rc, std::string_view error);
+    /// Closes the file and moves it aside; the next use opens a fresh one. The new name, or empty.
+    std::string CloseAndMoveAside();
     /// Fail with the connection's last error.
     bool Fail(const char* doing);
-    /// Rolls the open transaction back, then fails with the error that ended it.
-    bool FailTransaction(const std::string& doing);
+    /// Rolls the open transaction back, then fails with the error that ended it (taken before its
+    /// statements were finalised). A refused or wrongly read-back write is checked against a damaged file.
+    bool FailTransaction(const std::string& doing, int rc, std::string error);
 
     std::string path_;
     sqlite3* db_ = nullptr;
