@@ -342,8 +342,17 @@ Value SaveStore::LoadValue(std::string_view key) {
     while ((rc = st.Step()) == SQLITE_ROW) {
         Value v;
         std::string why;
-        if (ColumnValue(st, 1, v, why)) record.Set(st.Text(0), std::move(v));
-        else Log::Warning("store", Quote(key) + ": field " + Quote(st.Text(0)) + " " + why + "; skipped");
+        if (!ColumnValue(st, 1, v, why)) {
+            // The store never writes such a row: the file is damaged, or not ours. Playing on with
+            // part of a record would mix first-run values into a player's progress.
+            const std::string found = "field " + Quote(st.Text(0)) + " of " + Quote(key) + " " + why;
+            const std::string aside = CloseAndMoveAside();
+            if (aside.empty()) Log::Error("store", "cannot read " + FilePath() + " (" + found + ") and cannot move it aside");
+            else Log::Error("store", "cannot read " + FilePath() + " (" + found + "); moved it aside to " + aside +
+                                         " and starting from first-run values");
+            return nullptr;
+        }
+        record.Set(st.Text(0), std::move(v));
     }
     if (rc != SQLITE_DONE) return Fail("loading"), nullptr;
     return record;

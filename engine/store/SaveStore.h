@@ -62,7 +62,9 @@ public:
 
     /// Reads the record under `key` into an existing object, matching fields by name. A field the
     /// record lacks keeps the object's value; a stored field of the wrong type, or one the object does
-    /// not have, is skipped with a log line. False when there is no record (the object is untouched).
+    /// not have, is skipped with a log line. False when there is no record (the object is untouched),
+    /// or when a stored row is one the store never writes (text that is no JSON, a kind it does not
+    /// know): the file is damaged, so it is set aside and the game starts from first-run values.
     bool Load(std::string_view key, const TypeFields& fields, void* object, FieldNames only = {});
     template <class T>
     bool Load(std::string_view key, T& object, FieldNames only = {}) {

@@ -288,6 +288,68 @@ TEST(SaveStore, AWronglyTypedFieldIsSkippedWithALogLineAndTheOthersStillLoad) {
     }
 }
 
+// A row the store never writes (text that is no JSON, or JSON of the wrong shape, under an array or
+// object kind; a number kind holding text; a kind it does not know) means the file is damaged: the
+// load sets it aside and the game starts from first-run values rather than from part of a record.
+TEST(SaveStore, ARecordHoldingARowTheStoreNeverWritesIsSetAsideAtLoad) {
+    struct Case {
+        const char* field;
+        const char* kind;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"bullets", "array", "["},
+        {"slot", "object", "{"},
+        {"slots", "array", "{\"count\": 1}"},
+        {"stage", "number", "many"},
+        {"stage", "level", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.value);
+        test::TempFolder dir("fl_store");
+        const std::string path = dir.File("save.db");
+        Everything saved;
+        saved.stage = 5;
+        saved.nickName = "kept";
+        ASSERT_TRUE(SaveStore(path).Save("data", saved));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE fields SET kind = ?1, value = ?2 WHERE key = 'data' AND name = ?3", -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_text(st, 1, c.kind, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, c.value, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 3, c.field, -1, SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        EXPECT_EQ(sqlite3_changes(db), 1);
+        sqlite3_close(db);
+        const std::string original = test::TempFolder::ReadAll(path);
+
+        test::LogCapture log;
+        SaveStore store(path);
+        const Everything defaults;
+        Everything loaded;
+        EXPECT_FALSE(store.Load("data", loaded));
+        EXPECT_EQ(engine::FieldsOf<Everything>().Write(&loaded), engine::FieldsOf<Everything>().Write(&defaults))
+            << "the object keeps its first-run values";
+        EXPECT_EQ(log.Count({"store", c.field, "moved it aside", "first-run values"}), 1);
+
+        std::vector<std::filesystem::path> aside;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            if (std::string n = e.path().filename().string();
+                n.starts_with("save.db.unreadable-") && !n.ends_with("-wal") && !n.ends_with("-shm"))
+                aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(test::TempFolder::ReadAll(aside[0].string()) == original) << "the file set aside differs from the one found";
+
+        EXPECT_FALSE(store.HasKey("data"));
+        saved.stage = 6;
+        EXPECT_TRUE(store.Save("data", saved));
+        EXPECT_TRUE(SaveStore(path).Load("data", loaded));
+        EXPECT_EQ(loaded.stage, 6);
+    }
+}
+
 TEST(SaveStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     auto validStore = [](const std::string& path) {
         SaveStore s(path);
