@@ -1,5 +1,5 @@
 // Cost of the save moments: one 17-field record written (one transaction, synced) and read back,
-// and one analytics event appended.
+// and one analytics event appended; and of the checks a store's file gets when it is opened.
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/services/Analytics.h"
@@ -7,6 +7,7 @@
 #include "engine/store/SaveStore.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,6 +73,47 @@ void BM_AppendEvent(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_AppendEvent)->Unit(benchmark::kMicrosecond);
+
+// Opening the game's store at start: the file's full check, the schema, WAL mode.
+void BM_OpenSaveFile(benchmark::State& state) {
+    const std::string dir = Folder();
+    const std::string path = dir + "/save.db";
+    engine::SaveStore(path).Save("data", Record{});
+    for (auto _ : state) {
+        engine::SaveStore store(path);
+        benchmark::DoNotOptimize(store.HasKey("data"));
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_OpenSaveFile)->Unit(benchmark::kMicrosecond);
+
+// SQLite's quick check beside its full one, on the save file (one record) and on an analytics log
+// of 10,000 events, which also gets the full check when it opens.
+void BM_CheckFile(benchmark::State& state) {
+    const bool full = state.range(0) != 0;
+    const bool events = state.range(1) != 0;
+    const std::string dir = Folder();
+    const std::string path = dir + (events ? "/analytics.db" : "/save.db");
+    if (events) {
+        engine::EventLog log(path);
+        for (int i = 0; i < 10000; ++i) log.Append("stage" + std::to_string(i % 23) + "_clear");
+    } else {
+        engine::SaveStore(path).Save("data", Record{});
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const char* sql = full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check";
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        benchmark::DoNotOptimize(sqlite3_step(st));
+        sqlite3_finalize(st);
+    }
+    state.SetLabel(std::string(full ? "integrity_check" : "quick_check") + (events ? ", 10000 events" : ", save file"));
+    sqlite3_close(db);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CheckFile)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -35,36 +35,105 @@ public:
     }
 };
 
-void BindValue(sqlite::Statement& st, int kindCol, const Value& v) {
-    const int valueCol = kindCol + 1;
+// A value as a row of the fields table holds it: a kind and one SQLite cell.
+struct Cell {
+    const char* kind = "null";
+    int type = SQLITE_NULL;
+    int64_t integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+Cell ToCell(const Value& v) {
+    Cell c;
     switch (v.GetKind()) {
         case Value::Kind::Null:
-            st.Bind(kindCol, "null");
-            st.BindNull(valueCol);
             break;
         case Value::Kind::Bool:
-            st.Bind(kindCol, "bool");
-            st.Bind(valueCol, int64_t(v.AsBool()));
+            c.kind = "bool";
+            c.type = SQLITE_INTEGER;
+            c.integer = v.AsBool();
             break;
         case Value::Kind::Number: {
-            st.Bind(kindCol, "number");
+            c.kind = "number";
             double n = v.AsNumber();
-            if (std::isnan(n)) st.Bind(valueCol, "nan");  // SQLite would store NaN as NULL
-            else if (n == std::floor(n) && std::abs(n) < 9.0e15) st.Bind(valueCol, int64_t(n));
-            else st.Bind(valueCol, n);
+            if (std::isnan(n)) {
+                c.type = SQLITE_TEXT;
+                c.text = "nan";  // SQLite would store NaN as NULL
+            } else if (n == std::floor(n) && std::abs(n) < 9.0e15) {
+                c.type = SQLITE_INTEGER;
+                c.integer = int64_t(n);
+            } else {
+                c.type = SQLITE_FLOAT;
+                c.real = n;
+            }
             break;
         }
         case Value::Kind::String:
-            st.Bind(kindCol, "string");
-            st.Bind(valueCol, v.AsString());
+            c.kind = "string";
+            c.type = SQLITE_TEXT;
+            c.text = v.AsString();
             break;
         case Value::Kind::Array:
         case Value::Kind::Object:
-            st.Bind(kindCol, v.IsArray() ? "array" : "object");
-            st.Bind(valueCol, ToJsonText(v, -1));
+            c.kind = v.IsArray() ? "array" : "object";
+            c.type = SQLITE_TEXT;
+            c.text = ToJsonText(v, -1);
             break;
     }
+    return c;
 }
+
+void BindCell(sqlite::Statement& st, int kindCol, const Cell& c) {
+    const int valueCol = kindCol + 1;
+    st.Bind(kindCol, c.kind);
+    switch (c.type) {
+        case SQLITE_INTEGER: st.Bind(valueCol, c.integer); break;
+        case SQLITE_FLOAT: st.Bind(valueCol, c.real); break;
+        case SQLITE_TEXT: st.Bind(valueCol, c.text); break;
+        default: st.BindNull(valueCol); break;
+    }
+}
+
+// Whether the row holds exactly the cell that was bound.
+bool HoldsCell(const sqlite::Statement& st, int kindCol, const Cell& c) {
+    const int valueCol = kindCol + 1;
+    if (st.TextView(kindCol) != c.kind || st.Type(valueCol) != c.type) return false;
+    switch (c.type) {
+        case SQLITE_INTEGER: return st.Int(valueCol) == c.integer;
+        case SQLITE_FLOAT: return st.Real(valueCol) == c.real;
+        case SQLITE_TEXT: return st.TextView(valueCol) == c.text;
+        default: return true;
+    }
+}
+
+// The first failure of a write, taken when it happens: finalising a statement resets the
+// connection's error to "not an error", and a write's statements outlive its failing step.
+struct FirstError {
+    explicit FirstError(sqlite3* connection) : db(connection) {}
+    sqlite3* db;
+    int rc = SQLITE_OK;
+    std::string message;
+
+    explicit operator bool() const { return rc != SQLITE_OK; }
+    void Set(int code, std::string text) {
+        if (rc != SQLITE_OK) return;
+        rc = code == SQLITE_OK ? SQLITE_ERROR : code;
+        message = std::move(text);
+    }
+    void Take() { Set(sqlite3_extended_errcode(db), sqlite3_errmsg(db)); }
+    sqlite::Statement Prepare(const char* sql) {
+        sqlite::Statement st(db, sql);
+        if (!st) Take();
+        return st;
+    }
+    /// SQLITE_ROW or SQLITE_DONE; an error is kept. Call only while no failure is kept.
+    int Step(sqlite::Statement& st) {
+        int r = st.Step();
+        if (r != SQLITE_ROW && r != SQLITE_DONE) Take();
+        return r;
+    }
+};
 
 // The stored value, or false when the row does not hold what its kind says.
 bool ColumnValue(const sqlite::Statement& st, int kindCol, Value& out, std::string& why) {
@@ -150,11 +219,19 @@ void SaveStore::SetBusyTimeout(int milliseconds) {
 
 bool SaveStore::Fail(const char* doing) { return Fail(doing, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)); }
 
-bool SaveStore::FailTransaction(const std::string& doing) {
-    // ROLLBACK clears the connection's error: take it first.
-    const int rc = sqlite3_extended_errcode(db_);
-    const std::string error = sqlite3_errmsg(db_);
+bool SaveStore::FailTransaction(const std::string& doing, int rc, std::string error) {
     sqlite::Exec(db_, "ROLLBACK");
+    // A row refused as a duplicate right after the record's rows were deleted, or a record that
+    // reads back otherwise than written: rows out of key order explain both, and only the full
+    // check finds them.
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_CONSTRAINT || primary == SQLITE_CORRUPT) {
+        std::string why;
+        if (sqlite::CheckIntegrity(db_, why) == SQLITE_CORRUPT) {
+            rc = SQLITE_CORRUPT;
+            error += " (" + why + ")";
+        }
+    }
     return Fail(doing, rc, error);
 }
 
@@ -162,13 +239,17 @@ bool SaveStore::Fail(std::string_view doing, int rc, std::string_view error) {
     Log::Error("store", std::string(doing) + " failed: " + std::string(error));
     if (sqlite::IsUnreadable(rc)) {
         // The file broke while the game ran: set it aside so the next save starts a sound one.
-        // The caller's statement is still open: close_v2 lets the connection go once it is finalised.
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        std::string aside = sqlite::MoveAside(FilePath());
+        std::string aside = CloseAndMoveAside();
         Log::Error("store", aside.empty() ? "cannot move the unreadable store aside" : "moved the unreadable store aside to " + aside);
     }
     return false;
+}
+
+std::string SaveStore::CloseAndMoveAside() {
+    // The caller's statement may still be open: close_v2 lets the connection go once it is finalised.
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return sqlite::MoveAside(FilePath());
 }
 
 bool SaveStore::HasKey(std::string_view key) {
@@ -185,35 +266,52 @@ bool SaveStore::HasKey(std::string_view key) {
 bool SaveStore::SaveValue(std::string_view key, const Value& record) {
     assert(record.IsObject());
     if (!record.IsObject() || !Open()) return false;
+    const Value::Object& members = record.AsObject();
+    std::vector<Cell> cells;
+    cells.reserve(members.size());
+    for (const auto& m : members) cells.push_back(ToCell(m.second));
+
     if (sqlite::Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return Fail("starting a save");
-    bool ok = true;
+    FirstError error(db_);
     {
-        sqlite::Statement clear(db_, "DELETE FROM fields WHERE key = ?1");
-        sqlite::Statement head(db_, "INSERT OR REPLACE INTO records(key, saved_at) VALUES(?1, ?2)");
-        sqlite::Statement row(db_, "INSERT INTO fields(key, ord, name, kind, value) VALUES(?1, ?2, ?3, ?4, ?5)");
-        ok = clear && head && row;
-        if (ok) {
+        sqlite::Statement clear = error.Prepare("DELETE FROM fields WHERE key = ?1");
+        sqlite::Statement head = error.Prepare("INSERT OR REPLACE INTO records(key, saved_at) VALUES(?1, ?2)");
+        sqlite::Statement row = error.Prepare("INSERT INTO fields(key, ord, name, kind, value) VALUES(?1, ?2, ?3, ?4, ?5)");
+        sqlite::Statement find = error.Prepare("SELECT 1 FROM records WHERE key = ?1");
+        sqlite::Statement back = error.Prepare("SELECT name, kind, value FROM fields WHERE key = ?1 ORDER BY ord");
+        if (!error) {
             clear.Bind(1, key);
-            ok = clear.Step() == SQLITE_DONE;
+            error.Step(clear);
         }
-        if (ok) {
+        if (!error) {
             head.Bind(1, key);
             head.Bind(2, sqlite::UtcNow());
-            ok = head.Step() == SQLITE_DONE;
+            error.Step(head);
         }
-        int64_t ord = 0;
-        for (const auto& [name, v] : record.AsObject()) {
-            if (!ok) break;
+        for (size_t i = 0; i < members.size() && !error; ++i) {
             row.Reset();
             row.Bind(1, key);
-            row.Bind(2, ord++);
-            row.Bind(3, name);
-            BindValue(row, 4, v);
-            ok = row.Step() == SQLITE_DONE;
+            row.Bind(2, int64_t(i));
+            row.Bind(3, members[i].first);
+            BindCell(row, 4, cells[i]);
+            error.Step(row);
+        }
+        // Read the record back inside the transaction, with a load's own queries: what a load will
+        // find is what was written, or nothing is. Rows out of key order can hide old rows from the
+        // delete above and leave them to mix with the new ones.
+        if (!error) {
+            find.Bind(1, key);
+            back.Bind(1, key);
+            bool same = error.Step(find) == SQLITE_ROW;
+            for (size_t i = 0; i < members.size() && same; ++i)
+                same = error.Step(back) == SQLITE_ROW && back.TextView(0) == members[i].first && HoldsCell(back, 1, cells[i]);
+            same = same && error.Step(back) == SQLITE_DONE;
+            if (!same) error.Set(SQLITE_CORRUPT, "the record read back differs from the one written");
         }
     }
-    if (ok && sqlite::Exec(db_, "COMMIT") == SQLITE_OK) return true;
-    return FailTransaction("saving " + Quote(key) + " (the previous record is kept)");
+    if (!error && sqlite::Exec(db_, "COMMIT") != SQLITE_OK) error.Take();
+    if (!error) return true;
+    return FailTransaction("saving " + Quote(key) + " (the previous record is kept)", error.rc, error.message);
 }
 
 bool SaveStore::Save(std::string_view key, const TypeFields& fields, const void* object, FieldNames only) {
@@ -244,8 +342,17 @@ Value SaveStore::LoadValue(std::string_view key) {
     while ((rc = st.Step()) == SQLITE_ROW) {
         Value v;
         std::string why;
-        if (ColumnValue(st, 1, v, why)) record.Set(st.Text(0), std::move(v));
-        else Log::Warning("store", Quote(key) + ": field " + Quote(st.Text(0)) + " " + why + "; skipped");
+        if (!ColumnValue(st, 1, v, why)) {
+            // The store never writes such a row: the file is damaged, or not ours. Playing on with
+            // part of a record would mix first-run values into a player's progress.
+            const std::string found = "field " + Quote(st.Text(0)) + " of " + Quote(key) + " " + why;
+            const std::string aside = CloseAndMoveAside();
+            if (aside.empty()) Log::Error("store", "cannot read " + FilePath() + " (" + found + ") and cannot move it aside");
+            else Log::Error("store", "cannot read " + FilePath() + " (" + found + "); moved it aside to " + aside +
+                                         " and starting from first-run values");
+            return nullptr;
+        }
+        record.Set(st.Text(0), std::move(v));
     }
     if (rc != SQLITE_DONE) return Fail("loading"), nullptr;
     return record;
@@ -280,15 +387,19 @@ bool SaveStore::Load(std::string_view key, const TypeFields& fields, void* objec
 bool SaveStore::Remove(std::string_view key) {
     if (!Open()) return false;
     if (sqlite::Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return Fail("removing a record");
-    sqlite::Statement a(db_, "DELETE FROM fields WHERE key = ?1"), b(db_, "DELETE FROM records WHERE key = ?1");
-    bool ok = a && b;
-    if (ok) {
-        a.Bind(1, key);
-        b.Bind(1, key);
-        ok = a.Step() == SQLITE_DONE && b.Step() == SQLITE_DONE;
+    FirstError error(db_);
+    {
+        sqlite::Statement a = error.Prepare("DELETE FROM fields WHERE key = ?1");
+        sqlite::Statement b = error.Prepare("DELETE FROM records WHERE key = ?1");
+        if (!error) {
+            a.Bind(1, key);
+            b.Bind(1, key);
+            if (error.Step(a) == SQLITE_DONE) error.Step(b);
+        }
     }
-    if (ok && sqlite::Exec(db_, "COMMIT") == SQLITE_OK) return true;
-    return FailTransaction("removing " + Quote(key));
+    if (!error && sqlite::Exec(db_, "COMMIT") != SQLITE_OK) error.Take();
+    if (!error) return true;
+    return FailTransaction("removing " + Quote(key), error.rc, error.message);
 }
 
 }  // namespace engine

@@ -51,8 +51,9 @@ public:
     /// Whether a record is stored under `key`.
     bool HasKey(std::string_view key);
 
-    /// Writes the fields of `object` under `key`, replacing the previous record in one transaction.
-    /// False (with a log line) when nothing was written; the previous record is then unchanged.
+    /// Writes the fields of `object` under `key`, replacing the previous record in one transaction,
+    /// which reads the record back before it commits. False (with a log line) when nothing was
+    /// written; the previous record is then unchanged, or, in a file found damaged, set aside with it.
     bool Save(std::string_view key, const TypeFields& fields, const void* object, FieldNames only = {});
     template <class T>
     bool Save(std::string_view key, const T& object, FieldNames only = {}) {
@@ -61,7 +62,9 @@ public:
 
     /// Reads the record under `key` into an existing object, matching fields by name. A field the
     /// record lacks keeps the object's value; a stored field of the wrong type, or one the object does
-    /// not have, is skipped with a log line. False when there is no record (the object is untouched).
+    /// not have, is skipped with a log line. False when there is no record (the object is untouched),
+    /// or when a stored row is one the store never writes (text that is no JSON, a kind it does not
+    /// know): the file is damaged, so it is set aside and the game starts from first-run values.
     bool Load(std::string_view key, const TypeFields& fields, void* object, FieldNames only = {});
     template <class T>
     bool Load(std::string_view key, T& object, FieldNames only = {}) {
@@ -84,10 +87,13 @@ private:
     bool Open();
     /// Logs a failure; a file found unreadable is closed and set aside, so the next write starts a sound one.
     bool Fail(std::string_view doing, int rc, std::string_view error);
+    /// Closes the file and moves it aside; the next use opens a fresh one. The new name, or empty.
+    std::string CloseAndMoveAside();
     /// Fail with the connection's last error.
     bool Fail(const char* doing);
-    /// Rolls the open transaction back, then fails with the error that ended it.
-    bool FailTransaction(const std::string& doing);
+    /// Rolls the open transaction back, then fails with the error that ended it (taken before its
+    /// statements were finalised). A refused or wrongly read-back write is checked against a damaged file.
+    bool FailTransaction(const std::string& doing, int rc, std::string error);
 
     std::string path_;
     sqlite3* db_ = nullptr;

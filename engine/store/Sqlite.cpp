@@ -22,19 +22,11 @@ std::string FormatNow(const char* format, bool utc) {
 // SQLITE_OK when the file is a sound database of our shape, ready in WAL mode. Nothing is changed in
 // a file that fails, so what is moved aside is exactly what was found.
 int Check(sqlite3* db, const char* schema, const char* probe, const char* synchronous, std::string& why) {
-    int rc;
-    {
-        Statement check(db, "PRAGMA quick_check", &rc);
-        if (rc == SQLITE_OK) rc = check.Step();
-        if (rc == SQLITE_ROW) {
-            if (check.Text(0) != "ok") {
-                why = "integrity check: " + check.Text(0);
-                return SQLITE_CORRUPT;
-            }
-            rc = SQLITE_OK;
-        }
-    }
-    if (rc == SQLITE_OK) rc = Exec(db, "BEGIN IMMEDIATE");
+    // The full check: a file whose rows are out of key order passes the quick one, and then a save
+    // can leave old rows beside new ones or be refused as a duplicate every time.
+    int rc = CheckIntegrity(db, why);
+    if (rc != SQLITE_OK) return rc;
+    rc = Exec(db, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK) {
         rc = Exec(db, schema);
         if (rc == SQLITE_OK) {
@@ -56,6 +48,19 @@ int Check(sqlite3* db, const char* schema, const char* probe, const char* synchr
 }
 
 }  // namespace
+
+int CheckIntegrity(sqlite3* db, std::string& why) {
+    int rc;
+    Statement check(db, "PRAGMA integrity_check(1)", &rc);  // the first problem is enough to name
+    if (rc == SQLITE_OK) rc = check.Step();
+    if (rc == SQLITE_ROW) {
+        if (check.TextView(0) == "ok") return SQLITE_OK;
+        why = "integrity check: " + check.Text(0);
+        return SQLITE_CORRUPT;
+    }
+    why = sqlite3_errmsg(db);
+    return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+}
 
 std::string UtcNow() { return FormatNow("%Y-%m-%dT%H:%M:%SZ", true); }
 

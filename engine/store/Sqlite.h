@@ -45,9 +45,11 @@ public:
     int Type(int col) const { return sqlite3_column_type(stmt_, col); }
     int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
     double Real(int col) const { return sqlite3_column_double(stmt_, col); }
-    std::string Text(int col) const {
+    std::string Text(int col) const { return std::string(TextView(col)); }
+    /// Valid until the next step, reset or read of the same column as another type.
+    std::string_view TextView(int col) const {
         const unsigned char* t = sqlite3_column_text(stmt_, col);
-        return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(stmt_, col))) : std::string();
+        return t ? std::string_view(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(stmt_, col))) : std::string_view();
     }
 
 private:
@@ -62,6 +64,11 @@ inline bool IsUnreadable(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN || primary == SQLITE_FORMAT;
 }
+
+/// SQLite's full check of the file: page structure, rows in key order, indexes matching their
+/// tables (the quick check leaves out the last two). SQLITE_OK when sound; SQLITE_CORRUPT with the
+/// first problem found in `why`; or the error that stopped the check, with its message in `why`.
+int CheckIntegrity(sqlite3* db, std::string& why);
 
 /// Opens `path` in WAL mode; on a file that is not a usable database, moves it (and its journal
 /// files) aside under a new name and opens a fresh one. `probe` is a query that must prepare against

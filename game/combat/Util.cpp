@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <unordered_map>
 
 namespace Qiro {
 
@@ -16,24 +17,18 @@ FL_REGISTER_COMPONENT(Util_, "Qiro.Util");
 namespace {
 constexpr float kRadToDeg = 57.29578f;
 
-// Waits asked for before the Util object started would find no cache; make it then instead of failing.
-template <class Cache>
-Cache& EnsureCache(std::unique_ptr<Cache>& cache) {
-    if (!cache) {
-        engine::Log::Warning("util", "a wait was requested before the Util object started");
-        cache = std::make_unique<Cache>();
-    }
-    return *cache;
+// One cache per clock for the whole run, made at the first request and never destroyed: a routine
+// may hold a wait until the process ends, and a wait is the same object whichever Util is in the
+// scene, or whether there is one at all. Map nodes never move, so handed-out references stay valid.
+template <class Wait>
+const Wait& CachedWait(float second) {
+    static auto& cache = *new std::unordered_map<float, Wait>();
+    return cache.try_emplace(second, Wait{second}).first->second;
 }
 }  // namespace
 
 void Util::Awake() {
     if (!instance) instance = this;
-}
-
-void Util::Start() {
-    _second = std::make_unique<std::unordered_map<float, engine::WaitForSeconds>>();
-    _realtimeSecond = std::make_unique<std::unordered_map<float, engine::WaitForRealSeconds>>();
 }
 
 std::vector<glm::vec3> Util::GetCirclePositionAroundPlayer3D(int amount, float radius) {
@@ -95,14 +90,10 @@ std::string Util::GetToday() {
     return day;
 }
 
-const engine::WaitForSeconds& Util::GetWaitForSeconds(float second) {
-    auto& cache = EnsureCache(_second);
-    return cache.try_emplace(second, engine::WaitForSeconds{second}).first->second;
-}
+const engine::WaitForSeconds& Util::GetWaitForSeconds(float second) { return CachedWait<engine::WaitForSeconds>(second); }
 
 const engine::WaitForRealSeconds& Util::GetWaitForRealTimeSeconds(float second) {
-    auto& cache = EnsureCache(_realtimeSecond);
-    return cache.try_emplace(second, engine::WaitForRealSeconds{second}).first->second;
+    return CachedWait<engine::WaitForRealSeconds>(second);
 }
 
 void Util::DelayedCall(float delay, std::function<void()> action) {

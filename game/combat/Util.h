@@ -8,9 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include <functional>
-#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Qiro {
@@ -18,12 +16,8 @@ namespace Qiro {
 class Util : public engine::Component {
 public:
     static inline engine::Handle<Util> instance;
-    /// Waits on the scaled game clock and on the real clock, one object per exact number of seconds.
-    static inline std::unique_ptr<std::unordered_map<float, engine::WaitForSeconds>> _second;
-    static inline std::unique_ptr<std::unordered_map<float, engine::WaitForRealSeconds>> _realtimeSecond;
 
     void Awake() override;
-    void Start() override;
 
     /// `amount` points on a circle of `radius` in the XZ plane, from +Z towards +X.
     static std::vector<glm::vec3> GetCirclePositionAroundPlayer3D(int amount, float radius);
@@ -40,6 +34,9 @@ public:
     static std::string GetGUID(int length);
     /// Today's local day of the month, two digits.
     static std::string GetToday();
+    /// Waits on the scaled game clock and on the real clock, one object per exact number of seconds.
+    /// The objects live for the whole run, whichever Util comes and goes, so a routine may keep one
+    /// and any number of routines may await it.
     static const engine::WaitForSeconds& GetWaitForSeconds(float second);
     static const engine::WaitForRealSeconds& GetWaitForRealTimeSeconds(float second);
     /// Calls `action` after `delay` seconds of game time, on a routine of the Util object.

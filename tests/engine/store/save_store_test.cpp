@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -62,6 +65,44 @@ struct Everything {
             .Add("marker", &Everything::marker);
     }
 };
+
+// Two records whose rows share the fields table's one leaf page, in key order: data's four, then
+// settings' four.
+Value Four(int n) { return Value::Object{{"bullets", n}, {"hp", n}, {"stage", n}, {"zoom", n}}; }
+void WriteTwoRecords(SaveStore& store) {
+    ASSERT_TRUE(store.SaveValue("data", Four(1)));
+    ASSERT_TRUE(store.SaveValue("settings", Four(1)));
+}
+
+// Swaps two entries of the cell index of the fields table's root page: the page then lists its rows
+// out of key order. Nothing else changes, so the file still passes SQLite's quick check.
+void SwapFieldRows(const std::string& path, int a, int b) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'fields'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const int root = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    std::string bytes = test::TempFolder::ReadAll(path);
+    ASSERT_GT(bytes.size(), 100u);
+    const auto u16 = [&](size_t at) { return size_t(uint8_t(bytes[at])) << 8 | uint8_t(bytes[at + 1]); };
+    const size_t pageSize = u16(16) == 1 ? 65536 : u16(16);
+    const size_t page = size_t(root - 1) * pageSize;
+    ASSERT_GE(bytes.size(), page + pageSize);
+    ASSERT_EQ(bytes[page], 0x0A) << "the fields table no longer fits one leaf page";
+    ASSERT_LT(size_t(std::max(a, b)), u16(page + 3));
+    const size_t cells = page + 8;  // the cell index follows a leaf page's 8-byte header
+    for (size_t k = 0; k < 2; ++k) std::swap(bytes[cells + 2 * size_t(a) + k], bytes[cells + 2 * size_t(b) + k]);
+    test::TempFolder::WriteAll(path, bytes);
+}
+
+// Rows out of key order make a write go wrong in one of two ways: data's first and last rows
+// swapped lets a save of "data" leave old rows beside the new ones, so it reads back mixed; two
+// neighbours swapped makes every save of "data" be refused as a duplicate row.
+constexpr std::pair<int, int> kMixedReadBack{0, 3}, kSaveRefused{0, 1};
 
 TEST(SaveStore, RoundTripsEveryFieldTypeThroughTheFile) {
     test::TempFolder dir("fl_store");
@@ -250,26 +291,67 @@ TEST(SaveStore, AWronglyTypedFieldIsSkippedWithALogLineAndTheOthersStillLoad) {
     }
 }
 
-TEST(SaveStore, AStoredArrayHoldingANumberOutOfRangeIsSkippedNotACrash) {
-    test::TempFolder dir("fl_store");
-    engine::Engine engine;
-    const std::string file = dir.File("save.db");
-    {
-        SaveStore store(file);
-        ASSERT_TRUE(store.SaveValue("data", Value::Object{{"speeds", Value::Array{1}}, {"precise", 0.5}}));
-    }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "UPDATE fields SET value = '[1e400]' WHERE name = 'speeds'", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+// A row the store never writes (text that is no JSON, or JSON of the wrong shape, under an array or
+// object kind; a number kind holding text; a kind it does not know) means the file is damaged: the
+// load sets it aside and the game starts from first-run values rather than from part of a record.
+TEST(SaveStore, ARecordHoldingARowTheStoreNeverWritesIsSetAsideAtLoad) {
+    struct Case {
+        const char* field;
+        const char* kind;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"bullets", "array", "["},
+        {"slot", "object", "{"},
+        {"slots", "array", "{\"count\": 1}"},
+        {"stage", "number", "many"},
+        {"stage", "level", "3"},
+        {"speeds", "array", "[1e400]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.value);
+        test::TempFolder dir("fl_store");
+        const std::string path = dir.File("save.db");
+        Everything saved;
+        saved.stage = 5;
+        saved.nickName = "kept";
+        ASSERT_TRUE(SaveStore(path).Save("data", saved));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE fields SET kind = ?1, value = ?2 WHERE key = 'data' AND name = ?3", -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_text(st, 1, c.kind, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, c.value, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 3, c.field, -1, SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        EXPECT_EQ(sqlite3_changes(db), 1);
+        sqlite3_close(db);
+        const std::string original = test::TempFolder::ReadAll(path);
 
-    SaveStore store(file);
-    Everything loaded;
-    test::LogCapture log;
-    ASSERT_TRUE(store.Load("data", loaded));
-    EXPECT_EQ(loaded.precise, 0.5);
-    EXPECT_TRUE(loaded.speeds.empty());
-    EXPECT_EQ(log.Count({"store", "speeds", "skipped"}), 1);
+        test::LogCapture log;
+        SaveStore store(path);
+        const Everything defaults;
+        Everything loaded;
+        EXPECT_FALSE(store.Load("data", loaded));
+        EXPECT_EQ(engine::FieldsOf<Everything>().Write(&loaded), engine::FieldsOf<Everything>().Write(&defaults))
+            << "the object keeps its first-run values";
+        EXPECT_EQ(log.Count({"store", c.field, "moved it aside", "first-run values"}), 1);
+
+        std::vector<std::filesystem::path> aside;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            if (std::string n = e.path().filename().string();
+                n.starts_with("save.db.unreadable-") && !n.ends_with("-wal") && !n.ends_with("-shm"))
+                aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(test::TempFolder::ReadAll(aside[0].string()) == original) << "the file set aside differs from the one found";
+
+        EXPECT_FALSE(store.HasKey("data"));
+        saved.stage = 6;
+        EXPECT_TRUE(store.Save("data", saved));
+        EXPECT_TRUE(SaveStore(path).Load("data", loaded));
+        EXPECT_EQ(loaded.stage, 6);
+    }
 }
 
 TEST(SaveStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
@@ -307,6 +389,22 @@ TEST(SaveStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
              test::TempFolder::WriteAll(p, bytes);
          }},
         {"tables of another shape", otherShape},
+        {"rows out of key order, a save would read back mixed",
+         [](const std::string& p) {
+             {
+                 SaveStore s(p);
+                 WriteTwoRecords(s);
+             }
+             SwapFieldRows(p, kMixedReadBack.first, kMixedReadBack.second);
+         }},
+        {"rows out of key order, every save would be refused",
+         [](const std::string& p) {
+             {
+                 SaveStore s(p);
+                 WriteTwoRecords(s);
+             }
+             SwapFieldRows(p, kSaveRefused.first, kSaveRefused.second);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,35 +437,52 @@ TEST(SaveStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
 
 // The file breaks under a store that is already open (a disk fault, another program): the next
 // write or removal that meets the damage sets the file aside, and the one after it starts a sound file.
+// A save checks what it wrote by reading it back, so damage that SQLite itself does not notice counts.
 TEST(SaveStore, AFileThatBreaksWhileTheStoreIsOpenIsSetAsideAtTheNextWrite) {
+    const auto bigRecord = [](SaveStore& s) {
+        Everything e;
+        e.nickName = std::string(20000, 'n');  // spills onto overflow pages
+        ASSERT_TRUE(s.Save("data", e));
+    };
+    const auto overwritePages = [](const std::string& path) {
+        std::string bytes = test::TempFolder::ReadAll(path);
+        ASSERT_GT(bytes.size(), 8192u);
+        bytes.replace(4096, bytes.size() - 4096, std::string(bytes.size() - 4096, '\xA5'));
+        test::TempFolder::WriteAll(path, bytes);
+    };
+    const auto swapRows = [](std::pair<int, int> rows) {
+        return [rows](const std::string& path) { SwapFieldRows(path, rows.first, rows.second); };
+    };
+    const auto save = [](SaveStore& s) { return s.Save("data", Everything{}); };
+    const auto saveFour = [](SaveStore& s) { return s.SaveValue("data", Four(2)); };
+    const auto remove = [](SaveStore& s) { return s.Remove("data"); };
     struct Case {
         const char* name;
+        std::function<void(SaveStore&)> fill;
+        std::function<void(const std::string&)> damage;
         std::function<bool(SaveStore&)> write;
     };
     const Case cases[] = {
-        {"save", [](SaveStore& s) { return s.Save("data", Everything{}); }},
-        {"remove", [](SaveStore& s) { return s.Remove("data"); }},
+        {"pages overwritten, then a save", bigRecord, overwritePages, save},
+        {"pages overwritten, then a removal", bigRecord, overwritePages, remove},
+        {"rows out of key order, then a save that would read back mixed", WriteTwoRecords, swapRows(kMixedReadBack), saveFour},
+        {"rows out of key order, then a save that would be refused", WriteTwoRecords, swapRows(kSaveRefused), saveFour},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempFolder dir("fl_store");
         const std::string path = dir.File("save.db");
         SaveStore store(path);
-        Everything e;
-        e.nickName = std::string(20000, 'n');
-        ASSERT_TRUE(store.Save("data", e));
+        c.fill(store);
 
         // Another connection writes and folds the journal into the file, so the store's cached pages
-        // go stale and its next transaction reads the file itself; then the pages are damaged.
+        // go stale and its next transaction reads the file itself; then the file is damaged.
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, "INSERT INTO records(key, saved_at) VALUES('x', 'now')", nullptr, nullptr, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(other);
-        std::string bytes = test::TempFolder::ReadAll(path);
-        ASSERT_GT(bytes.size(), 8192u);
-        bytes.replace(4096, bytes.size() - 4096, std::string(bytes.size() - 4096, '\xA5'));
-        test::TempFolder::WriteAll(path, bytes);
+        c.damage(path);
 
         {
             test::LogCapture log;
@@ -380,6 +495,7 @@ TEST(SaveStore, AFileThatBreaksWhileTheStoreIsOpenIsSetAsideAtTheNextWrite) {
                 ++aside;
         EXPECT_EQ(aside, 1);
 
+        Everything e;
         e.stage = 8;
         EXPECT_TRUE(store.Save("data", e));
         Everything back;

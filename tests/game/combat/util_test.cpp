@@ -53,7 +53,7 @@ protected:
         Util::instance.Reset();
         object = GameObject::Create("Util");
         object->AddComponent<Util>();
-        engine.Step(0.01f);  // Start makes the caches
+        engine.Step(0.01f);
     }
     Engine engine;
     GameObject* object;
@@ -65,6 +65,46 @@ TEST_F(UtilScene, WaitsAreCachedByExactValueAndTheTwoClocksNeverShare) {
     EXPECT_NE(a, &Util::GetWaitForSeconds(0.10000001f));
     EXPECT_NE(a, static_cast<const void*>(&Util::GetWaitForRealTimeSeconds(0.1f)));
     EXPECT_EQ(&Util::GetWaitForRealTimeSeconds(0.1f), &Util::GetWaitForRealTimeSeconds(0.1f));
+}
+
+// Loops on one wait object kept from before its first await.
+engine::Routine Tick(const engine::WaitForSeconds& wait, int& ticks) {
+    while (true) {
+        co_await wait;
+        ++ticks;
+    }
+}
+
+class Ticker : public engine::Component {};
+
+// Waits live for the whole run: a routine keeps looping on one while more Utils start (each reload
+// of the game scene brings one), and a wait asked for before any Util started stays valid.
+TEST_F(UtilScene, ARoutineLoopsOnAKeptWaitWhileMoreUtilsStart) {
+    int quarters = 0, halves = 0;
+    const engine::WaitForSeconds& quarter = Util::GetWaitForSeconds(0.25f);
+    auto* ticker = GameObject::Create("Ticker")->AddComponent<Ticker>();
+    ticker->StartRoutine(Tick(quarter, quarters));
+    ticker->StartRoutine(Tick(Util::GetWaitForSeconds(0.5f), halves));
+
+    for (int reload = 0; reload < 2; ++reload) {
+        GameObject::Create("Util again")->AddComponent<Util>();
+        engine.Step(0.01f);  // its Start runs
+    }
+    for (int i = 0; i < 110; ++i) engine.Step(0.01f);  // 1.12 s in all
+    EXPECT_EQ(quarters, 4);
+    EXPECT_EQ(halves, 2);
+    EXPECT_EQ(&quarter, &Util::GetWaitForSeconds(0.25f)) << "the cache was replaced";
+}
+
+TEST(Util, AWaitAskedForBeforeAnyUtilStartedStaysValid) {
+    const engine::WaitForRealSeconds& wait = Util::GetWaitForRealTimeSeconds(0.75f);
+    {
+        Engine engine;
+        GameObject::Create("Util")->AddComponent<Util>();
+        engine.Step(0.01f);
+    }
+    EXPECT_EQ(wait.seconds, 0.75f);
+    EXPECT_EQ(&wait, &Util::GetWaitForRealTimeSeconds(0.75f));
 }
 
 TEST_F(UtilScene, DelayedCallRunsOnGameTimeAndDiesWithItsObject) {
