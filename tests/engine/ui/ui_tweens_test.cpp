@@ -65,7 +65,9 @@ TEST_F(UiTweensTest, ANumeralScrambleShowsDigitsUntilTheTextIsRevealed) {
     Run(0.1f);
     ASSERT_FALSE(text->text.empty());
     for (size_t i = 1; i < text->text.size(); ++i)
-        if (text->text[i] != ' ') EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(text->text[i]))) << text->text;
+        if (text->text[i] != ' ') {
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(text->text[i]))) << text->text;
+        }
     Run(0.2f);
     EXPECT_EQ(text->text, "x 24");
 }
