@@ -8,31 +8,13 @@ function(fl_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# fl_test(NAME SOURCES... [DEPS ...]) — a GoogleTest executable registered with CTest.
-# Libraries are linked whole so that components registered by name reach the scene loader.
+# fl_test(NAME SOURCES... [DEPS ...]) — a GoogleTest executable registered with CTest. Its main
+# (tests/support/TestMain.cpp) registers the engine's and the game's types first.
 function(fl_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  fl_link_whole(${name} ${ARG_DEPS})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} fl_test_main GTest::gtest)
   target_compile_definitions(${name} PRIVATE FL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
-endfunction()
-
-# fl_link_whole(TARGET LIBS...) — links our static libraries whole into an executable, so that
-# components registered by name from their .cpp files are all there; other items link as usual.
-function(fl_link_whole target)
-  foreach(dep ${ARGN})
-    if(TARGET ${dep})
-      get_target_property(type ${dep} TYPE)
-      if(type STREQUAL "STATIC_LIBRARY")
-        target_link_libraries(${target} PRIVATE -Wl,--whole-archive $<TARGET_FILE:${dep}> -Wl,--no-whole-archive)
-      elseif(type STREQUAL "INTERFACE_LIBRARY")
-        get_target_property(parts ${dep} INTERFACE_LINK_LIBRARIES)
-        fl_link_whole(${target} ${parts})
-      endif()
-    endif()
-    target_link_libraries(${target} PRIVATE ${dep})
-  endforeach()
 endfunction()

@@ -1,5 +1,6 @@
 #include "app/runner/HeadlessRunner.h"
 
+#include "app/demo/DemoComponents.h"
 #include "app/runner/Scenario.h"
 #include "app/runner/StateDump.h"
 #include "engine/core/Application.h"
@@ -20,6 +21,21 @@ std::vector<StartupHook>& StartupHooks() {
     return hooks;
 }
 }  // namespace
+
+// Beside what they register: ServiceHooks.cpp, UiSteps.cpp, EngineDumpProperties.cpp.
+void RegisterServiceSteps();
+void RegisterUiSteps();
+void RegisterEngineDumpProperties();
+
+void RegisterRunnerTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    demo::RegisterDemoTypes();
+    RegisterServiceSteps();
+    RegisterUiSteps();
+    RegisterEngineDumpProperties();
+}
 
 bool RegisterStartupHook(StartupHook hook) {
     StartupHooks().push_back(hook);

@@ -74,5 +74,3 @@ void BM_AppendEvent(benchmark::State& state) {
 BENCHMARK(BM_AppendEvent)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
