@@ -1,34 +1,50 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
+#include "engine/camera/CameraSystem.h"
 #include "engine/camera/ImpulseSource.h"
 #include "engine/camera/ThirdPersonFollow.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/input/InputSystem.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshRenderer.h"
 #include "engine/nav/DestinationSetter.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavWalkable.h"
+#include "engine/net/HttpClient.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConvexHullCollider.h"
 #include "engine/physics/FragmentLifetime.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RangeSensor.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Advertising.h"
+#include "engine/services/AlertDialog.h"
+#include "engine/services/Analytics.h"
+#include "engine/store/SaveStore.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScenarioInput.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -40,6 +56,26 @@ void RegisterEngineTypes() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+
+    // The systems, in the order engine/core/Engine.h documents. Inside a phase they run in this
+    // order: SceneManager comes before EventSystem so that the interface pass at the end of the
+    // frame sees a scene loaded in that frame, and EventSystem after InputSystem so that its
+    // pointer events read this frame's input.
+    Engine::AddSystem<InputSystem>();      // input
+    Engine::AddSystem<SceneManager>();     // end of frame: scene loads
+    Engine::AddSystem<EventSystem>();      // input: pointer events; end of frame: interface pass
+    Engine::AddSystem<HttpClient>();       // input: finished transfers
+    Engine::AddSystem<Advertising>();      // input: the ad on show
+    Engine::AddSystem<PhysicsWorld>();     // fixed step: simulation, contacts
+    Engine::AddSystem<NavMesh>();          // fixed step: agents
+    Engine::AddSystem<TweenSystem>();      // tweens and delayed calls
+    Engine::AddSystem<AnimationSystem>();  // animation and its events
+    Engine::AddSystem<CameraSystem>();     // camera rig
+    Engine::AddSystem<AlertDialog>();      // end of frame: alerts
+    Engine::AddSystem<ScenarioInput>();    // end of frame: scripted drags
+    Engine::AddSystem<AudioSystem>();      // render: virtual audio output
+    Engine::AddSystem<SaveStore>();        // no phase
+    Engine::AddSystem<Analytics>();        // no phase
 
     TypeRegistry::Register<Animator>("Animator");
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -15,15 +17,33 @@ Engine::Engine() {
     Time::Reset();
     active_ = std::make_unique<Scene>("untitled", -1);
     persistent_ = std::make_unique<Scene>("persistent", -1);
+    systems_.reserve(SystemList().size());
+    for (const SystemEntry& entry : SystemList()) systems_.push_back(entry.make());
 }
 
 Engine::~Engine() {
     active_->Clear();
     persistent_->Clear();
-    systems_.clear();
+    while (!systems_.empty()) systems_.pop_back();  // the reverse of the order they were made in
     active_.reset();
     persistent_.reset();
     current_ = nullptr;
+}
+
+std::vector<Engine::SystemEntry>& Engine::SystemList() {
+    static std::vector<SystemEntry> list;
+    return list;
+}
+
+std::vector<const std::type_info*> Engine::SystemTypes() {
+    std::vector<const std::type_info*> out;
+    for (const SystemEntry& entry : SystemList()) out.push_back(entry.type);
+    return out;
+}
+
+void Engine::MissingSystem(const std::type_info& type) {
+    std::fprintf(stderr, "engine: no system %s in the engine's list (is RegisterEngineTypes() called?)\n", type.name());
+    std::abort();
 }
 
 Engine& Engine::Get() {

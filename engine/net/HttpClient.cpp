@@ -137,10 +137,7 @@ void Finish(HttpClient::Transfer& t, CURLcode code) {
 
 Value HttpResponse::BodyJson(std::string& error) const { return ParseJson(body_, error); }
 
-HttpClient::HttpClient() {
-    static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    if (!initialised) Log::Error("net", "libcurl failed to initialise");
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     if (worker_.joinable()) {
@@ -155,6 +152,9 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::StartWorker() {
+    // Every engine has a client; libcurl and the worker start with the first request.
+    static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    if (!initialised) Log::Error("net", "libcurl failed to initialise");
     multi_ = curl_multi_init();
     worker_ = std::thread([this] { WorkerLoop(); });
 }
