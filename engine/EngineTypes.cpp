@@ -57,25 +57,26 @@ void RegisterEngineTypes() {
     if (registered) return;
     registered = true;
 
-    // The systems, in the order engine/core/Engine.h documents. Inside a phase they run in this
-    // order: SceneManager comes before EventSystem so that the interface pass at the end of the
-    // frame sees a scene loaded in that frame, and EventSystem after InputSystem so that its
-    // pointer events read this frame's input.
-    Engine::AddSystem<InputSystem>();      // input
-    Engine::AddSystem<SceneManager>();     // end of frame: scene loads
-    Engine::AddSystem<EventSystem>();      // input: pointer events; end of frame: interface pass
-    Engine::AddSystem<HttpClient>();       // input: finished transfers
-    Engine::AddSystem<Advertising>();      // input: the ad on show
-    Engine::AddSystem<PhysicsWorld>();     // fixed step: simulation, contacts
-    Engine::AddSystem<NavMesh>();          // fixed step: agents
-    Engine::AddSystem<TweenSystem>();      // tweens and delayed calls
-    Engine::AddSystem<AnimationSystem>();  // animation and its events
-    Engine::AddSystem<CameraSystem>();     // camera rig
-    Engine::AddSystem<AlertDialog>();      // end of frame: alerts
-    Engine::AddSystem<ScenarioInput>();    // end of frame: scripted drags
-    Engine::AddSystem<AudioSystem>();      // render: virtual audio output
-    Engine::AddSystem<SaveStore>();        // no phase
-    Engine::AddSystem<Analytics>();        // no phase
+    // The systems, in the order engine/core/Engine.h documents, with the phases each runs in.
+    // Inside a phase they run in this order: SceneManager comes before EventSystem so that the
+    // interface pass at the end of the frame sees a scene loaded in that frame, and EventSystem
+    // after InputSystem so that its pointer events read this frame's input.
+    using P = FramePhase;
+    Engine::AddSystem<InputSystem>({P::Input});               // this frame's input
+    Engine::AddSystem<SceneManager>({P::EndOfFrame});         // scene loads
+    Engine::AddSystem<EventSystem>({P::Input, P::EndOfFrame});  // pointer events; interface pass
+    Engine::AddSystem<HttpClient>({P::Input});                // finished transfers
+    Engine::AddSystem<Advertising>({P::Input});               // the ad on show
+    Engine::AddSystem<PhysicsWorld>({P::FixedStep});          // simulation, contacts
+    Engine::AddSystem<NavMesh>({P::FixedStep});               // agents
+    Engine::AddSystem<TweenSystem>({P::Tweens});              // tweens and delayed calls
+    Engine::AddSystem<AnimationSystem>({P::Animation});       // controllers and their events
+    Engine::AddSystem<CameraSystem>({P::Camera});             // the camera rig
+    Engine::AddSystem<AlertDialog>({P::EndOfFrame});          // alerts
+    Engine::AddSystem<ScenarioInput>({P::EndOfFrame});        // scripted drags
+    Engine::AddSystem<AudioSystem>({P::Render});              // virtual audio output
+    Engine::AddSystem<SaveStore>();
+    Engine::AddSystem<Analytics>();
 
     TypeRegistry::Register<Animator>("Animator");
 

@@ -12,7 +12,8 @@ void AudioSystem::Pull(double seconds) {
     pendingFrames_ += seconds * mixer_->SampleRate();
     auto frames = size_t(pendingFrames_);
     pendingFrames_ -= double(frames);
-    if (!mixVirtualOutput) {
+    // Every engine has an audio system; with nothing playing, mixing would only write silence.
+    if (!mixVirtualOutput || mixer_->PlayingCount() == 0) {
         mixer_->Advance(frames);
         return;
     }

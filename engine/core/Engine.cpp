@@ -18,12 +18,17 @@ Engine::Engine() {
     active_ = std::make_unique<Scene>("untitled", -1);
     persistent_ = std::make_unique<Scene>("persistent", -1);
     systems_.reserve(SystemList().size());
-    for (const SystemEntry& entry : SystemList()) systems_.push_back(entry.make());
+    for (const SystemEntry& entry : SystemList()) {
+        systems_.push_back(entry.make());
+        for (size_t p = 0; p < size_t(FramePhase::Count); ++p)
+            if (entry.phases & (1u << p)) phaseSystems_[p].push_back(systems_.back().get());
+    }
 }
 
 Engine::~Engine() {
     active_->Clear();
     persistent_->Clear();
+    for (auto& list : phaseSystems_) list.clear();
     while (!systems_.empty()) systems_.pop_back();  // the reverse of the order they were made in
     active_.reset();
     persistent_.reset();
@@ -96,7 +101,7 @@ void Engine::Compact(std::vector<Component*>& list, bool fixed) {
 }
 
 void Engine::RunPhase(FramePhase phase, float dt) {
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhase(phase, dt);
+    for (EngineSystem* system : phaseSystems_[size_t(phase)]) system->OnPhase(phase, dt);
 }
 
 void Engine::RunFixedUpdates() {

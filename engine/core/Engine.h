@@ -23,12 +23,15 @@
 //  10. Render           AudioSystem mixes the virtual output (no device); the renderer draws
 //
 // The systems are one list, made with the engine in this order (RegisterEngineTypes() in
-// engine/EngineTypes.cpp writes it); inside a phase they run in list order, and a system that
-// is not in the list cannot be asked for. SaveStore and Analytics take part in no phase.
+// engine/EngineTypes.cpp writes it, with the phases each system runs in); inside a phase they run
+// in list order, and a system that is not in the list cannot be asked for. SaveStore and
+// Analytics take part in no phase.
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -40,7 +43,7 @@ class Object;
 class Scene;
 
 
-enum class FramePhase { Input, FixedStep, Tweens, Animation, Camera, EndOfFrame, Render };
+enum class FramePhase { Input, FixedStep, Tweens, Animation, Camera, EndOfFrame, Render, Count };
 
 /// A facility that runs in the frame loop. Every system of the list is made with the engine and
 /// lives as long as it; making one must stay cheap (threads, files and devices start on first use).
@@ -71,13 +74,16 @@ public:
     void ReplaceActiveScene(std::unique_ptr<Scene> scene);
     Scheduler& Routines() { return scheduler_; }
 
-    /// Appends T to the systems every engine is made with, in the order they run inside a phase.
-    /// Called before the first engine exists; adding a type twice does nothing.
+    /// Appends T to the systems every engine is made with; its OnPhase runs in `phases` only, after
+    /// the systems listed before it. Called before the first engine exists; adding a type twice
+    /// does nothing.
     template <class T>
-    static void AddSystem() {
+    static void AddSystem(std::initializer_list<FramePhase> phases = {}) {
         if (SystemSlot<T>() >= 0) return;
         SystemSlot<T>() = int(SystemList().size());
-        SystemList().push_back({&typeid(T), [] { return std::unique_ptr<EngineSystem>(std::make_unique<T>()); }});
+        uint32_t mask = 0;
+        for (FramePhase p : phases) mask |= 1u << unsigned(p);
+        SystemList().push_back({&typeid(T), [] { return std::unique_ptr<EngineSystem>(std::make_unique<T>()); }, mask});
     }
     /// The engine's system of type T. Asking for one that is not in the list is a programmer
     /// error: it stops the program with a message, in every build.
@@ -119,6 +125,7 @@ private:
     struct SystemEntry {
         const std::type_info* type;
         std::unique_ptr<EngineSystem> (*make)();
+        uint32_t phases;  // bit per FramePhase
     };
     static std::vector<SystemEntry>& SystemList();
     template <class T>
@@ -130,6 +137,7 @@ private:
 
     static inline Engine* current_ = nullptr;
     std::vector<std::unique_ptr<EngineSystem>> systems_;  // in list order
+    std::vector<EngineSystem*> phaseSystems_[size_t(FramePhase::Count)];
     Scheduler scheduler_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

@@ -232,6 +232,7 @@ size_t HttpClient::AwaitingDelivery() const {
 }
 
 void HttpClient::Deliver() {
+    if (inFlight_ == 0) return;  // nothing can have finished: no lock in a frame without requests
     std::vector<std::unique_ptr<Transfer>> done;
     {
         std::lock_guard lock(mutex_);
