@@ -1,11 +1,17 @@
 // The game's executable. `--headless` runs it without a window; see app/runner/HeadlessRunner.h.
 
 #include "app/runner/HeadlessRunner.h"
+#include "engine/EngineTypes.h"
+#include "game/GameTypes.h"
 
 #include <cstdio>
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    engine::RegisterEngineTypes();
+    RegisterGameTypes();
+    app::RegisterRunnerTypes();
+
     app::RunOptions options;
     bool headless = false;
     std::string error;

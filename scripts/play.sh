@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/deps.sh
-cmake --preset release -DFL_ONLY="" > /dev/null
+cmake --preset release > /dev/null
 cmake --build --preset release --target firingline
 
 echo "Firing Line has no window in this build yet: playing the headless demo scene."

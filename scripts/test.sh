@@ -10,7 +10,7 @@ presets=(release asan)
 
 for preset in "${presets[@]}"; do
   echo "== $preset: configure and build"
-  cmake --preset "$preset" -DFL_ONLY="" > "build-$preset.configure.log" 2>&1 || { cat "build-$preset.configure.log"; exit 1; }
+  cmake --preset "$preset" > "build-$preset.configure.log" 2>&1 || { cat "build-$preset.configure.log"; exit 1; }
   rm -f "build-$preset.configure.log"
   cmake --build --preset "$preset"
   echo "== $preset: tests"

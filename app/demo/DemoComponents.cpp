@@ -1,14 +1,17 @@
 #include "app/demo/DemoComponents.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/combat/Util.h"
 
 namespace demo {
 
-FL_REGISTER_COMPONENT(DemoSpawner, "DemoSpawner");
-FL_REGISTER_COMPONENT(DemoLifetime, "DemoLifetime");
-FL_REGISTER_COMPONENT(DemoSpinner, "DemoSpinner");
+void RegisterDemoTypes() {
+    engine::TypeRegistry::Register<DemoSpawner>("DemoSpawner");
+    engine::TypeRegistry::Register<DemoLifetime>("DemoLifetime");
+    engine::TypeRegistry::Register<DemoSpinner>("DemoSpinner");
+}
 
 void DemoSpawner::Start() { StartRoutine(Spawn(), "Spawn"); }
 

@@ -9,6 +9,9 @@
 
 namespace demo {
 
+/// Registers the demo components under the names the demo scenes use.
+void RegisterDemoTypes();
+
 class DemoSpawner : public engine::Component {
 public:
     std::string tag = "spark";

@@ -5,15 +5,12 @@
 #include "engine/core/GameObject.h"
 
 namespace app {
-namespace {
 
-const bool kRegistered = [] {
+void RegisterEngineDumpProperties() {
     StateDump::RegisterProperty("animator", [](engine::GameObject& o) -> engine::Value {
         auto* animator = o.GetComponent<engine::Animator>();
         return animator ? animator->Describe() : engine::Value();
     });
-    return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/runner/HeadlessRunner.h"
 
+#include "app/demo/DemoComponents.h"
 #include "app/runner/NumberReader.h"
 #include "app/runner/Scenario.h"
 #include "app/runner/StateDump.h"
@@ -26,6 +27,21 @@ bool IsDirectory(const std::string& path) {
     return !path.empty() && std::filesystem::is_directory(path, ec);
 }
 }  // namespace
+
+// Beside what they register: ServiceHooks.cpp, UiSteps.cpp, EngineDumpProperties.cpp.
+void RegisterServiceSteps();
+void RegisterUiSteps();
+void RegisterEngineDumpProperties();
+
+void RegisterRunnerTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    demo::RegisterDemoTypes();
+    RegisterServiceSteps();
+    RegisterUiSteps();
+    RegisterEngineDumpProperties();
+}
 
 bool RegisterStartupHook(StartupHook hook) {
     StartupHooks().push_back(hook);

@@ -26,6 +26,10 @@ struct RunOptions {
     bool quiet = false;
 };
 
+/// Registers the demo components and the scenario steps and dump entries of the engine's facilities.
+/// Call it once at start, after the engine's and the game's registrations; again does nothing.
+void RegisterRunnerTypes();
+
 /// Runs once the engine exists, before scene 0 loads; facilities apply their options here.
 using StartupHook = bool (*)(const RunOptions& options, std::string& error);
 bool RegisterStartupHook(StartupHook hook);

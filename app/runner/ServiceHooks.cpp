@@ -50,13 +50,13 @@ Value AdCard() {
     return out;
 }
 
-const bool kRegistered = [] {
+}  // namespace
+
+void RegisterServiceSteps() {
     RegisterStartupHook(ApplyAdsMode);
     Scenario::RegisterStep("skipAd", SkipAdStep);
     StateDump::RegisterGlobal("alerts", Alerts);
     StateDump::RegisterGlobal("adCard", AdCard);
-    return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

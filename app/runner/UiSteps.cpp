@@ -9,9 +9,8 @@
 #include "engine/ui/ScenarioInput.h"
 
 namespace app {
-namespace {
 
-const bool kUiSteps = [] {
+void RegisterUiSteps() {
     Scenario::RegisterStep("touch", engine::ScenarioInput::Touch);
     Scenario::RegisterStep("drag", engine::ScenarioInput::Drag);
     Scenario::RegisterStep("release", engine::ScenarioInput::Release);
@@ -25,8 +24,6 @@ const bool kUiSteps = [] {
         if (!engine::EventSystem::ScreenCenterOf(o, p)) return engine::Value();
         return engine::Value(engine::Value::Array{double(p.x), double(p.y)});
     });
-    return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

@@ -5,11 +5,13 @@
 //
 //   audio_demo [--device] [--scene FILE]
 
+#include "engine/EngineTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/SdlAudioDevice.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/GameTypes.h"
 #include "game/services/AudioManager.h"
 
 #include <chrono>
@@ -49,6 +51,8 @@ void Print(const char* what, const engine::AudioSource& source, float peak) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::RegisterEngineTypes();
+    RegisterGameTypes();
     bool useDevice = false;
     std::string scene = std::string(FL_CONTENT_DIR) + "/scenes/audio_demo.json";
     for (int i = 1; i < argc; ++i) {

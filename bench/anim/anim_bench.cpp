@@ -102,5 +102,3 @@ void BM_CameraRig(benchmark::State& state) {
 BENCHMARK(BM_CameraRig);
 
 }  // namespace
-
-BENCHMARK_MAIN();

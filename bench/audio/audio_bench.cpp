@@ -104,5 +104,3 @@ static void BM_SynthesiseSound(benchmark::State& state) {
     state.SetLabel(Synth::Name(sound));
 }
 BENCHMARK(BM_SynthesiseSound)->DenseRange(0, int(Synth::Sound::Count) - 1)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -61,5 +61,3 @@ void BusyFrame(benchmark::State& state) {
 BENCHMARK(BusyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

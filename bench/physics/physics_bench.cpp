@@ -145,5 +145,3 @@ BENCHMARK(PhysicsStep)
     ->Iterations(2000);
 
 BENCHMARK(RayQueries)->ArgNames({"awake"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

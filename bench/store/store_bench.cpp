@@ -116,5 +116,3 @@ void BM_CheckFile(benchmark::State& state) {
 BENCHMARK(BM_CheckFile)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

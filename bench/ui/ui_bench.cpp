@@ -124,5 +124,3 @@ void ParseTutorialLine(benchmark::State& state) {
 BENCHMARK(ParseTutorialLine);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -9,8 +9,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(Animator, "Animator");
-
 namespace {
 
 using Type = AnimatorController::ParameterType;

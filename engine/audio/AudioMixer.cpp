@@ -4,8 +4,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(AudioMixer, "AudioMixer");
-
 AudioMixerGroup* AudioMixer::GroupOf(std::string_view name) const {
     for (const auto& p : exposedParameters_)
         if (p.name == name) return p.group.Get();

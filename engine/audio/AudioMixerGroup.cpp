@@ -6,8 +6,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(AudioMixerGroup, "AudioMixerGroup");
-
 float AudioMixerGroup::DecibelsToGain(float decibels) {
     if (std::isnan(decibels) || decibels <= kSilentDecibels) return 0;
     return std::pow(10.0f, std::min(decibels, kMaxDecibels) / 20.0f);

@@ -8,8 +8,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(AudioSource, "AudioSource");
-
 namespace {
 
 float ClampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }

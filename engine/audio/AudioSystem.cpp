@@ -9,12 +9,20 @@ AudioSystem::AudioSystem()
 
 void AudioSystem::Pull(double seconds) {
     if (!(seconds > 0)) return;
-    pendingFrames_ += seconds * mixer_->SampleRate();
+    // A hitch longer than an hour ends every sound anyway; the cap keeps the frame count in range.
+    constexpr double kMostSeconds = 3600;
+    pendingFrames_ += std::min(seconds, kMostSeconds) * mixer_->SampleRate();
     auto frames = size_t(pendingFrames_);
     pendingFrames_ -= double(frames);
-    if (!mixVirtualOutput) {
+    // Every engine has an audio system; with nothing playing, mixing would only write silence.
+    if (!mixVirtualOutput || mixer_->PlayingCount() == 0) {
         mixer_->Advance(frames);
         return;
+    }
+    // Past a second of output, what a long frame would mix is skipped rather than mixed.
+    if (const size_t most = size_t(mixer_->SampleRate()); frames > most) {
+        mixer_->Advance(frames - most);
+        frames = most;
     }
     while (frames > 0) {
         const size_t n = std::min(frames, kScratchFrames);

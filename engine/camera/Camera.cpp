@@ -11,8 +11,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(Camera, "Camera");
-
 Camera* Camera::Main() { return Engine::Exists() ? Engine::Get().GetSystem<CameraSystem>().MainCamera() : nullptr; }
 
 void Camera::OnEnable() { Engine::Get().GetSystem<CameraSystem>().Add(*this); }

@@ -11,9 +11,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(CameraBrain, "CameraBrain");
-FL_REGISTER_COMPONENT(ImpulseSource, "ImpulseSource");
-
 namespace {
 
 template <class T>

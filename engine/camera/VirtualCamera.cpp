@@ -9,9 +9,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(VirtualCamera, "VirtualCamera");
-FL_REGISTER_COMPONENT(ThirdPersonFollow, "ThirdPersonFollow");
-
 CameraState CameraState::Lerp(const CameraState& a, const CameraState& b, float t) {
     return {glm::mix(a.position, b.position, t), glm::slerp(a.rotation, b.rotation, t),
             a.fieldOfView + (b.fieldOfView - a.fieldOfView) * t};

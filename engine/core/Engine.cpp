@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -15,15 +17,38 @@ Engine::Engine() {
     Time::Reset();
     active_ = std::make_unique<Scene>("untitled", -1);
     persistent_ = std::make_unique<Scene>("persistent", -1);
+    systems_.reserve(SystemList().size());
+    for (const SystemEntry& entry : SystemList()) {
+        systems_.push_back(entry.make());
+        for (size_t p = 0; p < size_t(FramePhase::Count); ++p)
+            if (entry.phases & (1u << p)) phaseSystems_[p].push_back(systems_.back().get());
+    }
 }
 
 Engine::~Engine() {
     active_->Clear();
     persistent_->Clear();
-    systems_.clear();
+    for (auto& list : phaseSystems_) list.clear();
+    while (!systems_.empty()) systems_.pop_back();  // the reverse of the order they were made in
     active_.reset();
     persistent_.reset();
     current_ = nullptr;
+}
+
+std::vector<Engine::SystemEntry>& Engine::SystemList() {
+    static std::vector<SystemEntry> list;
+    return list;
+}
+
+std::vector<const std::type_info*> Engine::SystemTypes() {
+    std::vector<const std::type_info*> out;
+    for (const SystemEntry& entry : SystemList()) out.push_back(entry.type);
+    return out;
+}
+
+void Engine::MissingSystem(const std::type_info& type) {
+    std::fprintf(stderr, "engine: no system %s in the engine's list (is RegisterEngineTypes() called?)\n", type.name());
+    std::abort();
 }
 
 Engine& Engine::Get() {
@@ -76,7 +101,7 @@ void Engine::Compact(std::vector<Component*>& list, bool fixed) {
 }
 
 void Engine::RunPhase(FramePhase phase, float dt) {
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhase(phase, dt);
+    for (EngineSystem* system : phaseSystems_[size_t(phase)]) system->OnPhase(phase, dt);
 }
 
 void Engine::RunFixedUpdates() {

@@ -3,21 +3,37 @@
 // (physics, tweens, animation, camera, rendering) that plug into fixed phases of a frame.
 //
 // Frame order, fixed because the game's timings depend on it:
-//   1. Input            systems read the platform's input
-//   2. Fixed steps      on game time: components' FixedUpdate, then systems' FixedStep (physics, contacts)
+//   1. Input            InputSystem rolls the queued events into this frame's state, EventSystem
+//                       dispatches pointer events to the interface, HttpClient hands over finished
+//                       transfers, Advertising advances the ad on show
+//   2. Fixed steps      on game time, zero or more per frame; each: components' FixedUpdate, then
+//                       PhysicsWorld (step, then trigger and collision callbacks), then NavMesh
+//                       (agents walk). Physics goes first so agents steer round bodies where this
+//                       step left them; their moves reach the bodies at the next step's sync.
 //   3. Start, Update    first-frame steps of newly enabled components, then every Update
 //   4. Routines         waits that are due resume
-//   5. Tweens           tweens and delayed calls
-//   6. Animation        controllers advance and deliver their events
-//   7. Camera           the camera rig blends
+//   5. Tweens           TweenSystem: tweens and delayed calls
+//   6. Animation        AnimationSystem: controllers advance and deliver their events
+//   7. Camera           CameraSystem: the camera rig blends
 //   8. Destruction      objects and components destroyed this frame go
-//   9. End of frame     scene loads
-//  10. Render
+//   9. End of frame     SceneManager loads a requested scene, then EventSystem runs the
+//                       immediate-mode interface pass on the scene that will be drawn, then
+//                       AlertDialog shows alerts asked for this frame (the pass's included), then
+//                       ScenarioInput queues the next moves of scripted drags for the next frame
+//  10. Render           AudioSystem mixes the virtual output (no device); the renderer draws
+//
+// The systems are one list, made with the engine in this order (RegisterEngineTypes() in
+// engine/EngineTypes.cpp writes it, with the phases each system runs in); inside a phase they run
+// in list order, and a system that is not in the list cannot be asked for. SaveStore and
+// Analytics take part in no phase.
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -27,9 +43,10 @@ class Object;
 class Scene;
 
 
-enum class FramePhase { Input, FixedStep, Tweens, Animation, Camera, EndOfFrame, Render };
+enum class FramePhase { Input, FixedStep, Tweens, Animation, Camera, EndOfFrame, Render, Count };
 
-/// A facility that runs in the frame loop. Systems are made on first use and live as long as the engine.
+/// A facility that runs in the frame loop. Every system of the list is made with the engine and
+/// lives as long as it; making one must stay cheap (threads, files and devices start on first use).
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
@@ -57,20 +74,33 @@ public:
     void ReplaceActiveScene(std::unique_ptr<Scene> scene);
     Scheduler& Routines() { return scheduler_; }
 
-    /// The system of type T, made and added on first use.
+    /// Appends T to the systems every engine is made with; its OnPhase runs in `phases` only, after
+    /// the systems listed before it. Called before the first engine exists; adding a type twice
+    /// does nothing.
+    template <class T>
+    static void AddSystem(std::initializer_list<FramePhase> phases = {}) {
+        if (SystemSlot<T>() >= 0) return;
+        SystemSlot<T>() = int(SystemList().size());
+        uint32_t mask = 0;
+        for (FramePhase p : phases) mask |= 1u << unsigned(p);
+        SystemList().push_back({&typeid(T), [] { return std::unique_ptr<EngineSystem>(std::make_unique<T>()); }, mask});
+    }
+    /// The engine's system of type T. Asking for one that is not in the list is a programmer
+    /// error: it stops the program with a message, in every build.
     template <class T>
     T& GetSystem() {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
-        systems_.push_back(std::make_unique<T>());
-        return static_cast<T&>(*systems_.back());
+        T* system = FindSystem<T>();
+        if (!system) MissingSystem(typeid(T));
+        return *system;
     }
+    /// The engine's system of type T, or null when T is not in the list.
     template <class T>
     T* FindSystem() const {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+        const int slot = SystemSlot<T>();
+        return slot >= 0 && size_t(slot) < systems_.size() ? static_cast<T*>(systems_[size_t(slot)].get()) : nullptr;
     }
+    /// The listed system types, in list order.
+    static std::vector<const std::type_info*> SystemTypes();
 
     /// Fixed steps a single frame may run at most; the rest of the backlog is dropped.
     int maxFixedStepsPerFrame = 8;
@@ -92,8 +122,22 @@ private:
     void ProcessDestroyQueue();
     static void Compact(std::vector<Component*>& list, bool fixed);
 
+    struct SystemEntry {
+        const std::type_info* type;
+        std::unique_ptr<EngineSystem> (*make)();
+        uint32_t phases;  // bit per FramePhase
+    };
+    static std::vector<SystemEntry>& SystemList();
+    template <class T>
+    static int& SystemSlot() {
+        static int slot = -1;
+        return slot;
+    }
+    [[noreturn]] static void MissingSystem(const std::type_info& type);
+
     static inline Engine* current_ = nullptr;
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;  // in list order
+    std::vector<EngineSystem*> phaseSystems_[size_t(FramePhase::Count)];
     Scheduler scheduler_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

@@ -32,6 +32,12 @@ const ComponentType* TypeRegistry::Find(const std::type_info& type) {
     return it == t.end() ? nullptr : it->second;
 }
 
+std::vector<const ComponentType*> TypeRegistry::All() {
+    std::vector<const ComponentType*> out;
+    for (const auto& [name, type] : GetTables().byName) out.push_back(&type);
+    return out;
+}
+
 const ComponentType* TypeRegistry::Of(const Component& component) { return Find(typeid(component)); }
 
 bool TypeRegistry::Add(ComponentType type, const std::type_info& info) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 namespace engine {
 
@@ -23,14 +24,14 @@ public:
     static const ComponentType* Find(std::string_view name);
     static const ComponentType* Find(const std::type_info& type);
     static const ComponentType* Of(const Component& component);
+    /// Every registered type, in name order.
+    static std::vector<const ComponentType*> All();
     static bool Add(ComponentType type, const std::type_info& info);
 
+    /// Adds T under the name scene files use; the engine's and the game's types are added by
+    /// RegisterEngineTypes() and RegisterGameTypes(). False when the name is taken.
     template <class T>
     static bool Register(const char* name);
 };
 
 }  // namespace engine
-
-/// Registers a component type under the name scene files use; put it in the component's .cpp.
-#define FL_REGISTER_COMPONENT(Type, Name) \
-    static const bool fl_registered_##Type [[maybe_unused]] = ::engine::TypeRegistry::Register<Type>(Name)

@@ -1,6 +1,5 @@
 #include "engine/input/InputSystem.h"
 
-#include "engine/core/Time.h"
 
 #include <algorithm>
 #include <cassert>
@@ -166,9 +165,6 @@ bool InputSystem::Apply(const Event& e) {
 }
 
 void InputSystem::BeginFrame() {
-    if (rolledFrame_ == Time::FrameCount()) return;
-    rolledFrame_ = Time::FrameCount();
-
     // Fingers lifted last frame are gone; the others start this frame without movement.
     size_t out = 0;
     for (size_t i = 0; i < touches_.size(); ++i) {

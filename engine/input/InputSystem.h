@@ -21,13 +21,12 @@ public:
     InputSystem();
     ~InputSystem() override;
 
-    /// The engine's input system, made on first use; null-safe readers use Current().
+    /// The engine's input system; null-safe readers use Current().
     static InputSystem& Get();
     static InputSystem* Current() { return current_; }
 
+    /// Rolls the queued events into this frame's states, first in the input phase.
     void OnPhase(FramePhase phase, float deltaSeconds) override;
-    /// Rolls the queued events into this frame's states; runs once per frame, whoever calls first.
-    void BeginFrame();
 
     // ---- fed by the platform or by scenario steps; positions in pixels from the lower-left ----
     void QueueTouchDown(int fingerId, glm::vec2 position);
@@ -51,6 +50,7 @@ public:
     std::string text;
 
 private:
+    void BeginFrame();
     enum class Kind : uint8_t { TouchDown, TouchMove, TouchUp, TouchCancel, PointerMove, PointerButton, KeyEvent, Text };
     struct Event {
         Kind kind;
@@ -72,7 +72,6 @@ private:
     std::vector<Touch> touches_;
     std::vector<glm::vec2> lastPositions_;  // per touch, at the end of the last frame
     int pointerFinger_ = -1;  // the finger that holds the pointer down
-    uint64_t rolledFrame_ = UINT64_MAX;
 };
 
 }  // namespace engine

@@ -4,8 +4,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(MeshFilter, "MeshFilter");
-
 void MeshFilter::Awake() {
     if (mesh_ || primitive.empty()) return;
     if (primitive == "Cube") mesh_ = Mesh::Cube();

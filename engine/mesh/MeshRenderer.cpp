@@ -2,6 +2,4 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(MeshRenderer, "MeshRenderer");
-
 }  // namespace engine

@@ -4,8 +4,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(DestinationSetter, "DestinationSetter");
-
 void DestinationSetter::Update() {
     GameObject* t = target.Get();
     auto* agent = GetComponent<NavAgent>();

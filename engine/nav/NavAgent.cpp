@@ -6,8 +6,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(NavAgent, "NavAgent");
-
 void NavAgent::OnEnable() { NavMesh::Get().Register(*this); }
 
 void NavAgent::OnDisable() {

@@ -4,8 +4,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(NavWalkable, "NavWalkable");
-
 void NavWalkable::OnEnable() { NavMesh::Get().AddWalkable(*this); }
 
 void NavWalkable::OnDisable() {

@@ -157,10 +157,7 @@ void Finish(HttpClient::Transfer& t, CURLcode code) {
 
 Value HttpResponse::BodyJson(std::string& error) const { return ParseJson(body_, error); }
 
-HttpClient::HttpClient() {
-    static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    if (!initialised) Log::Error("net", "libcurl failed to initialise");
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     if (worker_.joinable()) {
@@ -175,6 +172,9 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::StartWorker() {
+    // Every engine has a client; libcurl and the worker start with the first request.
+    static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    if (!initialised) Log::Error("net", "libcurl failed to initialise");
     multi_ = curl_multi_init();
     worker_ = std::thread([this] { WorkerLoop(); });
 }
@@ -252,6 +252,7 @@ size_t HttpClient::AwaitingDelivery() const {
 }
 
 void HttpClient::Deliver() {
+    if (inFlight_ == 0) return;  // nothing can have finished: no lock in a frame without requests
     std::vector<std::unique_ptr<Transfer>> done;
     {
         std::lock_guard lock(mutex_);

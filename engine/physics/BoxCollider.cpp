@@ -2,8 +2,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(BoxCollider, "BoxCollider");
-
 bool BoxCollider::Describe(ShapeDesc& out) const {
     out.kind = ShapeDesc::Kind::Box;
     out.size = size;

@@ -2,8 +2,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(CapsuleCollider, "CapsuleCollider");
-
 bool CapsuleCollider::Describe(ShapeDesc& out) const {
     out.kind = ShapeDesc::Kind::Capsule;
     out.radius = radius;

@@ -4,8 +4,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(FragmentLifetime, "FragmentLifetime");
-
 void FragmentLifetime::Update() {
     age_ += Time::DeltaTime();
     if (age_ >= lifetime) Object::Destroy(&gameObject());

@@ -4,8 +4,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(MeshCollider, "MeshCollider");
-
 void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
     Refresh();

@@ -353,6 +353,11 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::StepSimulation(float dt) {
     Impl& m = *impl_;
+    if (m.bodies.empty()) {  // every engine has a world; an empty one costs nothing (no pairs are left either)
+        ++stepCount_;
+        m.syncedFrame = Time::FrameCount();
+        return;
+    }
     for (size_t i = 0; i < m.bodies.size(); ++i) m.Sync(*m.bodies[i], dt);
     for (auto& b : m.bodies) {
         if (!b->rigidbody || !b->object) continue;

@@ -9,8 +9,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(RangeSensor, "RangeSensor");
-
 void RangeSensor::OnEnable() {
     detected_.reserve(16);
     scratch_.reserve(16);

@@ -7,8 +7,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(Rigidbody, "Rigidbody");
-
 namespace {
 
 /// The Bullet body, brought up to date with the fields first (a body made dynamic this frame

@@ -2,8 +2,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(SphereCollider, "SphereCollider");
-
 bool SphereCollider::Describe(ShapeDesc& out) const {
     out.kind = ShapeDesc::Kind::Sphere;
     out.radius = radius;

@@ -2,9 +2,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(Button, "Button");
-FL_REGISTER_COMPONENT(PointerEvents, "PointerEvents");
-
 void Button::Press() {
     if (IsInteractable()) onClick.Invoke();
 }

@@ -8,8 +8,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(Canvas, "Canvas");
-
 namespace {
 Canvas::CameraHooks& Hooks() {
     static Canvas::CameraHooks hooks;

@@ -60,6 +60,8 @@ public:
     };
     static void SetCameraHooks(CameraHooks hooks);
     static const CameraHooks& GetCameraHooks();
+    /// Sets hooks that go through the scene's Camera components; RegisterEngineTypes() calls it.
+    static void UseCamerasForPointer();
 
     /// The nearest canvas at or above `object`; null when the object is not on a canvas.
     static Canvas* Of(const GameObject& object);

@@ -12,8 +12,10 @@ const Camera* CameraFor(const GameObject* cameraObject) {
     return Camera::Main();
 }
 
-const bool kCameraHooks = [] {
-    Canvas::SetCameraHooks({
+}  // namespace
+
+void Canvas::UseCamerasForPointer() {
+    SetCameraHooks({
         [](const GameObject* cameraObject, glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) {
             const Camera* camera = CameraFor(cameraObject);
             if (!camera || !camera->IsActiveAndEnabled()) return false;
@@ -31,8 +33,6 @@ const bool kCameraHooks = [] {
             return true;
         },
     });
-    return true;
-}();
+}
 
-}  // namespace
 }  // namespace engine

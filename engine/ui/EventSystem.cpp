@@ -189,7 +189,6 @@ Component* EventSystem::PressedControl() const { return pressed_.Get(); }
 Component* EventSystem::DraggedControl() const { return dragging_ ? dragged_.Get() : nullptr; }
 
 void EventSystem::Dispatch() {
-    InputSystem::Get().BeginFrame();
     for (const auto& h : canvases_)
         if (Canvas* c = h.Get(); c && c->IsActiveAndEnabled()) c->ApplyScreenPlacement();
 

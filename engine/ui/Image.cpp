@@ -5,8 +5,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(Image, "Image");
-
 void Image::SetFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0 : std::clamp(amount, 0.0f, 1.0f); }
 
 }  // namespace engine

@@ -5,8 +5,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(InputField, "InputField");
-
 namespace {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }

@@ -4,8 +4,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(RectTransform, "RectTransform");
-
 glm::vec2 RectTransform::Size() const {
     if (anchorMin == anchorMax) return sizeDelta;
     const GameObject* parent = gameObject().Parent();

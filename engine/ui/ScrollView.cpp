@@ -8,8 +8,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(ScrollView, "ScrollView");
-
 namespace {
 
 /// The pull past an edge, with resistance growing with the distance.

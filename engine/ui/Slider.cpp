@@ -8,8 +8,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(Slider, "Slider");
-
 float Slider::Clamp(float value) const {
     const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
     if (std::isnan(value)) value = lo;

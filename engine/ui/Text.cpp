@@ -2,8 +2,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(Text, "Text");
-
 const std::vector<TextRun>& Text::Runs() const {
     if (parsed_ && parsedText_ == text && parsedColor_ == color && parsedRich_ == richText) return runs_;
     parsed_ = true;

@@ -2,8 +2,6 @@
 
 namespace engine {
 
-FL_REGISTER_COMPONENT(ToggleSwitch, "ToggleSwitch");
-
 void ToggleSwitch::SetIsOn(bool on) {
     if (on == isOn_) return;
     isOn_ = on;

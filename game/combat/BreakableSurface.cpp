@@ -13,8 +13,6 @@
 #include <cmath>
 #include <numbers>
 
-FL_REGISTER_COMPONENT(BreakableSurface, "BreakableSurface");
-
 namespace {
 constexpr int kSites = 10;
 constexpr int kStepsBeforeBreakable = 6;

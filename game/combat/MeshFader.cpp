@@ -6,8 +6,6 @@
 
 #include <glm/common.hpp>
 
-FL_REGISTER_COMPONENT(MeshFader, "MeshFader");
-
 namespace {
 constexpr float kFadeTime = 2;
 }

@@ -5,8 +5,6 @@
 using engine::GameObject;
 using engine::Handle;
 
-FL_REGISTER_COMPONENT(ObjectPooler, "ObjectPooler");
-
 void ObjectPooler::Awake() {
     if (!instance) {
         instance = this;

@@ -11,9 +11,6 @@
 
 namespace Qiro {
 
-using Util_ = Util;
-FL_REGISTER_COMPONENT(Util_, "Qiro.Util");
-
 namespace {
 constexpr float kRadToDeg = 57.29578f;
 

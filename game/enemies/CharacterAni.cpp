@@ -1,7 +1,5 @@
 #include "game/enemies/CharacterAni.h"
 
-FL_REGISTER_COMPONENT(CharacterAni, "CharacterAni");
-
 // A character without an animator (or whose animator is gone) ignores every call but AniInit,
 // which looks for one again.
 

@@ -4,8 +4,6 @@
 
 #include <string>
 
-FL_REGISTER_COMPONENT(AudioManager, "AudioManager");
-
 void AudioManager::Awake() {
     if (instance && instance.Get() != this) {
         engine::Object::Destroy(&gameObject());

@@ -9,8 +9,6 @@
 
 using namespace engine;
 
-FL_REGISTER_COMPONENT(CarouselView, "CarouselView");
-
 void CarouselView::OnEnable() { Time::SetTimeScale(0); }
 
 void CarouselView::OnDisable() { Time::SetTimeScale(1); }

@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 class HeadlessRunner : public ::testing::Test {
 protected:
     void SetUp() override {
+        app::RegisterRunnerTypes();
         dir = fs::temp_directory_path() / ("fl_runner_" + std::to_string(::getpid()));
         fs::create_directories(dir);
         options.buildList = {std::string(FL_SOURCE_DIR) + "/content/scenes/demo.json"};

@@ -22,9 +22,10 @@ public:
         t.Add("power", &Link::power).Add("target", &Link::target).Add("partner", &Link::partner).Add("list", &Link::list);
     }
 };
-FL_REGISTER_COMPONENT(Link, "Link");
+void RegisterLink() { TypeRegistry::Register<Link>("Link"); }
 
 TEST(Instantiate, CopiesTheHierarchyAndRemapsReferencesInsideItButNotOutside) {
+    RegisterLink();
     Engine engine;
     GameObject* outside = GameObject::Create("outside");
     GameObject* root = GameObject::Create("root");
@@ -62,6 +63,7 @@ TEST(Instantiate, CopiesTheHierarchyAndRemapsReferencesInsideItButNotOutside) {
 }
 
 TEST(Instantiate, ACopyOfAnInactiveObjectStaysAsleep) {
+    RegisterLink();
     Engine engine;
     GameObject* root = GameObject::Create("root");
     root->SetActive(false);

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeRegistry.h"
 #include "tests/support/Recorder.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@ using engine::GameObject;
 using test::Recorder;
 using test::TakeJournal;
 using Events = std::vector<std::string>;
-
-FL_REGISTER_COMPONENT(Recorder, "Recorder");
 
 namespace {
 
@@ -22,7 +21,10 @@ Recorder* AddRecorder(GameObject* o, std::string label) {
 
 class Lifecycle : public ::testing::Test {
 protected:
-    void SetUp() override { TakeJournal(); }
+    void SetUp() override {
+        engine::TypeRegistry::Register<Recorder>("Recorder");
+        TakeJournal();
+    }
     Engine engine;
 };
 

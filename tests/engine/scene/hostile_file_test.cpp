@@ -27,7 +27,6 @@ public:
         t.Add("count", &Gauge::count).Add("notch", &Gauge::notch).Add("kind", &Gauge::kind).Add("scale", &Gauge::scale);
     }
 };
-FL_REGISTER_COMPONENT(Gauge, "Gauge");
 
 std::string Repeat(char c, int n) { return std::string(size_t(n), c); }
 
@@ -57,6 +56,7 @@ TEST(JsonText, ParsesValuesAsBeforeAndRefusesNestingBeyondTheLimit) {
 // Every hostile input ends in a named error naming the file (and the object and field where there
 // is one): no abort, no stack overflow, no undefined conversion.
 TEST(HostileFiles, EndInANamedErrorFromTheSceneAndControllerLoaders) {
+    TypeRegistry::Register<Gauge>("Gauge");
     enum class Reader { Scene, Controller };
     struct Case {
         Reader reader;

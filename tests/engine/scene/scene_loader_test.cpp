@@ -38,7 +38,7 @@ public:
             .Add("twin", &Hearts::twin).Add("prefab", &Hearts::prefab).Add("slots", &Hearts::slots);
     }
 };
-FL_REGISTER_COMPONENT(Hearts, "Hearts");
+void RegisterHearts() { TypeRegistry::Register<Hearts>("Hearts"); }
 
 Value Parse(const std::string& text) {
     std::string error;
@@ -61,6 +61,7 @@ const char* kGood = R"({
 })";
 
 TEST(SceneLoader, BuildsObjectsComponentsAndReferencesFromTheFile) {
+    RegisterHearts();
     Engine engine;
     std::string error;
     ASSERT_TRUE(SceneLoader::LoadDocument(engine.ActiveScene(), Parse(kGood), "good.json", error)) << error;
@@ -89,6 +90,7 @@ TEST(SceneLoader, BuildsObjectsComponentsAndReferencesFromTheFile) {
 }
 
 TEST(SceneLoader, ABadFileNeverLoadsHalfAndTheErrorNamesFileObjectAndField) {
+    RegisterHearts();
     struct Case {
         const char* json;
         const char* error;
@@ -124,6 +126,7 @@ TEST(SceneLoader, ABadFileNeverLoadsHalfAndTheErrorNamesFileObjectAndField) {
 class Scenes : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterHearts();
         dir = std::filesystem::temp_directory_path() / ("fl_scenes_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         Write("zero.json", R"({"objects":[{"name":"Loading"}]})");

@@ -23,7 +23,6 @@ public:
         t.Method("Clear", &BindingProbe::Clear).Method("Add", &BindingProbe::Add).Method("TakeSlider", &BindingProbe::TakeSlider);
     }
 };
-FL_REGISTER_COMPONENT(BindingProbe, "BindingProbe");
 
 const char* kScene = R"({
   "objects": [
@@ -44,6 +43,7 @@ const char* kScene = R"({
 class Binding : public UiFixture {
 protected:
     void SetUp() override {
+        TypeRegistry::Register<BindingProbe>("BindingProbe");
         std::string error;
         ASSERT_TRUE(Load(kScene, error)) << error;
         probe = GameObject::Find("/SaveManager")->GetComponent<BindingProbe>();

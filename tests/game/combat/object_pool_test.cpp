@@ -21,11 +21,11 @@ public:
     }
     static void Fields(engine::FieldTable<Effect>& t) { t.Add("charge", &Effect::charge); }
 };
-FL_REGISTER_COMPONENT(Effect, "test.Effect");
 
 class Pool : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::TypeRegistry::Register<Effect>("test.Effect");
         ObjectPooler::instance.Reset();
         poolObject = GameObject::Create("ObjectPooler");
         textCanvas = GameObject::Create("TextCanvas", poolObject);

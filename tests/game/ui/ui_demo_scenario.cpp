@@ -28,6 +28,7 @@ const Value& Field(const Value& snapshot, const std::string& path, const std::st
 }  // namespace
 
 TEST(UiDemoScenario, ADragSnapsTheCarouselToItsLimitsAndPressesReachTheBoundOperations) {
+    app::RegisterRunnerTypes();
     const std::string source = FL_SOURCE_DIR;
     const auto dumpPath = std::filesystem::temp_directory_path() / ("ui_demo_dump_" + std::to_string(::getpid()) + ".json");
     app::RunOptions options;

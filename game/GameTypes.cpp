@@ -1,0 +1,35 @@
+#include "game/GameTypes.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/mesh/MeshFilter.h"  // field tables need the types their handles point to
+#include "engine/mesh/MeshRenderer.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/combat/BreakableSurface.h"
+#include "game/combat/MeshFader.h"
+#include "game/combat/ObjectPooler.h"
+#include "game/combat/Util.h"
+#include "game/enemies/CharacterAni.h"
+#include "game/enemies/StartAni.h"
+#include "game/services/AudioManager.h"
+#include "game/ui/CarouselView.h"
+
+using engine::TypeRegistry;
+
+void RegisterGameTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+
+    TypeRegistry::Register<BreakableSurface>("BreakableSurface");
+    TypeRegistry::Register<MeshFader>("MeshFader");
+    TypeRegistry::Register<ObjectPooler>("ObjectPooler");
+    TypeRegistry::Register<Qiro::Util>("Qiro.Util");
+
+    TypeRegistry::Register<CharacterAni>("CharacterAni");
+    TypeRegistry::Register<StartAni>("StartAni");
+
+    TypeRegistry::Register<AudioManager>("AudioManager");
+
+    TypeRegistry::Register<CarouselView>("CarouselView");
+}
