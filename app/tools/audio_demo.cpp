@@ -11,6 +11,7 @@
 #include "engine/platform/SdlAudioDevice.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GameSounds.h"
 
 #include <chrono>
 #include <cmath>
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     }
 
     engine::Engine engine;
+    game::RegisterGameSounds();
     engine::AudioSystem& audio = engine.GetSystem<engine::AudioSystem>();
     audio.virtualOutput = false;  // this program decides who pulls the mixer
     std::string error;
