@@ -9,6 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/scene/JsonValue.h"
 #include "engine/scene/SceneManager.h"
+#include "game/GameLayers.h"
+#include "game/services/GameSounds.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +56,9 @@ RunResult RunHeadless(const RunOptions& options) {
     engine::Log::SetQuiet(options.quiet);
     engine::Random::Seed(options.seed);
     engine::Engine engine;
+    game::RegisterGameLayers();
+    game::RegisterGameSounds();
+    if (!options.contentFolder.empty()) engine::Application::SetContentFolder(options.contentFolder);
     for (StartupHook hook : StartupHooks()) {
         std::string error;
         if (!hook(options, error)) return fail(error);
@@ -85,8 +90,8 @@ RunResult RunHeadless(const RunOptions& options) {
 
 std::string Usage() {
     return "usage: firingline [--headless] [--scene FILE]... [--frames N] [--seconds S] [--frame-time S]\n"
-           "                  [--seed N] [--scenario FILE] [--dump FILE] [--data DIR] [--language LOCALE]\n"
-           "                  [--ads complete|skip|nofill] [--quiet]\n";
+           "                  [--seed N] [--scenario FILE] [--dump FILE] [--data DIR] [--content DIR]\n"
+           "                  [--language LOCALE] [--ads complete|skip|nofill] [--quiet]\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless, std::string& error) {
@@ -134,6 +139,9 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
         } else if (flag == "--data") {
             if (!value(v)) return false;
             engine::Application::SetDataPath(v);
+        } else if (flag == "--content") {
+            if (!value(v)) return false;
+            options.contentFolder = v;
         } else if (flag == "--language") {
             if (!value(v)) return false;
             engine::Application::Language language;

@@ -16,6 +16,10 @@ public:
         WipeMouth = 7, LeaningAgainstWall = 8, SittingOnGround = 9
     };
 
+    /// The controller file of that layout, relative to the content folder: what a character's
+    /// animator names.
+    static constexpr const char* kController = "anim/character.json";
+
     /// The animator on this object, taken at creation (and again by AniInit when lost).
     engine::Handle<engine::Animator> ani;
 
