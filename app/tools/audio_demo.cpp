@@ -21,6 +21,8 @@
 #include <string>
 #include <thread>
 
+using game::AudioManager;
+
 namespace {
 
 const char* const kEffectNames[16] = {"Shoot",         "Reload",        "ReloadText",          "EnemyShot",

@@ -21,6 +21,7 @@
 namespace {
 
 using engine::GameObject;
+using game::CharacterAni;
 using W = CharacterAni::WeaponType;
 
 /// Fires volleys the way a shooting enemy does: start on a timer, end on "EndShoot".

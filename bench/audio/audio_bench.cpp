@@ -15,6 +15,7 @@
 
 using bench::allocations;
 using engine::SoftwareMixer;
+using game::AudioManager;
 using game::GameSounds;
 
 /// One 1024-frame buffer with N effects playing: clips at the mixer's 48 kHz, or at 44.1 kHz

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace game {
+
 FL_REGISTER_COMPONENT(BreakableSurface, "BreakableSurface");
 
 namespace {
@@ -141,3 +143,5 @@ void BreakableSurface::Break(glm::vec2 position) {
     pane.SetActive(false);
     engine::Object::Destroy(&pane);
 }
+
+}  // namespace game

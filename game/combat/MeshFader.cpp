@@ -6,6 +6,8 @@
 
 #include <glm/common.hpp>
 
+namespace game {
+
 FL_REGISTER_COMPONENT(MeshFader, "MeshFader");
 
 namespace {
@@ -30,3 +32,5 @@ engine::Routine MeshFader::Fade() {
     }
     engine::Object::Destroy(&gameObject());
 }
+
+}  // namespace game

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <ctime>
 
-namespace Qiro {
+namespace game::Qiro {
 
 using Util_ = Util;
 FL_REGISTER_COMPONENT(Util_, "Qiro.Util");
@@ -120,4 +120,4 @@ void Util::DelayedCall(float delay, std::function<void()> action) {
 
 std::vector<int> Util::ConvertSecontToSecMin(int sec) const { return {sec % 60, sec / 60}; }
 
-}  // namespace Qiro
+}  // namespace game::Qiro

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Qiro {
+namespace game::Qiro {
 
 class Util : public engine::Component {
 public:
@@ -48,4 +48,4 @@ public:
     std::vector<int> ConvertSecontToSecMin(int sec) const;
 };
 
-}  // namespace Qiro
+}  // namespace game::Qiro

@@ -1,5 +1,7 @@
 #include "game/enemies/CharacterAni.h"
 
+namespace game {
+
 FL_REGISTER_COMPONENT(CharacterAni, "CharacterAni");
 
 // A character without an animator (or whose animator is gone) ignores every call but AniInit,
@@ -133,3 +135,5 @@ void CharacterAni::MinigunIdle() {
     ani->SetInteger("WeaponType_int", int(WeaponType::MiniGun));
     ani->SetBool("Shoot_b", false);
 }
+
+}  // namespace game

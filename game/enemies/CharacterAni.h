@@ -5,6 +5,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 
+namespace game {
+
 class CharacterAni : public engine::Component {
 public:
     enum class WeaponType {
@@ -68,3 +70,5 @@ private:
     /// Rebinds the animator: its default state with default parameter values.
     void ResetAnimator();
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace game {
+
 FL_REGISTER_COMPONENT(AudioManager, "AudioManager");
 
 void AudioManager::Awake() {
@@ -88,3 +90,5 @@ void AudioManager::SoundMute(bool mute) {
 bool AudioManager::GetMuteStatus() const {
     return gameObject().ChildCount() > 0 && gameObject().GetChild(0)->ActiveInHierarchy();
 }
+
+}  // namespace game

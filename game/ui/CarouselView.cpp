@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
+namespace game {
+
 using namespace engine;
 
 FL_REGISTER_COMPONENT(CarouselView, "CarouselView");
@@ -63,3 +65,5 @@ void CarouselView::CheckLimit() {
 }
 
 void CarouselView::Back() { gameObject().SetActive(false); }
+
+}  // namespace game

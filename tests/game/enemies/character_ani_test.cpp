@@ -16,6 +16,8 @@
 using engine::Animator;
 using engine::Engine;
 using engine::GameObject;
+using game::CharacterAni;
+using game::StartAni;
 using Journal = std::vector<std::string>;
 using W = CharacterAni::WeaponType;
 using A = CharacterAni::AniType;

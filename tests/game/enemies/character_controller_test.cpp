@@ -9,6 +9,7 @@
 #include <vector>
 
 using engine::AnimatorController;
+using game::CharacterAni;
 
 namespace {
 

@@ -14,6 +14,7 @@ using engine::AudioClip;
 using engine::AudioClipPtr;
 using engine::AudioSource;
 using engine::GameObject;
+using game::AudioManager;
 using Effect = AudioManager::EffectClips;
 
 namespace {
