@@ -1,5 +1,6 @@
 // The game's executable. `--headless` runs it without a window; see app/runner/HeadlessRunner.h.
 
+#include "app/runner/ContentFolder.h"
 #include "app/runner/HeadlessRunner.h"
 #include "engine/EngineTypes.h"
 #include "game/GameTypes.h"
@@ -9,7 +10,7 @@
 
 int main(int argc, char** argv) {
     engine::RegisterEngineTypes();
-    RegisterGameTypes();
+    game::RegisterGameTypes();
     app::RegisterRunnerTypes();
 
     app::RunOptions options;
@@ -20,9 +21,13 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), error.empty() ? stdout : stderr);
         return error.empty() ? 0 : 2;
     }
+    if (options.contentFolder.empty()) options.contentFolder = app::FindContentFolder(app::ExecutablePath(argv[0]));
     if (options.buildList.empty()) {
-        std::filesystem::path demo = std::filesystem::path(FL_CONTENT_DIR) / "scenes" / "demo.json";
-        options.buildList.push_back(demo.string());
+        if (options.contentFolder.empty()) {
+            std::fprintf(stderr, "firingline: no content folder beside the executable; give --content DIR\n");
+            return 2;
+        }
+        options.buildList.push_back((std::filesystem::path(options.contentFolder) / "scenes" / "demo.json").string());
     }
     if (!headless) std::fprintf(stderr, "firingline: this build has no window yet; running headless\n");
     app::RunResult result = app::RunHeadless(options);

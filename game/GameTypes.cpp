@@ -8,11 +8,15 @@
 #include "game/combat/BreakableSurface.h"
 #include "game/combat/MeshFader.h"
 #include "game/combat/ObjectPooler.h"
+#include "game/GameLayers.h"
 #include "game/combat/Util.h"
 #include "game/enemies/CharacterAni.h"
 #include "game/enemies/StartAni.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GameSounds.h"
 #include "game/ui/CarouselView.h"
+
+namespace game {
 
 using engine::TypeRegistry;
 
@@ -20,6 +24,8 @@ void RegisterGameTypes() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    RegisterGameLayers();
+    RegisterGameSounds();
 
     TypeRegistry::Register<BreakableSurface>("BreakableSurface");
     TypeRegistry::Register<MeshFader>("MeshFader");
@@ -33,3 +39,5 @@ void RegisterGameTypes() {
 
     TypeRegistry::Register<CarouselView>("CarouselView");
 }
+
+}  // namespace game

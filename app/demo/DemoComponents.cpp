@@ -7,6 +7,8 @@
 
 namespace demo {
 
+using game::ObjectPooler;
+
 void RegisterDemoTypes() {
     engine::TypeRegistry::Register<DemoSpawner>("DemoSpawner");
     engine::TypeRegistry::Register<DemoLifetime>("DemoLifetime");
@@ -17,11 +19,11 @@ void DemoSpawner::Start() { StartRoutine(Spawn(), "Spawn"); }
 
 engine::Routine DemoSpawner::Spawn() {
     while (true) {
-        for (const glm::vec3& p : Qiro::Util::GetCirclePositionAroundPlayer3D(count, radius)) {
+        for (const glm::vec3& p : game::Qiro::Util::GetCirclePositionAroundPlayer3D(count, radius)) {
             if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool(tag, transform().Position() + p);
             ++spawned;
         }
-        co_await Qiro::Util::GetWaitForSeconds(interval);
+        co_await game::Qiro::Util::GetWaitForSeconds(interval);
     }
 }
 

@@ -100,6 +100,7 @@ RunResult RunHeadless(const RunOptions& options) {
     engine::Log::SetQuiet(options.quiet);
     engine::Random::Seed(options.seed);
     engine::Engine engine;
+    if (!options.contentFolder.empty()) engine::Application::SetContentFolder(options.contentFolder);
     for (StartupHook hook : StartupHooks()) {
         std::string error;
         if (!hook(options, error)) return fail(error);
@@ -131,8 +132,8 @@ RunResult RunHeadless(const RunOptions& options) {
 
 std::string Usage() {
     return "usage: firingline [--headless] [--scene FILE]... [--frames N] [--seconds S] [--frame-time S]\n"
-           "                  [--seed N] [--scenario FILE] [--dump FILE] [--data DIR] [--language LOCALE]\n"
-           "                  [--ads complete|skip|nofill] [--quiet]\n";
+           "                  [--seed N] [--scenario FILE] [--dump FILE] [--data DIR] [--content DIR]\n"
+           "                  [--language LOCALE] [--ads complete|skip|nofill] [--quiet]\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless, std::string& error) {
@@ -180,6 +181,9 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
         } else if (flag == "--data") {
             if (!value(v)) return false;
             engine::Application::SetDataPath(v);
+        } else if (flag == "--content") {
+            if (!value(v)) return false;
+            options.contentFolder = v;
         } else if (flag == "--language") {
             if (!value(v)) return false;
             engine::Application::Language language;

@@ -23,6 +23,7 @@ struct RunOptions {
     std::string scenarioFile;
     std::string dumpFile;
     std::string adsMode;  // "complete", "skip" or "nofill"; empty keeps the provider's default
+    std::string contentFolder;  // where relative content paths start; empty keeps the engine's setting
     bool quiet = false;
 };
 
@@ -41,7 +42,8 @@ struct RunResult {
     double realTime = 0;
 };
 
-/// Loads scene 0 of the build list and steps the engine. The caller owns no engine: the runner makes one.
+/// Loads scene 0 of the build list and steps the engine. The caller owns no engine: the runner makes
+/// one, names the game's layers and sounds in it, and sets its content folder.
 RunResult RunHeadless(const RunOptions& options);
 
 /// Parses the command line into options; false with `error` on a bad flag. `headless` tells whether

@@ -5,6 +5,7 @@
 //
 //   audio_demo [--device] [--scene FILE]
 
+#include "app/runner/ContentFolder.h"
 #include "engine/EngineTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -20,6 +21,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+
+using game::AudioManager;
 
 namespace {
 
@@ -52,9 +55,9 @@ void Print(const char* what, const engine::AudioSource& source, float peak) {
 
 int main(int argc, char** argv) {
     engine::RegisterEngineTypes();
-    RegisterGameTypes();
+    game::RegisterGameTypes();
     bool useDevice = false;
-    std::string scene = std::string(FL_CONTENT_DIR) + "/scenes/audio_demo.json";
+    std::string scene;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--device")) useDevice = true;
         else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) scene = argv[++i];
@@ -62,6 +65,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "usage: %s [--device] [--scene FILE]\n", argv[0]);
             return 2;
         }
+    }
+
+    if (scene.empty()) {
+        const std::string content = app::FindContentFolder(app::ExecutablePath(argv[0]));
+        if (content.empty()) {
+            std::fprintf(stderr, "audio_demo: no content folder beside the executable; give --scene FILE\n");
+            return 2;
+        }
+        scene = content + "/scenes/audio_demo.json";
     }
 
     engine::Engine engine;

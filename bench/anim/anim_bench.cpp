@@ -10,6 +10,7 @@
 #include "engine/camera/ImpulseSource.h"
 #include "engine/camera/ThirdPersonFollow.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "game/enemies/CharacterAni.h"
 
@@ -20,6 +21,7 @@
 namespace {
 
 using engine::GameObject;
+using game::CharacterAni;
 using W = CharacterAni::WeaponType;
 
 /// Fires volleys the way a shooting enemy does: start on a timer, end on "EndShoot".
@@ -42,11 +44,12 @@ public:
 
 void BM_AnimatedCharacters(benchmark::State& state) {
     engine::Engine engine;
+    engine::Application::SetContentFolder(std::string(FL_SOURCE_DIR) + "/content");
     std::vector<Shooter*> shooters;
     for (int i = 0; i < state.range(0); ++i) {
         GameObject* o = GameObject::Create("Enemy");
         o->SetActive(false);
-        o->AddComponent<engine::Animator>();
+        o->AddComponent<engine::Animator>()->controller = CharacterAni::kController;
         auto* ani = o->AddComponent<CharacterAni>();
         auto* s = o->AddComponent<Shooter>();
         s->ani = ani;

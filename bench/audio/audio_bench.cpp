@@ -2,13 +2,12 @@
 // of playing effects and mixing.
 
 #include "bench/support/AllocationCounter.h"
-#include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoftwareMixer.h"
-#include "engine/audio/Synth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/services/AudioManager.h"
+#include "game/services/GameSounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,14 +15,15 @@
 
 using bench::allocations;
 using engine::SoftwareMixer;
-using engine::Synth;
+using game::AudioManager;
+using game::GameSounds;
 
 /// One 1024-frame buffer with N effects playing: clips at the mixer's 48 kHz, or at 44.1 kHz
 /// (resampled on the way).
 static void BM_MixBuffer(benchmark::State& state) {
     SoftwareMixer mixer;
     const int bus = mixer.AddBus();
-    auto source = Synth::Make(Synth::Sound::FinishSting);
+    auto source = GameSounds::Make(GameSounds::Sound::FinishSting);
     auto clip = state.range(1) == 48000 ? source
                                         : engine::AudioClip::FromFloat("resampled", int(state.range(1)), 1, source->Samples());
     for (int i = 0; i < state.range(0); ++i) mixer.Play(clip, 0.5f, true, bus);
@@ -42,7 +42,7 @@ BENCHMARK(BM_MixBuffer)->ArgsProduct({{1, 8, 32}, {48000, 44100}});
 /// A frame of the headless game: one effect started on a ring of 8 players and 1/60 s mixed.
 static void BM_PlayEffectAndMixAFrame(benchmark::State& state) {
     SoftwareMixer mixer;
-    auto clip = Synth::Make(Synth::Sound::RifleShot);
+    auto clip = GameSounds::Make(GameSounds::Sound::RifleShot);
     std::vector<engine::VoiceId> ring(size_t(state.range(0)));
     std::vector<float> out(800 * 2);
     size_t next = 0;
@@ -60,7 +60,7 @@ BENCHMARK(BM_PlayEffectAndMixAFrame)->Arg(8);
 /// The same frame when the run only moves voices on (AudioSystem::mixVirtualOutput = false).
 static void BM_PlayEffectAndAdvanceAFrame(benchmark::State& state) {
     SoftwareMixer mixer;
-    auto clip = Synth::Make(Synth::Sound::RifleShot);
+    auto clip = GameSounds::Make(GameSounds::Sound::RifleShot);
     std::vector<engine::VoiceId> ring(8);
     size_t next = 0;
     for (auto _ : state) {
@@ -87,7 +87,8 @@ static void BM_PlayEffectThroughTheFrameLoop(benchmark::State& state) {
         source->SetOutputAudioMixerGroup(effects);
         manager->effectSources.emplace_back(source);
     }
-    for (int i = 0; i < 16; ++i) manager->effectClip.push_back(engine::AudioClipLibrary::Find("synth/rifle_shot"));
+    const auto rifle = GameSounds::Make(GameSounds::Sound::RifleShot);
+    for (int i = 0; i < 16; ++i) manager->effectClip.push_back(rifle);
     engine.Step(1.0f / 60);  // first frame: the ring is counted
     const long long before = allocations.load();
     for (auto _ : state) {
@@ -99,8 +100,8 @@ static void BM_PlayEffectThroughTheFrameLoop(benchmark::State& state) {
 BENCHMARK(BM_PlayEffectThroughTheFrameLoop);
 
 static void BM_SynthesiseSound(benchmark::State& state) {
-    const auto sound = Synth::Sound(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(Synth::Make(sound));
-    state.SetLabel(Synth::Name(sound));
+    const auto sound = GameSounds::Sound(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(GameSounds::Make(sound));
+    state.SetLabel(GameSounds::Name(sound));
 }
-BENCHMARK(BM_SynthesiseSound)->DenseRange(0, int(Synth::Sound::Count) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SynthesiseSound)->DenseRange(0, int(GameSounds::Sound::Count) - 1)->Unit(benchmark::kMillisecond);

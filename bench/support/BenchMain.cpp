@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     engine::RegisterEngineTypes();
-    RegisterGameTypes();
+    game::RegisterGameTypes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -21,6 +21,7 @@
 #include <cmath>
 
 using namespace engine;
+using game::CarouselView;
 
 namespace {
 

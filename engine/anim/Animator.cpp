@@ -38,7 +38,7 @@ void Animator::OnDisable() {
 }
 
 const AnimatorController* Animator::Controller() {
-    if (!ctrl_ && !loadTried_) {
+    if (!ctrl_ && !loadTried_ && !controller.empty()) {
         loadTried_ = true;
         std::string error;
         auto loaded = AnimatorController::Load(controller, error);

@@ -19,8 +19,9 @@ namespace engine {
 
 class Animator : public Component {
 public:
-    /// Controller file, relative to the content root.
-    std::string controller = "anim/character.json";
+    /// Controller file, relative to Application::ContentFolder(); empty: none until one is named
+    /// or set.
+    std::string controller;
     /// Playback rate of every state.
     float speed = 1;
     /// Advance on real time instead of game time.

@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/JsonValue.h"
@@ -7,10 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-
-#ifndef FL_CONTENT_DIR
-#define FL_CONTENT_DIR "content"
-#endif
 
 namespace engine {
 namespace {
@@ -143,11 +140,6 @@ void SortByTime(std::vector<Key>& keys) {
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
 }
 
-std::string& ContentRootStorage() {
-    static std::string root = FL_CONTENT_DIR;
-    return root;
-}
-
 std::map<std::string, std::shared_ptr<const AnimatorController>>& Cache() {
     static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
     return cache;
@@ -155,12 +147,10 @@ std::map<std::string, std::shared_ptr<const AnimatorController>>& Cache() {
 
 }  // namespace
 
-const std::string& AnimatorController::ContentRoot() { return ContentRootStorage(); }
-void AnimatorController::SetContentRoot(std::string root) { ContentRootStorage() = std::move(root); }
 void AnimatorController::ClearCache() { Cache().clear(); }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path, std::string& error) {
-    const std::string full = !path.empty() && path[0] == '/' ? path : ContentRoot() + "/" + path;
+    const std::string full = Application::ContentPath(path);
     if (auto it = Cache().find(full); it != Cache().end()) return it->second;
     std::string text;
     if (!ReadTextFile(full, text, error)) return nullptr;

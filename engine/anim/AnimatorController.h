@@ -1,7 +1,7 @@
 #pragma once
 // The shared, read-only layout of an animator: parameters with their defaults, clips (length,
 // loop, named events at set times, body-part keys), states and the transitions between them.
-// Loaded once per file from content/ and shared by every animator that names the file.
+// Loaded once per file from the content folder and shared by every animator that names the file.
 //
 // Transitions are tried in file order at the end of each stretch of play; the first whose source,
 // exit time and conditions all hold wins. A winner that leads back to the current state (and may
@@ -71,15 +71,13 @@ public:
         bool canTransitionToSelf = false;
     };
 
-    /// The controller in `path` (relative paths start at ContentRoot()); cached by path. Null and
+    /// The controller in `path` (relative paths start at Application::ContentFolder()); cached by
+    /// full path. Null and
     /// `error` on failure.
     static std::shared_ptr<const AnimatorController> Load(const std::string& path, std::string& error);
     /// Builds a controller from a parsed document (the file format); null and `error` on failure.
     static std::shared_ptr<const AnimatorController> FromValue(const Value& document, std::string name,
                                                                std::string& error);
-    /// Where relative controller paths start: the source tree's content/ unless set.
-    static const std::string& ContentRoot();
-    static void SetContentRoot(std::string root);
     static void ClearCache();
 
     const std::string& Name() const { return name_; }

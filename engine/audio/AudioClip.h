@@ -44,7 +44,7 @@ private:
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
-/// Clip fields are written by name in scene files ("synth/pistol_shot") and looked up in AudioClipLibrary.
+/// Clip fields are written by name in scene files ("sfx/door") and looked up in AudioClipLibrary.
 template <>
 struct FieldTypeOf<AudioClipPtr> : FieldType {
     bool Read(void* field, const Value& value, ReadContext& ctx) const override;

@@ -1,6 +1,5 @@
 #include "engine/audio/AudioClipLibrary.h"
 
-#include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 
 #include <map>
@@ -20,16 +19,8 @@ struct Library {
     std::map<std::string, Entry, std::less<>> entries;
 };
 
-// The built-in generators are registered on first access, so nothing depends on static order.
 Library& Get() {
     static Library library;
-    static std::once_flag builtins;
-    std::call_once(builtins, [] {
-        for (int i = 0; i < int(Synth::Sound::Count); ++i) {
-            auto sound = Synth::Sound(i);
-            library.entries[Synth::Name(sound)].make = [sound] { return Synth::Make(sound); };
-        }
-    });
     return library;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Clips by name, for scene files and code alike. The synthesised built-in sounds are made on
-// first use of their name and kept for the rest of the run.
+// Clips by name, for scene files and code alike. The library starts empty: the game registers its
+// clips, or generators that make a clip on first use of its name and keep it for the rest of the run.
 
 #include "engine/audio/AudioClip.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// Platform facts the game reads and sets: screen size, target frame rate, device language, quitting.
+// Platform facts the game reads and sets: screen size, target frame rate, device language, quitting,
+// where the game's files are.
 
 #include <cctype>
 #include <cstdlib>
@@ -71,12 +72,22 @@ public:
     /// Where the game keeps its save store and logs (XDG data home unless overridden).
     static const std::string& DataPath() { return dataPath_; }
     static void SetDataPath(std::string path) { dataPath_ = std::move(path); }
+    /// The folder of the game's content (scenes, scenarios, controllers), found at run time by the
+    /// executable; empty, the default, means the working folder.
+    static const std::string& ContentFolder() { return contentFolder_; }
+    static void SetContentFolder(std::string folder) { contentFolder_ = std::move(folder); }
+    /// `path` under the content folder; an absolute path as it is.
+    static std::string ContentPath(std::string_view path) {
+        if ((!path.empty() && path[0] == '/') || contentFolder_.empty()) return std::string(path);
+        return contentFolder_ + (contentFolder_.back() == '/' ? "" : "/") + std::string(path);
+    }
 
 private:
     static inline int targetFrameRate_ = 60;
     static inline Language language_ = LanguageFromEnvironment();
     static inline bool quitRequested_ = false;
     static inline std::string dataPath_;
+    static inline std::string contentFolder_;
 };
 
 }  // namespace engine

@@ -28,7 +28,7 @@ struct HandleId;
 class ReadContext {
 public:
     virtual ~ReadContext() = default;
-    /// The object at a scene path ("/Canvas/Hearts", "#Template/Child"); null when absent.
+    /// The object at a scene path ("/Canvas/Gauge", "#Template/Child"); null when absent.
     virtual Object* ResolveObject(const std::string& path) = 0;
     /// The first component on the object at `path` that passes `test`; null when absent.
     virtual Object* ResolveComponent(const std::string& path, bool (*test)(Object*)) = 0;

@@ -23,7 +23,7 @@ public:
     static GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
     static GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                    GameObject* parent = nullptr);
-    /// An object by absolute path ("/Canvas/Hearts", "#Template/Child") in the loaded scenes.
+    /// An object by absolute path ("/Canvas/Gauge", "#Template/Child") in the loaded scenes.
     static GameObject* Find(std::string_view path);
     /// Moves a root object to the scene that survives scene loads.
     static void DontDestroyOnLoad(GameObject* object);

@@ -2,11 +2,17 @@
 
 namespace engine {
 
+namespace {
+std::array<std::string, Layers::kCount> EngineNames() {
+    std::array<std::string, Layers::kCount> names;
+    names[0] = "Default";
+    names[Layers::kIgnoreRaycast] = "Ignore Raycast";
+    return names;
+}
+}  // namespace
+
 std::array<std::string, Layers::kCount>& Layers::Names() {
-    static std::array<std::string, kCount> names = {
-        "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-        "Player", "HiddenObj", "Enemy", "Glass", "Fragment", "Pickup", "", "",
-    };
+    static std::array<std::string, kCount> names = EngineNames();
     return names;
 }
 
@@ -21,5 +27,7 @@ int Layers::NameToLayer(std::string_view name) {
 const std::string& Layers::LayerToName(int layer) { return Names()[layer & 31]; }
 
 void Layers::SetName(int layer, std::string name) { Names()[layer & 31] = std::move(name); }
+
+void Layers::ResetNames() { Names() = EngineNames(); }
 
 }  // namespace engine

@@ -59,7 +59,7 @@ int MeshShatter::Shatter(GameObject& target, const ShatterSettings& settings) {
             }
 
         GameObject* o = GameObject::Create(target.name + " piece", target.Parent());
-        o->tag = "Fragment";
+        if (!settings.tag.empty()) o->tag = settings.tag;
         o->layer = target.layer;
         o->transform.SetLocalScale(t.LocalScale());
         o->transform.SetPosition(t.TransformPoint(centre));

@@ -1,10 +1,12 @@
 #pragma once
-// Replaces an object's mesh and volume by flying pieces: new objects tagged "Fragment", each
+// Replaces an object's mesh and volume by flying pieces: new objects with the settings' tag, each
 // with its own mesh, renderer, body and convex volume. The shattered object's components that
 // are ShatterListeners hear of it first; the object is destroyed at the end of the frame and the
 // pieces remove themselves after `lifetime` seconds of game time.
 
 #include <glm/vec3.hpp>
+
+#include <string>
 
 namespace engine {
 
@@ -23,6 +25,9 @@ struct ShatterSettings {
     /// Mass of all pieces together.
     float totalMass = 1;
     float lifetime = 3;
+    /// Tag of every piece, so shots and contacts can tell pieces apart; empty leaves a new
+    /// object's default tag.
+    std::string tag;
 };
 
 class MeshShatter {

@@ -1,13 +1,14 @@
 #pragma once
 // Builds scene objects from a scene file through the component field tables.
 //
-//   { "objects":   [ { "name": "Canvas", "layer": "UI", "active": true,
+//   { "objects":   [ { "name": "Canvas", "layer": 5, "active": true,
 //                      "position": [0,0,0], "rotation": [0,90,0], "scale": [1,1,1],
-//                      "components": [ { "type": "Hearts", "fullHp": 10, "icon": "/Canvas/Icon" } ],
+//                      "components": [ { "type": "Gauge", "maximum": 10, "icon": "/Canvas/Icon" } ],
 //                      "children": [ ... ] } ],
 //     "templates": [ { "name": "Decal", ... } ] }
 //
-// References are scene paths: "/Canvas/Hearts" in the hierarchy, "#Decal/Mesh" in the templates.
+// A layer is a number or a name from Layers. References are scene paths: "/Canvas/Gauge" in the
+// hierarchy, "#Decal/Mesh" in the templates.
 // A bad file never loads half: the error names the file, the object path and the field.
 
 #include "engine/core/Value.h"

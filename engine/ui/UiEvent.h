@@ -2,8 +2,8 @@
 // Actions of interface controls: calls of component operations bound by name in scene files, plus
 // listeners added in code.
 //
-//   "onClick": {"object": "/SaveManager", "method": "SaveManager.Clear"}
-//   "onValueChanged": [{"object": "/Player", "method": "Player.ZoomAimCam", "argument": "/Canvas/Zoom"}]
+//   "onClick": {"object": "/Door", "method": "Door.Open"}
+//   "onValueChanged": [{"object": "/Lamp", "method": "Lamp.SetBrightness", "argument": "/Canvas/Dimmer"}]
 //
 // "method" is "<component type>.<operation>" as the type's field table names it. A call without
 // "argument" hands an operation that takes one the control's own value (a slider's value, a
@@ -28,7 +28,7 @@ struct UiCall {
     bool hasArgument = false;
     Value argument;
 
-    /// Finds "Type.Operation" (the type name may itself hold dots, as in "Qiro.Util.Foo").
+    /// Finds "Type.Operation" (the type name may itself hold dots, as in "Studio.Door.Open").
     static bool ResolveMethod(const std::string& qualified, const ComponentType*& type, const MethodInfo*& method,
                               std::string& error);
     /// Makes a call in code; false (and `error`) when the type, operation or component is missing.

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace game {
+
 namespace {
 constexpr int kSites = 10;
 constexpr int kStepsBeforeBreakable = 6;
@@ -139,3 +141,5 @@ void BreakableSurface::Break(glm::vec2 position) {
     pane.SetActive(false);
     engine::Object::Destroy(&pane);
 }
+
+}  // namespace game

@@ -17,6 +17,8 @@ class MeshRenderer;
 class Rigidbody;
 }  // namespace engine
 
+namespace game {
+
 class BreakableSurface : public engine::Component {
 public:
     /// The outline in the local XY plane, counter-clockwise and convex. Left empty, it is made
@@ -70,3 +72,5 @@ private:
     int age = 0;
     bool meshBuilt_ = false;  // not a field either: a copy has not built its own mesh yet
 };
+
+}  // namespace game

@@ -2,7 +2,7 @@
 
 #include "game/combat/GlassGeometry.h"
 
-
+namespace game {
 
 void DelaunayTriangulation::Clear() {
     Vertices.clear();
@@ -25,4 +25,4 @@ bool DelaunayTriangulation::Verify() const {
     return true;
 }
 
-
+}  // namespace game

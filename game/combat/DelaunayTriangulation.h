@@ -5,7 +5,7 @@
 
 #include <vector>
 
-
+namespace game {
 
 class DelaunayTriangulation {
 public:
@@ -19,4 +19,4 @@ public:
     bool Verify() const;
 };
 
-
+}  // namespace game

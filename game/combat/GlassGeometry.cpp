@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-
+namespace game {
 
 namespace {
 
@@ -49,20 +49,20 @@ std::vector<IntPoint> Snap(const std::vector<glm::vec2>& sites) {
 double Cross(const glm::dvec2& a, const glm::dvec2& b) { return a.x * b.y - a.y * b.x; }
 
 }  // namespace
+}  // namespace game
 
-
-
+// Boost's traits are specialised in Boost's namespace.
 template <>
-struct boost::polygon::geometry_concept<IntPoint> {
+struct boost::polygon::geometry_concept<game::IntPoint> {
     typedef point_concept type;
 };
 template <>
-struct boost::polygon::point_traits<IntPoint> {
+struct boost::polygon::point_traits<game::IntPoint> {
     typedef int coordinate_type;
-    static int get(const IntPoint& p, orientation_2d o) { return o == HORIZONTAL ? p.x : p.y; }
+    static int get(const game::IntPoint& p, orientation_2d o) { return o == HORIZONTAL ? p.x : p.y; }
 };
 
-
+namespace game {
 
 float GlassGeometry::PolygonArea(const std::vector<glm::vec2>& polygon) {
     if (polygon.size() < 3) return 0;
@@ -167,4 +167,4 @@ void GlassGeometry::Triangulate(const std::vector<glm::vec2>& sites, DelaunayTri
     }
 }
 
-
+}  // namespace game

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-
+namespace game {
 
 class DelaunayTriangulation;
 
@@ -37,4 +37,4 @@ public:
     static void Triangulate(const std::vector<glm::vec2>& sites, DelaunayTriangulation& out);
 };
 
-
+}  // namespace game

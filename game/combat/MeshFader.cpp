@@ -6,6 +6,8 @@
 
 #include <glm/common.hpp>
 
+namespace game {
+
 namespace {
 constexpr float kFadeTime = 2;
 }
@@ -28,3 +30,5 @@ engine::Routine MeshFader::Fade() {
     }
     engine::Object::Destroy(&gameObject());
 }
+
+}  // namespace game

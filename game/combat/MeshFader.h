@@ -3,6 +3,8 @@
 
 #include "engine/core/Component.h"
 
+namespace game {
+
 class MeshFader : public engine::Component {
 public:
     void Update() override;
@@ -14,3 +16,5 @@ private:
     engine::Routine Fade();
     bool fadeOut = false;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+namespace game {
+
 using engine::GameObject;
 using engine::Handle;
 
@@ -97,3 +99,5 @@ GameObject* ObjectPooler::GetSpawnFromPool(const std::string& tag, const glm::ve
 void ObjectPooler::DisableAll() {
     for (int i = 1; i < gameObject().ChildCount(); ++i) gameObject().GetChild(i)->SetActive(false);
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace game {
+
 class ObjectPooler : public engine::Component {
 public:
     struct Pool {
@@ -49,3 +51,5 @@ private:
 
     engine::Handle<engine::GameObject> textCanvas;
 };
+
+}  // namespace game

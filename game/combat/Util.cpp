@@ -9,7 +9,7 @@
 #include <ctime>
 #include <unordered_map>
 
-namespace Qiro {
+namespace game::Qiro {
 
 namespace {
 constexpr float kRadToDeg = 57.29578f;
@@ -108,4 +108,4 @@ void Util::DelayedCall(float delay, std::function<void()> action) {
 
 std::vector<int> Util::ConvertSecontToSecMin(int sec) const { return {sec % 60, sec / 60}; }
 
-}  // namespace Qiro
+}  // namespace game::Qiro

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace Qiro {
+namespace game::Qiro {
 
 class Util : public engine::Component {
 public:
@@ -45,4 +45,4 @@ public:
     std::vector<int> ConvertSecontToSecMin(int sec) const;
 };
 
-}  // namespace Qiro
+}  // namespace game::Qiro

@@ -1,5 +1,7 @@
 #include "game/enemies/CharacterAni.h"
 
+namespace game {
+
 // A character without an animator (or whose animator is gone) ignores every call but AniInit,
 // which looks for one again.
 
@@ -131,3 +133,5 @@ void CharacterAni::MinigunIdle() {
     ani->SetInteger("WeaponType_int", int(WeaponType::MiniGun));
     ani->SetBool("Shoot_b", false);
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 
+namespace game {
+
 class CharacterAni : public engine::Component {
 public:
     enum class WeaponType {
@@ -15,6 +17,10 @@ public:
         None = 0, CrossArm = 1, HandOnHips = 2, CheckWatch = 3, SexyDance = 4, Smoking = 5, Salute = 6,
         WipeMouth = 7, LeaningAgainstWall = 8, SittingOnGround = 9
     };
+
+    /// The controller file of that layout, relative to the content folder: what a character's
+    /// animator names.
+    static constexpr const char* kController = "anim/character.json";
 
     /// The animator on this object, taken at creation (and again by AniInit when lost).
     engine::Handle<engine::Animator> ani;
@@ -64,3 +70,5 @@ private:
     /// Rebinds the animator: its default state with default parameter values.
     void ResetAnimator();
 };
+
+}  // namespace game

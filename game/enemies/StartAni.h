@@ -4,6 +4,8 @@
 #include "engine/core/Component.h"
 #include "game/enemies/CharacterAni.h"
 
+namespace game {
+
 class StartAni : public engine::Component {
 public:
     engine::Handle<CharacterAni> ani;
@@ -12,3 +14,5 @@ public:
 
     static void Fields(engine::FieldTable<StartAni>& t) { t.Add("ani", &StartAni::ani); }
 };
+
+}  // namespace game

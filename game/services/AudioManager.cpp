@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace game {
+
 void AudioManager::Awake() {
     if (instance && instance.Get() != this) {
         engine::Object::Destroy(&gameObject());
@@ -86,3 +88,5 @@ void AudioManager::SoundMute(bool mute) {
 bool AudioManager::GetMuteStatus() const {
     return gameObject().ChildCount() > 0 && gameObject().GetChild(0)->ActiveInHierarchy();
 }
+
+}  // namespace game

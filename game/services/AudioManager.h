@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace game {
+
 class AudioManager : public engine::Component {
 public:
     enum class EffectClips {
@@ -86,3 +88,5 @@ public:
             .Method("SoundMute", &AudioManager::SoundMute);
     }
 };
+
+}  // namespace game

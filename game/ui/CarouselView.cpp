@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 
+namespace game {
+
 using namespace engine;
 
 void CarouselView::OnEnable() { Time::SetTimeScale(0); }
@@ -61,3 +63,5 @@ void CarouselView::CheckLimit() {
 }
 
 void CarouselView::Back() { gameObject().SetActive(false); }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace game {
+
 class CarouselView final : public engine::Component {
 public:
     std::vector<engine::Handle<engine::RectTransform>> items;
@@ -54,3 +56,5 @@ public:
     void Update() override;
     void OnDisable() override;
 };
+
+}  // namespace game

@@ -1,4 +1,6 @@
+#include "app/runner/ContentFolder.h"
 #include "app/runner/HeadlessRunner.h"
+#include "engine/core/Application.h"
 #include "engine/scene/JsonValue.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,43 @@ protected:
     fs::path dir;
     app::RunOptions options;
 };
+
+TEST_F(HeadlessRunner, TheContentFlagTellsWhereAScenesControllerIsFound) {
+    fs::create_directories(dir / "content" / "anim");
+    Write("content/anim/guard.json", R"({"states": [{"name": "Watch"}]})");
+    options.buildList = {Write("guard.json", R"({"objects": [{"name": "Guard",
+        "components": [{"type": "Animator", "controller": "anim/guard.json"}]}]})")};
+    options.scenarioFile = Write("look.json", R"({"frames": 2, "dump": {"objects": [{"path": "/Guard", "fields": ["animator"]}]}})");
+    const std::string content = (dir / "content").string();
+    const char* argv[] = {"firingline", "--content", content.c_str()};
+    bool headless = false;
+    std::string error;
+    ASSERT_TRUE(app::ParseCommandLine(3, const_cast<char**>(argv), options, headless, error)) << error;
+    EXPECT_EQ(options.contentFolder, content);
+
+    const std::string before = engine::Application::ContentFolder();
+    ASSERT_TRUE(app::RunHeadless(options).ok);
+    engine::Application::SetContentFolder(before);
+    const engine::Value dump = Dump();
+    const engine::Value& guard = *dump.Find("snapshots")->AsArray().back().Find("objects")->Find("/Guard");
+    EXPECT_EQ(guard.Find("animator")->Find("state")->AsString(), "Watch");
+}
+
+TEST_F(HeadlessRunner, ContentIsFoundBesideTheExecutableInTheBuildTreeAToolsFolderOrAnInstall) {
+    for (const char* folder : {"build/app/content", "prefix/share/firingline/content", "build/app/tools/x"})
+        fs::create_directories(dir / folder);
+    const std::pair<const char*, const char*> cases[] = {
+        {"build/app/firingline", "build/app/content"},
+        {"build/app/tools/audio_demo", "build/app/content"},
+        {"prefix/bin/firingline", "prefix/share/firingline/content"},
+        {"elsewhere/firingline", ""},
+    };
+    for (const auto& [executable, content] : cases) {
+        const std::string expected = *content ? (dir / content).string() : "";
+        EXPECT_EQ(app::FindContentFolder(dir / executable), expected) << executable;
+    }
+    EXPECT_EQ(app::ExecutablePath("whatever"), fs::canonical("/proc/self/exe"));
+}
 
 TEST_F(HeadlessRunner, TheDemoScenarioFreezesTimeAndReturnsThePoolAsScripted) {
     options.scenarioFile = std::string(FL_SOURCE_DIR) + "/content/scenarios/demo.json";

@@ -9,6 +9,6 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     engine::RegisterEngineTypes();
-    RegisterGameTypes();
+    game::RegisterGameTypes();
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,20 @@
+#include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/scene/JsonValue.h"
 #include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/engine/store/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 using engine::AnimatorController;
+using engine::GameObject;
 
 namespace {
 
@@ -48,57 +58,43 @@ TEST(AnimatorControllerFile, AMissingFileIsAnErrorNamingThePath) {
     EXPECT_NE(error.find("no-such-controller.json"), std::string::npos) << error;
 }
 
-TEST(CharacterController, DefinesEveryParameterOfTheCharacterDriverWithItsKind) {
+TEST(AnimatorControllerFile, RelativePathsStartAtTheContentFolderSetAtRunTime) {
+    test::TempFolder first("fl_content"), second("fl_content");
+    std::filesystem::create_directories(first.File("anim"));
+    std::filesystem::create_directories(second.File("anim"));
+    test::TempFolder::WriteAll(first.File("anim/guard.json"), R"({"states": [{"name": "Watch"}]})");
+    test::TempFolder::WriteAll(second.File("anim/guard.json"), R"({"states": [{"name": "Sleep"}]})");
+    const std::string before = engine::Application::ContentFolder();
+
+    engine::Engine engine;
+    engine::Application::SetContentFolder(first.Path());
+    GameObject* guard = GameObject::Create("guard");
+    guard->SetActive(false);
+    auto* animator = guard->AddComponent<engine::Animator>();
+    animator->controller = "anim/guard.json";
+    guard->SetActive(true);
+    EXPECT_EQ(animator->CurrentStateName(), "Watch");
+
+    engine::Application::SetContentFolder(second.Path() + "/");
     std::string error;
-    auto c = AnimatorController::Load("anim/character.json", error);
-    ASSERT_TRUE(c) << error;
-    using T = AnimatorController::ParameterType;
-    const std::pair<const char*, T> expected[] = {
-        {"WeaponType_int", T::Int}, {"Animation_int", T::Int}, {"Speed_f", T::Float},   {"Shoot_b", T::Bool},
-        {"FullAuto_b", T::Bool},    {"Reload_b", T::Bool},     {"Death_b", T::Bool},    {"DeathType_int", T::Int},
-        {"Crouch_b", T::Bool},      {"defend", T::Bool},       {"shoot", T::Trigger},   {"reload", T::Trigger},
-        {"damage", T::Trigger},     {"meleeAttack1", T::Trigger},
-    };
-    for (const auto& [name, type] : expected) {
-        const int i = c->FindParameter(name);
-        ASSERT_GE(i, 0) << name;
-        EXPECT_EQ(c->Parameters()[size_t(i)].type, type) << name;
-        EXPECT_EQ(c->Parameters()[size_t(i)].defaultValue, 0) << name;
-    }
-    EXPECT_EQ(AnimatorController::Load("anim/character.json", error), c) << "one shared copy per file";
+    auto other = AnimatorController::Load("anim/guard.json", error);
+    ASSERT_TRUE(other) << error;
+    EXPECT_EQ(other->States()[0].name, "Sleep") << "another folder, another file";
+    auto absolute = AnimatorController::Load(first.File("anim/guard.json"), error);
+    ASSERT_TRUE(absolute) << error;
+    EXPECT_EQ(absolute->States()[0].name, "Watch") << "an absolute path ignores the folder";
+    engine::Application::SetContentFolder(before);
 }
 
-TEST(CharacterController, FiringClipsShootOncePerLoopAndEndAfterTheShotWhileTheStrikeLandsMidSwing) {
-    std::string error;
-    auto c = AnimatorController::Load("anim/character.json", error);
-    ASSERT_TRUE(c) << error;
-    int firingLoops = 0;
-    for (const auto& clip : c->Clips()) {
-        std::vector<float> shoot, endShoot;
-        for (const auto& e : clip.events) {
-            if (e.name == "Shoot") shoot.push_back(e.time);
-            if (e.name == "EndShoot") endShoot.push_back(e.time);
-        }
-        if (endShoot.empty()) continue;
-        ++firingLoops;
-        // A volley counts "Shoot" events and ends on the "EndShoot" after the last of them,
-        // so each pass of a firing loop has exactly one of each, the shot first.
-        EXPECT_TRUE(clip.loop) << clip.name;
-        ASSERT_EQ(shoot.size(), 1u) << clip.name;
-        ASSERT_EQ(endShoot.size(), 1u) << clip.name;
-        EXPECT_GT(shoot[0], 0.0f) << clip.name;
-        EXPECT_LT(shoot[0], endShoot[0]) << clip.name;
-        EXPECT_LT(endShoot[0], clip.length) << clip.name;
-    }
-    EXPECT_GE(firingLoops, 3) << "hand gun, rifle and sub-machine-gun volleys";
-
-    const int strike = c->FindClip("MeleeAttack1");
-    ASSERT_GE(strike, 0);
-    const auto& clip = c->Clips()[size_t(strike)];
-    ASSERT_EQ(clip.events.size(), 1u);
-    EXPECT_EQ(clip.events[0].name, "attack");
-    EXPECT_GT(clip.events[0].time, 0.25f * clip.length);
-    EXPECT_LT(clip.events[0].time, 0.75f * clip.length);
+TEST(AnimatorControllerFile, AnAnimatorNamingNoControllerLoadsNothingAndSaysNothing) {
+    engine::Engine engine;
+    std::vector<std::string> lines;
+    auto previous = engine::Log::SetSink([&](engine::Log::Level, std::string_view line) { lines.emplace_back(line); });
+    auto* animator = GameObject::Create("prop")->AddComponent<engine::Animator>();
+    engine.Step(0.1f);
+    engine::Log::SetSink(previous);
+    EXPECT_EQ(animator->Controller(), nullptr);
+    EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
 }  // namespace

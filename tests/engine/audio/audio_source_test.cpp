@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace engine;
@@ -188,12 +189,17 @@ TEST_F(AudioSourceTest, GroupVolumesInDecibelsScaleWhatIsRoutedThroughThem) {
 }
 
 TEST_F(AudioSourceTest, SceneFilesWirePlayersToGroupsAndClipsByName) {
+    auto made = std::make_shared<int>(0);  // the library keeps the generator past this test
+    AudioClipLibrary::AddGenerator("test/hum", [made] {
+        ++*made;
+        return AudioClip::FromFloat("test/hum", 48000, 2, std::vector<float>(9600, 0.4f));
+    });
     const char* text = R"({ "objects": [
       { "name": "Mixer", "components": [ { "type": "AudioMixer",
           "exposedParameters": [ { "name": "Sound", "group": "/Mixer/Master/Music" } ] } ],
         "children": [ { "name": "Master", "components": [ { "type": "AudioMixerGroup", "volume": -6.0206 } ],
           "children": [ { "name": "Music", "components": [ { "type": "AudioMixerGroup" } ] } ] } ] },
-      { "name": "Player", "components": [ { "type": "AudioSource", "clip": "synth/music_loop", "loop": true,
+      { "name": "Player", "components": [ { "type": "AudioSource", "clip": "test/hum", "loop": true,
           "volume": 0.5, "playOnAwake": true, "outputAudioMixerGroup": "/Mixer/Master/Music" } ] } ] })";
     std::string error;
     Value document = ParseJson(text, error);
@@ -203,7 +209,8 @@ TEST_F(AudioSourceTest, SceneFilesWirePlayersToGroupsAndClipsByName) {
     auto* source = GameObject::Find("/Player")->GetComponent<AudioSource>();
     auto* music = GameObject::Find("/Mixer/Master/Music")->GetComponent<AudioMixerGroup>();
     ASSERT_TRUE(source && music);
-    EXPECT_EQ(source->Clip(), AudioClipLibrary::Find("synth/music_loop"));
+    EXPECT_EQ(source->Clip(), AudioClipLibrary::Find("test/hum"));
+    EXPECT_EQ(*made, 1) << "a generated clip is made on first use and kept";
     EXPECT_EQ(source->OutputAudioMixerGroup(), music);
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_TRUE(source->Loop());
@@ -217,8 +224,8 @@ TEST_F(AudioSourceTest, SceneFilesWirePlayersToGroupsAndClipsByName) {
     EXPECT_EQ(music->Volume(), -3.0f);
 
     std::string bad = text;
-    bad.replace(bad.find("synth/music_loop"), 16, "synth/no_such");
+    bad.replace(bad.find("test/hum"), 8, "test/no_such");
     Value badDocument = ParseJson(bad, error);
     EXPECT_FALSE(SceneLoader::LoadDocument(engine.ActiveScene(), badDocument, "bad.json", error));
-    EXPECT_NE(error.find("synth/no_such"), std::string::npos) << error;
+    EXPECT_NE(error.find("test/no_such"), std::string::npos) << error;
 }

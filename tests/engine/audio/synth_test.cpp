@@ -1,138 +1,72 @@
-#include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/Synth.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <vector>
 
-using engine::AudioClipPtr;
-using engine::Synth;
+namespace synth = engine::synth;
 
 namespace {
 
-/// What makes two sounds tell apart: how long they last, how bright they are and how their
-/// loudness moves over time.
-struct Character {
-    double seconds = 0;
-    double brightness = 0;         // RMS of the first difference over RMS: rises with pitch and hiss
-    std::vector<double> envelope;  // RMS per 10 ms of the left channel
-    size_t peakFrame = 0;
-};
+constexpr int kRate = 8000;
 
-Character Describe(const engine::AudioClip& clip) {
-    Character c;
-    c.seconds = clip.Length();
+/// The largest magnitude of channel `ch` over frames [from, to) of an interleaved clip.
+float Loudest(const engine::AudioClip& clip, int ch, double from, double to) {
     const auto& s = clip.Samples();
     const size_t step = size_t(clip.Channels());
-    const size_t window = size_t(clip.SampleRate() / 100);
-    double energy = 0, diff = 0, windowEnergy = 0, peak = 0;
-    for (size_t f = 0; f < clip.Frames(); ++f) {
-        const double x = s[f * step];
-        energy += x * x;
-        if (f > 0) diff += (x - s[(f - 1) * step]) * (x - s[(f - 1) * step]);
-        windowEnergy += x * x;
-        if (std::fabs(x) > peak) {
-            peak = std::fabs(x);
-            c.peakFrame = f;
-        }
-        if ((f + 1) % window == 0) {
-            c.envelope.push_back(std::sqrt(windowEnergy / double(window)));
-            windowEnergy = 0;
-        }
-    }
-    c.brightness = std::sqrt(diff / std::max(energy, 1e-12));
-    return c;
-}
-
-/// Correlation of two loudness curves over the longer one (the shorter padded with silence).
-double EnvelopeLikeness(const std::vector<double>& a, const std::vector<double>& b) {
-    const size_t n = std::max(a.size(), b.size());
-    double ab = 0, aa = 0, bb = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
-        ab += x * y;
-        aa += x * x;
-        bb += y * y;
-    }
-    return ab / std::sqrt(std::max(aa * bb, 1e-24));
-}
-
-std::vector<Synth::Sound> AllSounds() {
-    std::vector<Synth::Sound> all;
-    for (int i = 0; i < int(Synth::Sound::Count); ++i) all.push_back(Synth::Sound(i));
-    return all;
+    float most = 0;
+    for (size_t f = size_t(from * clip.SampleRate()); f < std::min(clip.Frames(), size_t(to * clip.SampleRate())); ++f)
+        most = std::max(most, std::fabs(s[f * step + size_t(ch)]));
+    return most;
 }
 
 }  // namespace
 
-TEST(Synth, EverySoundIsAudibleWithinFullScaleAndStartsAndEndsWithoutAClick) {
-    for (Synth::Sound sound : AllSounds()) {
-        const std::string name = Synth::Name(sound);
-        SCOPED_TRACE(name);
-        AudioClipPtr clip = engine::AudioClipLibrary::Find(name);
-        ASSERT_TRUE(clip);
-        EXPECT_EQ(clip->Name(), name);
-        EXPECT_GT(clip->Peak(), 0.3f);
-        EXPECT_LE(clip->Peak(), 0.96f) << "headroom for several sounds at once";
-        EXPECT_GT(clip->Length(), 0.1);
-        EXPECT_LT(clip->Length(), sound == Synth::Sound::MusicLoop ? 30.0 : 3.0);
-        const auto& s = clip->Samples();
-        for (float x : s) ASSERT_TRUE(std::isfinite(x));
-        if (sound == Synth::Sound::MusicLoop) continue;  // a loop's ends meet each other instead
-        EXPECT_LT(std::fabs(s.front()), 0.05f);
-        EXPECT_LT(std::fabs(s.back()), 1e-3f);
+TEST(Synth, FinishScalesToThePeakWithOrWithoutDriveAndEndsATrackInSilence) {
+    for (float drive : {0.0f, 3.0f}) {
+        SCOPED_TRACE(drive);
+        synth::Track t(kRate, 0.5, false);
+        Play(t, synth::Note{.length = 0.5, .f0 = 200, .f1 = 200, .wave = synth::Wave::Saw, .decay = 0.2f});
+        engine::AudioClipPtr clip = Finish(t, "test/saw", 0.5f, drive);
+        EXPECT_EQ(clip->Name(), "test/saw");
+        EXPECT_EQ(clip->SampleRate(), kRate);
+        EXPECT_EQ(clip->Channels(), 1);
+        EXPECT_EQ(clip->Frames(), size_t(kRate / 2));
+        EXPECT_NEAR(clip->Peak(), 0.5f, 1e-6f);
+        EXPECT_EQ(clip->Samples().back(), 0.0f);
     }
 }
 
-TEST(Synth, NoTwoSoundsShareTheirCharacter) {
-    std::vector<Character> all;
-    for (Synth::Sound sound : AllSounds()) all.push_back(Describe(*Synth::Make(sound)));
-    for (size_t i = 0; i < all.size(); ++i) {
-        for (size_t j = i + 1; j < all.size(); ++j) {
-            const Character &a = all[i], &b = all[j];
-            const bool length = std::fabs(std::log(a.seconds / b.seconds)) > 0.08;
-            const bool colour = std::fabs(std::log(a.brightness / b.brightness)) > 0.15;
-            const bool shape = EnvelopeLikeness(a.envelope, b.envelope) < 0.9;
-            EXPECT_TRUE(length || colour || shape)
-                << Synth::Name(Synth::Sound(i)) << " and " << Synth::Name(Synth::Sound(j)) << " sound alike";
+TEST(Synth, AWrappingTrackCarriesWhatRunsPastItsEndToItsStartAndPanPicksTheSide) {
+    for (bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        synth::Track t(kRate, 1.0, true, wrap);
+        Play(t, synth::Note{.start = 0.9, .length = 0.3, .f0 = 300, .f1 = 300, .pan = -1});
+        engine::AudioClipPtr clip = Finish(t, "test/tail", 0.8f, 0);
+        EXPECT_EQ(clip->Channels(), 2);
+        EXPECT_GT(Loudest(*clip, 0, 0.9, 1.0), 0.5f);
+        EXPECT_EQ(Loudest(*clip, 1, 0, 1), 0.0f) << "hard left leaves the right side silent";
+        if (wrap) {
+            EXPECT_GT(Loudest(*clip, 0, 0.0, 0.19), 0.5f) << "the note's last 0.2 s open the loop";
+        } else {
+            EXPECT_EQ(Loudest(*clip, 0, 0.0, 0.9), 0.0f);
         }
     }
 }
 
-TEST(Synth, GunShotsHitAtOnceAndTheRapidFireOneIsTheShortest) {
-    const Synth::Sound shots[] = {Synth::Sound::PistolShot, Synth::Sound::ShotgunShot, Synth::Sound::RifleShot,
-                                  Synth::Sound::SmgShot, Synth::Sound::RocketLaunch, Synth::Sound::EnemyShot};
-    for (Synth::Sound shot : shots) {
-        AudioClipPtr clip = Synth::Make(shot);
-        EXPECT_LT(Describe(*clip).peakFrame, size_t(clip->SampleRate() / 100)) << Synth::Name(shot);
-        if (shot != Synth::Sound::SmgShot) EXPECT_LT(Synth::Make(Synth::Sound::SmgShot)->Length(), clip->Length());
-    }
-}
+TEST(Synth, NoiseRepeatsWithItsSeedAndAnEchoRepeatsTheSoundLater) {
+    auto hit = [](uint32_t seed, bool echo) {
+        synth::Track t(kRate, 0.4, false);
+        Play(t, synth::Hit{.length = 0.05, .seed = seed});
+        if (echo) Echo(t, 0.2, 0.5f, 2000);
+        return Finish(t, "test/hit", 0.9f, 0);
+    };
+    EXPECT_EQ(hit(7, false)->Samples(), hit(7, false)->Samples());
+    EXPECT_NE(hit(7, false)->Samples(), hit(8, false)->Samples());
 
-TEST(Synth, MakesTheSameSamplesEveryTime) {
-    for (Synth::Sound sound : {Synth::Sound::ShotgunShot, Synth::Sound::FinishSting, Synth::Sound::MusicLoop})
-        EXPECT_EQ(Synth::Make(sound)->Samples(), Synth::Make(sound)->Samples()) << Synth::Name(sound);
-}
-
-TEST(Synth, TheMusicLoopIsStereoAndItsEndRunsIntoItsStartWithoutAStep) {
-    AudioClipPtr music = engine::AudioClipLibrary::Find("synth/music_loop");
-    ASSERT_TRUE(music);
-    EXPECT_EQ(music->Channels(), 2);
-    EXPECT_EQ(music->SampleRate(), Synth::kMusicRate);
-    const auto& s = music->Samples();
-    const size_t frames = music->Frames();
-    bool sidesDiffer = false;
-    double largestStep = 0;
-    for (size_t f = 1; f < frames; ++f) {
-        sidesDiffer = sidesDiffer || std::fabs(s[2 * f] - s[2 * f + 1]) > 0.01f;
-        largestStep = std::max(largestStep, double(std::fabs(s[2 * f] - s[2 * (f - 1)])));
-    }
-    EXPECT_TRUE(sidesDiffer);
-    for (size_t ch = 0; ch < 2; ++ch) {
-        const double wrap = std::fabs(s[ch] - s[2 * (frames - 1) + ch]);
-        EXPECT_LT(wrap, 0.02) << "channel " << ch << " (largest step inside the loop " << largestStep << ")";
-    }
+    EXPECT_EQ(Loudest(*hit(7, false), 0, 0.2, 0.25), 0.0f);
+    EXPECT_GT(Loudest(*hit(7, true), 0, 0.2, 0.25), 0.1f);
+    EXPECT_EQ(Loudest(*hit(7, true), 0, 0.05, 0.2), 0.0f) << "silence between the sound and its echo";
 }

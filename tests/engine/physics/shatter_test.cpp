@@ -21,10 +21,10 @@ public:
     }
 };
 
-std::vector<GameObject*> Fragments() {
+std::vector<GameObject*> Tagged(std::string_view tag) {
     std::vector<GameObject*> out;
     for (engine::Transform* t : engine::Engine::Get().ActiveScene().Roots())
-        if (t->gameObject().CompareTag("Fragment")) out.push_back(&t->gameObject());
+        if (t->gameObject().CompareTag(tag)) out.push_back(&t->gameObject());
     return out;
 }
 
@@ -38,6 +38,7 @@ TEST_F(PhysicsTest, ShatteringReplacesAnObjectByFlyingPiecesThatClearAwayLater) 
 
     engine::ShatterSettings settings;
     settings.lifetime = 1;
+    settings.tag = "Shard";
     int pieces = engine::MeshShatter::Shatter(*crate, settings);
     EXPECT_EQ(pieces, 8) << "a cube's twelve triangles fall into the eight octants";
     EXPECT_EQ(hook->heard, 1);
@@ -45,8 +46,8 @@ TEST_F(PhysicsTest, ShatteringReplacesAnObjectByFlyingPiecesThatClearAwayLater) 
     EXPECT_FALSE(crate->GetComponent<engine::BoxCollider>()->Enabled());
     EXPECT_EQ(engine::MeshShatter::Shatter(*crate), 0) << "an object goes to pieces once";
 
-    auto fragments = Fragments();
-    ASSERT_EQ(fragments.size(), 8u);
+    auto fragments = Tagged("Shard");
+    ASSERT_EQ(fragments.size(), 8u) << "every piece carries the caller's tag";
     for (GameObject* f : fragments) {
         EXPECT_NE(f->GetComponent<engine::MeshFilter>()->GetMesh(), nullptr);
         EXPECT_EQ(f->GetComponent<engine::MeshRenderer>()->Color(), glm::vec4(1, 0, 0, 1));
@@ -57,7 +58,7 @@ TEST_F(PhysicsTest, ShatteringReplacesAnObjectByFlyingPiecesThatClearAwayLater) 
     Steps(1);
     EXPECT_FALSE(handle) << "the shattered object is gone at the end of the frame";
     Steps(60);
-    EXPECT_TRUE(Fragments().empty());
+    EXPECT_TRUE(Tagged("Shard").empty());
 }
 
 TEST_F(PhysicsTest, PiecesOfAnObjectUnderAScaledParentKeepItsSizeAndPlace) {
@@ -74,7 +75,8 @@ TEST_F(PhysicsTest, PiecesOfAnObjectUnderAScaledParentKeepItsSizeAndPlace) {
     int pieces = 0;
     for (int i = 0; i < stage->transform.ChildCount(); ++i) {
         GameObject& piece = stage->transform.GetChild(i)->gameObject();
-        if (!piece.CompareTag("Fragment")) continue;
+        if (piece.name != "crate piece") continue;
+        EXPECT_TRUE(piece.CompareTag("Untagged")) << "no tag asked for: a new object's default";
         ++pieces;
         for (const glm::vec3& v : piece.GetComponent<engine::MeshFilter>()->GetMesh()->vertices) {
             lo = glm::min(lo, piece.transform.TransformPoint(v));

@@ -50,7 +50,7 @@ Value Parse(const std::string& text) {
 const char* kGood = R"({
   "templates": [ { "name": "Decal", "tag": "Fx", "components": [ { "type": "Hearts", "prefab": "#Decal" } ] } ],
   "objects": [
-    { "name": "Canvas", "layer": "UI", "position": [1, 2, 3], "rotation": [0, 90, 0],
+    { "name": "Canvas", "layer": "Ignore Raycast", "position": [1, 2, 3], "rotation": [0, 90, 0],
       "children": [
         { "name": "Hearts", "components": [ { "type": "Hearts", "fullHp": 10, "mode": 1, "offset": [0, 1, 0],
             "icons": ["/Canvas/Icon", "/Canvas"], "twin": "/Canvas/Icon", "prefab": "#Decal",
@@ -67,7 +67,7 @@ TEST(SceneLoader, BuildsObjectsComponentsAndReferencesFromTheFile) {
     ASSERT_TRUE(SceneLoader::LoadDocument(engine.ActiveScene(), Parse(kGood), "good.json", error)) << error;
     GameObject* canvas = GameObject::Find("/Canvas");
     ASSERT_NE(canvas, nullptr);
-    EXPECT_EQ(canvas->layer, 5);
+    EXPECT_EQ(canvas->layer, 2);
     EXPECT_EQ(canvas->transform.Position(), glm::vec3(1, 2, 3));
     auto* hearts = GameObject::Find("/Canvas/Hearts")->GetComponent<Hearts>();
     GameObject* icon = GameObject::Find("/Canvas/Icon");

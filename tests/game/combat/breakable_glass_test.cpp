@@ -23,6 +23,10 @@
 #include <limits>
 
 using engine::GameObject;
+using game::BreakableSurface;
+using game::DelaunayTriangulation;
+using game::GlassGeometry;
+using game::MeshFader;
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 using engine::Engine;
 using engine::GameObject;
+using game::ObjectPooler;
 
 namespace {
 

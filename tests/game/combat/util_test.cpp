@@ -6,7 +6,7 @@
 
 using engine::Engine;
 using engine::GameObject;
-using Qiro::Util;
+using game::Qiro::Util;
 
 namespace {
 

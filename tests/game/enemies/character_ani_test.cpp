@@ -1,4 +1,5 @@
 #include "engine/anim/Animator.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/JsonValue.h"
@@ -15,6 +16,8 @@
 using engine::Animator;
 using engine::Engine;
 using engine::GameObject;
+using game::CharacterAni;
+using game::StartAni;
 using Journal = std::vector<std::string>;
 using W = CharacterAni::WeaponType;
 using A = CharacterAni::AniType;
@@ -46,12 +49,23 @@ public:
     }
 };
 
+/// Characters read the game's controller from the source tree's content folder.
+class ContentFolder {
+public:
+    ContentFolder() { engine::Application::SetContentFolder(std::string(FL_SOURCE_DIR) + "/content"); }
+    ~ContentFolder() { engine::Application::SetContentFolder(before_); }
+
+private:
+    std::string before_ = engine::Application::ContentFolder();
+};
+
 class CharacterAniTest : public ::testing::Test {
 protected:
     void SetUp() override {
         character = GameObject::Create("Enemy");
         character->SetActive(false);
         animator = character->AddComponent<Animator>();
+        animator->controller = CharacterAni::kController;
         ani = character->AddComponent<CharacterAni>();
         Record(*animator, journal);
         character->SetActive(true);
@@ -59,6 +73,7 @@ protected:
     void Play(float seconds) {
         for (int i = 0, n = int(seconds * 60 + 0.5f); i < n; ++i) engine.Step(1.0f / 60);
     }
+    ContentFolder content;
     Engine engine;
     GameObject* character = nullptr;
     Animator* animator = nullptr;
@@ -174,6 +189,7 @@ TEST_F(CharacterAniTest, AniInitFetchesALostControllerAgainWhereOtherCallsDoNoth
     driver->ShootWeapon(W::HandGun);
     driver->Die();  // nothing to drive: ignored
     auto* lateAnimator = late->AddComponent<Animator>();
+    lateAnimator->controller = CharacterAni::kController;
     driver->AniInit();
     ASSERT_EQ(driver->ani.Get(), lateAnimator);
     EXPECT_EQ(lateAnimator->GetInteger("WeaponType_int"), 1);
@@ -276,9 +292,10 @@ TEST_F(CharacterAniTest, AMeleeStrikeRaisesAttackOnceAndReturnsToTheArmedIdle) {
 }
 
 TEST(CharacterAniScene, AScenePutsTheDriverAndItsStarterTogetherByName) {
+    ContentFolder content;
     Engine engine;
     const char* scene = R"({"objects": [
-        {"name": "Boss", "components": [{"type": "Animator"}, {"type": "CharacterAni"}]},
+        {"name": "Boss", "components": [{"type": "Animator", "controller": "anim/character.json"}, {"type": "CharacterAni"}]},
         {"name": "Starter", "components": [{"type": "StartAni", "ani": "/Boss"}]}]})";
     std::string error;
     engine::Value doc = engine::ParseJson(scene, error);

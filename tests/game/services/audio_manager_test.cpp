@@ -1,4 +1,5 @@
 #include "game/services/AudioManager.h"
+#include "game/services/GameSounds.h"
 
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioSystem.h"
@@ -13,6 +14,7 @@ using engine::AudioClip;
 using engine::AudioClipPtr;
 using engine::AudioSource;
 using engine::GameObject;
+using game::AudioManager;
 using Effect = AudioManager::EffectClips;
 
 namespace {
@@ -224,6 +226,7 @@ TEST_F(AudioManagerTest, ASecondManagerRemovesItselfAndTheInstanceEmptiesWithThe
 
 TEST(AudioManagerScene, TheSceneFilePlaysEveryEffectAudiblyThroughTheMixer) {
     engine::Engine engine;
+    game::RegisterGameSounds();
     std::string error;
     ASSERT_TRUE(engine::SceneLoader::LoadFile(engine.ActiveScene(), std::string(FL_SOURCE_DIR) + "/content/scenes/audio_demo.json", error))
         << error;

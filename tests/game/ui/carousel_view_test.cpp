@@ -12,6 +12,7 @@
 #include <cmath>
 
 using namespace engine;
+using game::CarouselView;
 
 namespace {
 
