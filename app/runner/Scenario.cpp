@@ -1,5 +1,6 @@
 #include "app/runner/Scenario.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -91,7 +92,7 @@ bool LoadSceneStep(const Value& step, std::string& error) {
 }
 
 bool QuitStep(const Value&, std::string&) {
-    engine::Engine::Get().RequestQuit();
+    engine::Application::Quit();
     return true;
 }
 

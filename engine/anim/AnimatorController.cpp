@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/JsonValue.h"
@@ -148,20 +149,24 @@ std::string& ContentRootStorage() {
     return root;
 }
 
-std::map<std::string, std::shared_ptr<const AnimatorController>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
-    return cache;
+/// The running engine's cache; null with no engine, when nothing is kept.
+std::map<std::string, std::shared_ptr<const AnimatorController>>* Cache() {
+    return Engine::Exists() ? &Engine::Get().GetSystem<AnimationSystem>().Controllers() : nullptr;
 }
 
 }  // namespace
 
 const std::string& AnimatorController::ContentRoot() { return ContentRootStorage(); }
 void AnimatorController::SetContentRoot(std::string root) { ContentRootStorage() = std::move(root); }
-void AnimatorController::ClearCache() { Cache().clear(); }
+void AnimatorController::ClearCache() {
+    if (auto* cache = Cache()) cache->clear();
+}
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path, std::string& error) {
     const std::string full = !path.empty() && path[0] == '/' ? path : ContentRoot() + "/" + path;
-    if (auto it = Cache().find(full); it != Cache().end()) return it->second;
+    auto* cache = Cache();
+    if (cache)
+        if (auto it = cache->find(full); it != cache->end()) return it->second;
     std::string text;
     if (!ReadTextFile(full, text, error)) return nullptr;
     Value document = ParseJson(text, error);
@@ -174,7 +179,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
         error = full + ": " + error;
         return nullptr;
     }
-    Cache()[full] = controller;
+    if (cache) (*cache)[full] = controller;
     return controller;
 }
 

@@ -71,8 +71,8 @@ public:
         bool canTransitionToSelf = false;
     };
 
-    /// The controller in `path` (relative paths start at ContentRoot()); cached by path. Null and
-    /// `error` on failure.
+    /// The controller in `path` (relative paths start at ContentRoot()); cached by path for the
+    /// running engine (with no engine, read afresh each time). Null and `error` on failure.
     static std::shared_ptr<const AnimatorController> Load(const std::string& path, std::string& error);
     /// Builds a controller from a parsed document (the file format); null and `error` on failure.
     static std::shared_ptr<const AnimatorController> FromValue(const Value& document, std::string name,
@@ -80,6 +80,7 @@ public:
     /// Where relative controller paths start: the source tree's content/ unless set.
     static const std::string& ContentRoot();
     static void SetContentRoot(std::string root);
+    /// Forgets the running engine's cached controllers.
     static void ClearCache();
 
     const std::string& Name() const { return name_; }

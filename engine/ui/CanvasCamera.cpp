@@ -13,7 +13,7 @@ const Camera* CameraFor(const GameObject* cameraObject) {
 }
 
 const bool kCameraHooks = [] {
-    Canvas::SetCameraHooks({
+    Canvas::SetDefaultCameraHooks({
         [](const GameObject* cameraObject, glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) {
             const Camera* camera = CameraFor(cameraObject);
             if (!camera || !camera->IsActiveAndEnabled()) return false;

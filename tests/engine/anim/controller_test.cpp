@@ -1,4 +1,5 @@
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Engine.h"
 #include "engine/scene/JsonValue.h"
 #include "tests/engine/anim/AnimTestSupport.h"
 
@@ -49,6 +50,7 @@ TEST(AnimatorControllerFile, AMissingFileIsAnErrorNamingThePath) {
 }
 
 TEST(CharacterController, DefinesEveryParameterOfTheCharacterDriverWithItsKind) {
+    engine::Engine engine;  // the engine keeps the loaded controllers
     std::string error;
     auto c = AnimatorController::Load("anim/character.json", error);
     ASSERT_TRUE(c) << error;
@@ -65,7 +67,7 @@ TEST(CharacterController, DefinesEveryParameterOfTheCharacterDriverWithItsKind) 
         EXPECT_EQ(c->Parameters()[size_t(i)].type, type) << name;
         EXPECT_EQ(c->Parameters()[size_t(i)].defaultValue, 0) << name;
     }
-    EXPECT_EQ(AnimatorController::Load("anim/character.json", error), c) << "one shared copy per file";
+    EXPECT_EQ(AnimatorController::Load("anim/character.json", error), c) << "one shared copy per file in a run";
 }
 
 TEST(CharacterController, FiringClipsShootOncePerLoopAndEndAfterTheShotWhileTheStrikeLandsMidSwing) {
