@@ -160,7 +160,7 @@ RunState::RunState()
     : time(Time::defaults_), screen(Screen::defaults_), application(Application::Defaults()),
       layers{Layers::Names()}, random(Random::Defaults()), log(Log::Defaults()) {
     assert(Time::state_ == &Time::defaults_ && "one run at a time");
-    time.deltaTime = time.unscaledDeltaTime = 0;
+    time.deltaTime = time.frameDeltaTime = time.unscaledDeltaTime = 0;
     time.gameTime = time.realTime = 0;
     time.frameCount = 0;
     time.inFixedStep = false;

@@ -6,9 +6,9 @@ void Time::BeginFrame(float realSeconds) {
     TimeState& s = *state_;
     ++s.frameCount;
     s.unscaledDeltaTime = realSeconds;
-    s.deltaTime = realSeconds * s.timeScale;
+    s.deltaTime = s.frameDeltaTime = realSeconds * s.timeScale;
     s.realTime += realSeconds;
-    s.gameTime += s.deltaTime;
+    s.gameTime += s.frameDeltaTime;
 }
 
 }  // namespace engine
