@@ -14,7 +14,7 @@ void RegisterGameLayers() {
         {L::Player, "Player"},               {L::HiddenObj, "HiddenObj"}, {L::Enemy, "Enemy"},
         {L::Glass, "Glass"},                 {L::Fragment, "Fragment"},   {L::Pickup, "Pickup"},
     };
-    for (const auto& n : names) engine::Layers::SetName(int(n.layer), n.name);
+    for (const auto& n : names) engine::Layers::SetDefaultName(int(n.layer), n.name);
 }
 
 }  // namespace game

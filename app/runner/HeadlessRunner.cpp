@@ -116,7 +116,7 @@ RunResult RunHeadless(const RunOptions& options) {
     for (int64_t frame = 1;; ++frame) {
         if (frames >= 0 && frame > frames) break;
         if (seconds >= 0 && engine::Time::RealTime() + 1e-9 >= seconds) break;
-        if (engine.QuitRequested() || engine::Application::QuitRequested()) break;
+        if (engine::Application::QuitRequested()) break;
         if (!scenario.RunDue(uint64_t(frame), engine::Time::RealTime(), snapshot, error)) return fail(error);
         engine.Step(options.frameTime);
         ++result.frames;

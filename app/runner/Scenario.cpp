@@ -3,6 +3,7 @@
 #include "app/runner/HeadlessRunner.h"
 #include "app/runner/NumberReader.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -103,7 +104,7 @@ bool LoadSceneStep(const Value& step, std::string& error) {
 }
 
 bool QuitStep(const Value&, std::string&) {
-    engine::Engine::Get().RequestQuit();
+    engine::Application::Quit();
     return true;
 }
 

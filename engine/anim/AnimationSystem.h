@@ -4,11 +4,15 @@
 
 #include "engine/core/Engine.h"
 
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
 
 class Animator;
+class AnimatorController;
 
 class AnimationSystem final : public EngineSystem {
 public:
@@ -18,7 +22,11 @@ public:
     void Remove(Animator& animator);
     size_t Count() const { return count_; }
 
+    /// The controllers this run has loaded, by file path: each file is read once per engine.
+    std::map<std::string, std::shared_ptr<const AnimatorController>>& Controllers() { return controllers_; }
+
 private:
+    std::map<std::string, std::shared_ptr<const AnimatorController>> controllers_;
     std::vector<Animator*> animators_;  // null where one was removed; compacted after the phase
     size_t count_ = 0;
     bool dirty_ = false;

@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
@@ -140,18 +141,22 @@ void SortByTime(std::vector<Key>& keys) {
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
 }
 
-std::map<std::string, std::shared_ptr<const AnimatorController>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
-    return cache;
+/// The running engine's cache; null with no engine, when nothing is kept.
+std::map<std::string, std::shared_ptr<const AnimatorController>>* Cache() {
+    return Engine::Exists() ? &Engine::Get().GetSystem<AnimationSystem>().Controllers() : nullptr;
 }
 
 }  // namespace
 
-void AnimatorController::ClearCache() { Cache().clear(); }
+void AnimatorController::ClearCache() {
+    if (auto* cache = Cache()) cache->clear();
+}
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path, std::string& error) {
     const std::string full = Application::ContentPath(path);
-    if (auto it = Cache().find(full); it != Cache().end()) return it->second;
+    auto* cache = Cache();
+    if (cache)
+        if (auto it = cache->find(full); it != cache->end()) return it->second;
     std::string text;
     if (!ReadTextFile(full, text, error)) return nullptr;
     Value document = ParseJson(text, error);
@@ -164,7 +169,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
         error = full + ": " + error;
         return nullptr;
     }
-    Cache()[full] = controller;
+    if (cache) (*cache)[full] = controller;
     return controller;
 }
 

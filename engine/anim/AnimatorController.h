@@ -72,12 +72,12 @@ public:
     };
 
     /// The controller in `path` (relative paths start at Application::ContentFolder()); cached by
-    /// full path. Null and
-    /// `error` on failure.
+    /// full path for the running engine (with no engine, read afresh each time). Null and `error` on failure.
     static std::shared_ptr<const AnimatorController> Load(const std::string& path, std::string& error);
     /// Builds a controller from a parsed document (the file format); null and `error` on failure.
     static std::shared_ptr<const AnimatorController> FromValue(const Value& document, std::string name,
                                                                std::string& error);
+    /// Forgets the running engine's cached controllers.
     static void ClearCache();
 
     const std::string& Name() const { return name_; }

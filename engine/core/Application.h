@@ -1,6 +1,6 @@
 #pragma once
 // Platform facts the game reads and sets: screen size, target frame rate, device language, quitting,
-// where the game's files are.
+// where the game's files are. Each engine keeps its own copy; see RunState.h.
 
 #include <cctype>
 #include <cstdlib>
@@ -9,33 +9,39 @@
 
 namespace engine {
 
+/// The screen's settings: each engine has its own (see RunState.h); the process defaults serve code
+/// that runs while no engine exists, and are what a new engine starts from.
+struct ScreenState {
+    int width = 1280, height = 720;
+    bool fullScreen = false;
+};
+
 class Screen {
 public:
-    static int Width() { return width_; }
-    static int Height() { return height_; }
+    static int Width() { return state_->width; }
+    static int Height() { return state_->height; }
     /// Asks for a resolution; the platform applies it (a window resizes, headless just records it).
-    static void SetResolution(int width, int height, bool fullScreen = false) {
-        width_ = width;
-        height_ = height;
-        fullScreen_ = fullScreen;
-    }
-    static bool FullScreen() { return fullScreen_; }
+    static void SetResolution(int width, int height, bool fullScreen = false) { *state_ = {width, height, fullScreen}; }
+    static bool FullScreen() { return state_->fullScreen; }
 
 private:
-    static inline int width_ = 1280, height_ = 720;
-    static inline bool fullScreen_ = false;
+    friend struct RunState;
+    static constinit inline ScreenState defaults_{};
+    static constinit inline ScreenState* state_ = &defaults_;
 };
+
+struct ApplicationState;
 
 class Application {
 public:
     enum class Language { Korean, English, Japanese, Other };
 
-    static int TargetFrameRate() { return targetFrameRate_; }
-    static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int fps);
     /// The device language: the locale the game starts under, unless the platform or the
     /// --language flag says otherwise.
-    static Language SystemLanguage() { return language_; }
-    static void SetSystemLanguage(Language language) { language_ = language; }
+    static Language SystemLanguage();
+    static void SetSystemLanguage(Language language);
     /// Reads a locale or flag value: "ko", "ko_KR.UTF-8", "ko-KR", "Korean", "en", "ja", ...; any
     /// other language code gives Other. False (out unchanged) when the text names no language.
     static bool ParseLanguage(std::string_view name, Language& out) {
@@ -65,29 +71,58 @@ public:
         }
         return Language::English;
     }
-    /// Ends the frame loop after the current frame.
-    static void Quit() { quitRequested_ = true; }
-    static bool QuitRequested() { return quitRequested_; }
-    static void ResetQuit() { quitRequested_ = false; }
+    /// Ends the frame loop after the current frame. A request belongs to the running engine: the
+    /// next engine starts without one.
+    static void Quit();
+    static bool QuitRequested();
     /// Where the game keeps its save store and logs (XDG data home unless overridden).
-    static const std::string& DataPath() { return dataPath_; }
-    static void SetDataPath(std::string path) { dataPath_ = std::move(path); }
+    static const std::string& DataPath();
+    static void SetDataPath(std::string path);
     /// The folder of the game's content (scenes, scenarios, controllers), found at run time by the
     /// executable; empty, the default, means the working folder.
-    static const std::string& ContentFolder() { return contentFolder_; }
-    static void SetContentFolder(std::string folder) { contentFolder_ = std::move(folder); }
+    static const std::string& ContentFolder();
+    static void SetContentFolder(std::string folder);
     /// `path` under the content folder; an absolute path as it is.
-    static std::string ContentPath(std::string_view path) {
-        if ((!path.empty() && path[0] == '/') || contentFolder_.empty()) return std::string(path);
-        return contentFolder_ + (contentFolder_.back() == '/' ? "" : "/") + std::string(path);
-    }
+    static std::string ContentPath(std::string_view path);
 
 private:
-    static inline int targetFrameRate_ = 60;
-    static inline Language language_ = LanguageFromEnvironment();
-    static inline bool quitRequested_ = false;
-    static inline std::string dataPath_;
-    static inline std::string contentFolder_;
+    friend struct RunState;
+    static ApplicationState& Defaults();
+    static ApplicationState& Current() { return state_ ? *state_ : Defaults(); }
+    static inline ApplicationState* state_ = nullptr;  // null: the defaults
 };
+
+/// The application's settings and quit request, per engine like ScreenState.
+struct ApplicationState {
+    int targetFrameRate = 60;
+    Application::Language language = Application::Language::English;
+    std::string dataPath;
+    std::string contentFolder;
+    bool quitRequested = false;
+};
+
+inline ApplicationState& Application::Defaults() {
+    static ApplicationState defaults = [] {
+        ApplicationState s;
+        s.language = LanguageFromEnvironment();
+        return s;
+    }();
+    return defaults;
+}
+inline int Application::TargetFrameRate() { return Current().targetFrameRate; }
+inline void Application::SetTargetFrameRate(int fps) { Current().targetFrameRate = fps; }
+inline Application::Language Application::SystemLanguage() { return Current().language; }
+inline void Application::SetSystemLanguage(Language language) { Current().language = language; }
+inline void Application::Quit() { Current().quitRequested = true; }
+inline bool Application::QuitRequested() { return Current().quitRequested; }
+inline const std::string& Application::DataPath() { return Current().dataPath; }
+inline void Application::SetDataPath(std::string path) { Current().dataPath = std::move(path); }
+inline const std::string& Application::ContentFolder() { return Current().contentFolder; }
+inline void Application::SetContentFolder(std::string folder) { Current().contentFolder = std::move(folder); }
+inline std::string Application::ContentPath(std::string_view path) {
+    const std::string& folder = Current().contentFolder;
+    if ((!path.empty() && path[0] == '/') || folder.empty()) return std::string(path);
+    return folder + (folder.back() == '/' ? "" : "/") + std::string(path);
+}
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
@@ -14,7 +15,6 @@ namespace engine {
 Engine::Engine() {
     assert(current_ == nullptr && "one engine at a time");
     current_ = this;
-    Time::Reset();
     active_ = std::make_unique<Scene>("untitled", -1);
     persistent_ = std::make_unique<Scene>("persistent", -1);
     systems_.reserve(SystemList().size());
@@ -178,5 +178,37 @@ void Engine::Step(float realSeconds) {
     RunPhase(FramePhase::Render, Time::UnscaledDeltaTime());
     Time::EndFrame();
 }
+
+// The defaults' settings carry over; what a run produces (its clock, a quit request, the place in
+// the random sequence) starts afresh.
+RunState::RunState()
+    : time(Time::defaults_), screen(Screen::defaults_), application(Application::Defaults()),
+      layers{Layers::Names()}, random(Random::Defaults()), log(Log::Defaults()) {
+    assert(Time::state_ == &Time::defaults_ && "one run at a time");
+    time.deltaTime = time.frameDeltaTime = time.unscaledDeltaTime = 0;
+    time.gameTime = time.realTime = 0;
+    time.frameCount = 0;
+    time.inFixedStep = false;
+    application.quitRequested = false;
+    random.generator.seed(random.seed);
+    Time::state_ = &time;
+    Screen::state_ = &screen;
+    Application::state_ = &application;
+    Layers::state_ = &layers;
+    Random::state_ = &random;
+    Log::state_ = &log;
+}
+
+RunState::~RunState() {
+    Time::state_ = &Time::defaults_;
+    Screen::state_ = &Screen::defaults_;
+    Application::state_ = nullptr;
+    Layers::state_ = nullptr;
+    Random::state_ = nullptr;
+    Log::state_ = nullptr;
+}
+
+RunState* Engine::StartRun() { return new RunState; }
+void Engine::EndRun::operator()(RunState* run) const { delete run; }
 
 }  // namespace engine

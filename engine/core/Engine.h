@@ -40,6 +40,7 @@ namespace engine {
 
 class Component;
 class Object;
+struct RunState;
 class Scene;
 
 
@@ -105,14 +106,23 @@ public:
     /// Fixed steps a single frame may run at most; the rest of the backlog is dropped.
     int maxFixedStepsPerFrame = 8;
 
-    void RequestQuit() { quitRequested_ = true; }
-    bool QuitRequested() const { return quitRequested_; }
-
     // Component bookkeeping, used by Component and GameObject.
     void Track(Component& c);
     void Untrack(Component& c);
     void QueueDestroy(Object* object);
     size_t UpdateCount() const { return updateList_.size(); }
+
+public:
+    /// This run's state (RunState.h): what the static facades read and change while this engine exists.
+    RunState& Run() { return *run_; }
+
+private:
+    struct EndRun {
+        void operator()(RunState* run) const;
+    };
+    static RunState* StartRun();
+    // The first member: made before anything the engine builds, destroyed after all of it.
+    std::unique_ptr<RunState, EndRun> run_{StartRun()};
 
 private:
     void RunPhase(FramePhase phase, float dt);
@@ -145,7 +155,6 @@ private:
     std::vector<HandleId> destroyQueue_, destroying_;
     bool updateDirty_ = false, fixedDirty_ = false;
     float fixedAccumulator_ = 0;
-    bool quitRequested_ = false;
 };
 
 }  // namespace engine

@@ -18,16 +18,24 @@ std::array<std::string, Layers::kCount>& Layers::Names() {
 
 int Layers::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
-    const auto& names = Names();
+    const auto& names = CurrentNames();
     for (int i = 0; i < kCount; ++i)
         if (names[i] == name) return i;
     return -1;
 }
 
-const std::string& Layers::LayerToName(int layer) { return Names()[layer & 31]; }
+const std::string& Layers::LayerToName(int layer) { return CurrentNames()[layer & 31]; }
 
-void Layers::SetName(int layer, std::string name) { Names()[layer & 31] = std::move(name); }
+void Layers::SetName(int layer, std::string name) { CurrentNames()[layer & 31] = std::move(name); }
 
-void Layers::ResetNames() { Names() = EngineNames(); }
+void Layers::SetDefaultName(int layer, std::string name) {
+    if (state_) state_->names[layer & 31] = name;
+    Names()[layer & 31] = std::move(name);
+}
+
+void Layers::ResetNames() {
+    Names() = EngineNames();
+    if (state_) state_->names = Names();
+}
 
 }  // namespace engine

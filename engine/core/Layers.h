@@ -9,6 +9,11 @@
 
 namespace engine {
 
+/// The layer names of one engine (see RunState.h); a new engine starts from the configured defaults.
+struct LayerState {
+    std::array<std::string, 32> names;
+};
+
 class Layers {
 public:
     static constexpr int kCount = 32;
@@ -18,16 +23,23 @@ public:
     /// -1 when no layer has that name.
     static int NameToLayer(std::string_view name);
     static const std::string& LayerToName(int layer);
-    /// Names `layer` for scene files and NameToLayer; "" leaves it unnamed.
+    /// Renames a layer for the running engine only; with no engine, changes the defaults.
     static void SetName(int layer, std::string name);
-    /// Back to the engine's own names, every other layer unnamed.
+    /// Names a layer for every engine from now on, the running one included: how the game
+    /// registers its layer names.
+    static void SetDefaultName(int layer, std::string name);
+    /// Back to the engine's own names, every other layer unnamed: the defaults and the running engine's.
     static void ResetNames();
     static uint32_t Mask(int layer) { return 1u << layer; }
     /// Every layer but layer 2: what ray queries use when no mask is given.
     static constexpr uint32_t kDefaultRaycastMask = ~(1u << kIgnoreRaycast);
 
 private:
+    friend struct RunState;
+    /// The configured defaults, which a new engine copies.
     static std::array<std::string, kCount>& Names();
+    static std::array<std::string, kCount>& CurrentNames() { return state_ ? state_->names : Names(); }
+    static inline LayerState* state_ = nullptr;  // null: no engine, the defaults
 };
 
 }  // namespace engine

@@ -3,32 +3,34 @@
 #include <cstdio>
 
 namespace engine {
-namespace {
-Log::Sink& CurrentSink() {
-    static Log::Sink sink;
-    return sink;
+
+LogState& Log::Defaults() {
+    static LogState defaults;
+    return defaults;
 }
-bool quietLog = false;
-}  // namespace
+
+LogState& Log::Current() { return state_ ? *state_ : Defaults(); }
 
 void Log::Write(Level level, std::string_view subsystem, std::string_view message) {
     std::string line;
     line.reserve(subsystem.size() + message.size() + 2);
     line.append(subsystem).append(": ").append(message);
-    if (CurrentSink()) {
-        CurrentSink()(level, line);
+    const LogState& s = Current();
+    if (s.sink) {
+        s.sink(level, line);
         return;
     }
-    if (quietLog && level < Level::Warning) return;
+    if (s.quiet && level < Level::Warning) return;
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 Log::Sink Log::SetSink(Sink sink) {
-    Sink previous = std::move(CurrentSink());
-    CurrentSink() = std::move(sink);
+    LogState& s = Current();
+    Sink previous = std::move(s.sink);
+    s.sink = std::move(sink);
     return previous;
 }
 
-void Log::SetQuiet(bool quiet) { quietLog = quiet; }
+void Log::SetQuiet(bool quiet) { Current().quiet = quiet; }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+struct LogState;
+
 class Log {
 public:
     enum class Level { Debug, Info, Warning, Error };
@@ -17,9 +19,24 @@ public:
     static void Debug(std::string_view subsystem, std::string_view message) { Write(Level::Debug, subsystem, message); }
 
     /// Replaces where lines go (stderr by default); tests capture them. Returns the previous sink.
+    /// The sink and the quiet flag belong to the running engine; set with no engine, they are
+    /// what each new engine starts with.
     using Sink = std::function<void(Level, std::string_view line)>;
     static Sink SetSink(Sink sink);
+    /// Leaves out debug and info lines on stderr (a sink still gets every line).
     static void SetQuiet(bool quiet);
+
+private:
+    friend struct RunState;
+    static LogState& Defaults();
+    static LogState& Current();
+    static inline LogState* state_ = nullptr;  // null: no engine, the defaults
+};
+
+/// Where one engine's log lines go (see RunState.h).
+struct LogState {
+    Log::Sink sink;
+    bool quiet = false;
 };
 
 }  // namespace engine

@@ -2,12 +2,16 @@
 
 namespace engine {
 
-std::mt19937_64& Random::Generator() {
-    static std::mt19937_64 generator(20261223);
-    return generator;
+RandomState& Random::Defaults() {
+    static RandomState defaults;
+    return defaults;
 }
 
-void Random::Seed(uint64_t seed) { Generator().seed(seed); }
+void Random::Seed(uint64_t seed) {
+    RandomState& s = state_ ? *state_ : Defaults();
+    s.seed = seed;
+    s.generator.seed(seed);
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -7,8 +7,17 @@
 
 namespace engine {
 
+/// One engine's generator (see RunState.h). A new engine starts at the seed last given outside any
+/// engine, so each run replays the same numbers whatever runs came before it.
+struct RandomState {
+    static constexpr uint64_t kDefaultSeed = 20261223;
+    uint64_t seed = kDefaultSeed;
+    std::mt19937_64 generator{kDefaultSeed};
+};
+
 class Random {
 public:
+    /// Restarts the running engine's sequence; with no engine, sets the seed new engines start at.
     static void Seed(uint64_t seed);
     /// Integer in the half-open range [min, max); returns min when the range is empty.
     static int Range(int min, int max);
@@ -18,7 +27,12 @@ public:
     static float Value();
     /// A random GUID in its standard 36-character lowercase text form (version 4).
     static std::string Guid();
-    static std::mt19937_64& Generator();
+    static std::mt19937_64& Generator() { return (state_ ? *state_ : Defaults()).generator; }
+
+private:
+    friend struct RunState;
+    static RandomState& Defaults();
+    static inline RandomState* state_ = nullptr;  // null: no engine, the defaults
 };
 
 }  // namespace engine

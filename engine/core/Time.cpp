@@ -2,21 +2,13 @@
 
 namespace engine {
 
-void Time::Reset() {
-    deltaTime_ = unscaledDeltaTime_ = 0;
-    timeScale_ = 1;
-    fixedDeltaTime_ = 0.02f;
-    gameTime_ = realTime_ = 0;
-    frameCount_ = 0;
-    inFixedStep_ = false;
-}
-
 void Time::BeginFrame(float realSeconds) {
-    ++frameCount_;
-    unscaledDeltaTime_ = realSeconds;
-    deltaTime_ = realSeconds * timeScale_;
-    realTime_ += realSeconds;
-    gameTime_ += deltaTime_;
+    TimeState& s = *state_;
+    ++s.frameCount;
+    s.unscaledDeltaTime = realSeconds;
+    s.deltaTime = s.frameDeltaTime = realSeconds * s.timeScale;
+    s.realTime += realSeconds;
+    s.gameTime += s.frameDeltaTime;
 }
 
 }  // namespace engine

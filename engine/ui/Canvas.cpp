@@ -9,9 +9,15 @@
 namespace engine {
 
 namespace {
-Canvas::CameraHooks& Hooks() {
+Canvas::CameraHooks& Defaults() {
     static Canvas::CameraHooks hooks;
     return hooks;
+}
+
+/// The running engine's hooks once its event system exists; until then, the ones it will start with.
+Canvas::CameraHooks& Hooks() {
+    EventSystem* events = EventSystem::Current();
+    return events ? events->CanvasCameraHooks() : Defaults();
 }
 }  // namespace
 
@@ -65,8 +71,17 @@ bool Canvas::WorldToScreen(const glm::vec3& world, glm::vec2& screenPoint) const
     return hook && hook(worldCamera.Get(), world, screenPoint);
 }
 
-void Canvas::SetCameraHooks(CameraHooks hooks) { Hooks() = std::move(hooks); }
+void Canvas::SetCameraHooks(CameraHooks hooks) {
+    if (Engine::Exists()) EventSystem::Get().CanvasCameraHooks() = std::move(hooks);
+    else Defaults() = std::move(hooks);
+}
 const Canvas::CameraHooks& Canvas::GetCameraHooks() { return Hooks(); }
+
+void Canvas::SetDefaultCameraHooks(CameraHooks hooks) {
+    if (EventSystem* events = EventSystem::Current()) events->CanvasCameraHooks() = hooks;
+    Defaults() = std::move(hooks);
+}
+const Canvas::CameraHooks& Canvas::DefaultCameraHooks() { return Defaults(); }
 
 Canvas* Canvas::Of(const GameObject& object) { return object.GetComponentInParent<Canvas>(); }
 

@@ -58,10 +58,15 @@ public:
         std::function<bool(const GameObject* camera, glm::vec2 screen, glm::vec3& origin, glm::vec3& direction)> screenRay;
         std::function<bool(const GameObject* camera, const glm::vec3& world, glm::vec2& screen)> worldToScreen;
     };
+    /// The hooks of the running engine: set for this run only, or with no engine, the defaults.
     static void SetCameraHooks(CameraHooks hooks);
     static const CameraHooks& GetCameraHooks();
-    /// Sets hooks that go through the scene's Camera components; RegisterEngineTypes() calls it.
+    /// Makes the default hooks go through the scene's Camera components; RegisterEngineTypes() calls it.
     static void UseCamerasForPointer();
+    /// The hooks every engine starts with (the rendering camera's, CanvasCamera.cpp); setting them
+    /// also sets the running engine's.
+    static void SetDefaultCameraHooks(CameraHooks hooks);
+    static const CameraHooks& DefaultCameraHooks();
 
     /// The nearest canvas at or above `object`; null when the object is not on a canvas.
     static Canvas* Of(const GameObject& object);

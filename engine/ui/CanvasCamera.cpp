@@ -15,7 +15,7 @@ const Camera* CameraFor(const GameObject* cameraObject) {
 }  // namespace
 
 void Canvas::UseCamerasForPointer() {
-    SetCameraHooks({
+    SetDefaultCameraHooks({
         [](const GameObject* cameraObject, glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) {
             const Camera* camera = CameraFor(cameraObject);
             if (!camera || !camera->IsActiveAndEnabled()) return false;

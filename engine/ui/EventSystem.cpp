@@ -71,7 +71,7 @@ GameObject* EventSystem::HitInTree(GameObject& object, const glm::mat4& parentTo
     return nullptr;
 }
 
-EventSystem::EventSystem() {
+EventSystem::EventSystem() : cameraHooks_(Canvas::DefaultCameraHooks()) {
     assert(current_ == nullptr && "one event system at a time");
     current_ = this;
     order_.reserve(8);

@@ -15,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/PointerTarget.h"
 
 #include <glm/vec2.hpp>
@@ -26,11 +27,11 @@
 
 namespace engine {
 
-class Canvas;
 class Component;
 class GameObject;
 class Graphic;
 class GuiBehaviour;
+struct GuiLabel;
 
 class EventSystem final : public EngineSystem {
 public:
@@ -73,8 +74,12 @@ public:
     void RemoveGraphic(Graphic& graphic);
     /// The first enabled graphic on an object; null when none.
     Graphic* GraphicOn(const GameObject& object) const;
+    /// How this run's world-space canvases meet the pointer (Canvas::SetCameraHooks).
+    Canvas::CameraHooks& CanvasCameraHooks() { return cameraHooks_; }
 
 private:
+    friend class Gui;
+
     void Dispatch();
     void RunGui();
     void SortCanvases() const;
@@ -92,6 +97,12 @@ private:
     glm::vec2 pressPosition_{0};
     bool dragging_ = false;
     bool pointerOver_ = false;
+
+    // This run's immediate-mode labels (slots reused from frame to frame: a steady label costs no
+    // allocation) and camera hooks, which start as the defaults (Canvas::SetDefaultCameraHooks).
+    std::vector<GuiLabel> guiLabels_;
+    size_t guiLabelCount_ = 0;
+    Canvas::CameraHooks cameraHooks_;
 };
 
 }  // namespace engine

@@ -5,23 +5,25 @@
 #include <vector>
 
 namespace engine {
-namespace {
-// Slots are reused from frame to frame so that a steady label costs no allocation.
-std::vector<GuiLabel> gLabels;
-size_t gLabelCount = 0;
-}  // namespace
 
 void Gui::Label(const GuiRect& rect, std::string_view text, const GuiStyle& style) {
-    if (gLabelCount == gLabels.size()) gLabels.emplace_back();
-    GuiLabel& label = gLabels[gLabelCount++];
+    EventSystem& events = EventSystem::Get();
+    if (events.guiLabelCount_ == events.guiLabels_.size()) events.guiLabels_.emplace_back();
+    GuiLabel& label = events.guiLabels_[events.guiLabelCount_++];
     label.rect = rect;
     label.text.assign(text);
     label.style = style;
 }
 
-std::span<const GuiLabel> Gui::Labels() { return {gLabels.data(), gLabelCount}; }
+std::span<const GuiLabel> Gui::Labels() {
+    const EventSystem* events = EventSystem::Current();
+    if (!events) return {};
+    return {events->guiLabels_.data(), events->guiLabelCount_};
+}
 
-void Gui::Clear() { gLabelCount = 0; }
+void Gui::Clear() {
+    if (EventSystem* events = EventSystem::Current()) events->guiLabelCount_ = 0;
+}
 
 GuiBehaviour::GuiBehaviour() { EventSystem::Get().AddGui(Handle<GuiBehaviour>(this)); }
 

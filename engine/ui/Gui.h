@@ -2,7 +2,8 @@
 // The immediate-mode interface: components derived from GuiBehaviour draw in OnGui(), which runs
 // once per frame after the frame's logic; each Gui::Label call adds one label to this frame's
 // list, which the renderer draws and state dumps read. Rectangles are pixels from the upper-left
-// corner of the screen, as immediate-mode interfaces measure them.
+// corner of the screen, as immediate-mode interfaces measure them. The list belongs to the
+// engine's event system: a new engine starts with none, and with no engine there are none.
 
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
@@ -33,6 +34,7 @@ struct GuiLabel {
 
 class Gui {
 public:
+    /// Needs an engine: drawing with none is a programmer error.
     static void Label(const GuiRect& rect, std::string_view text, const GuiStyle& style = {});
     /// The labels drawn this frame, in call order.
     static std::span<const GuiLabel> Labels();

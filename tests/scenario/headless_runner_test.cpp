@@ -49,9 +49,8 @@ TEST_F(HeadlessRunner, TheContentFlagTellsWhereAScenesControllerIsFound) {
     ASSERT_TRUE(app::ParseCommandLine(3, const_cast<char**>(argv), options, headless, error)) << error;
     EXPECT_EQ(options.contentFolder, content);
 
-    const std::string before = engine::Application::ContentFolder();
     ASSERT_TRUE(app::RunHeadless(options).ok);
-    engine::Application::SetContentFolder(before);
+    EXPECT_EQ(engine::Application::ContentFolder(), "") << "the folder was the run's, not the process's";
     const engine::Value dump = Dump();
     const engine::Value& guard = *dump.Find("snapshots")->AsArray().back().Find("objects")->Find("/Guard");
     EXPECT_EQ(guard.Find("animator")->Find("state")->AsString(), "Watch");

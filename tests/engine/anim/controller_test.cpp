@@ -64,8 +64,6 @@ TEST(AnimatorControllerFile, RelativePathsStartAtTheContentFolderSetAtRunTime) {
     std::filesystem::create_directories(second.File("anim"));
     test::TempFolder::WriteAll(first.File("anim/guard.json"), R"({"states": [{"name": "Watch"}]})");
     test::TempFolder::WriteAll(second.File("anim/guard.json"), R"({"states": [{"name": "Sleep"}]})");
-    const std::string before = engine::Application::ContentFolder();
-
     engine::Engine engine;
     engine::Application::SetContentFolder(first.Path());
     GameObject* guard = GameObject::Create("guard");
@@ -83,7 +81,6 @@ TEST(AnimatorControllerFile, RelativePathsStartAtTheContentFolderSetAtRunTime) {
     auto absolute = AnimatorController::Load(first.File("anim/guard.json"), error);
     ASSERT_TRUE(absolute) << error;
     EXPECT_EQ(absolute->States()[0].name, "Watch") << "an absolute path ignores the folder";
-    engine::Application::SetContentFolder(before);
 }
 
 TEST(AnimatorControllerFile, AnAnimatorNamingNoControllerLoadsNothingAndSaysNothing) {

@@ -76,7 +76,6 @@ TEST_F(AudioSourceTest, GoesOnPlayingWhileTheGameClockIsFrozen) {
     source->Play();
     for (int i = 0; i < 7; ++i) engine.Step(1.0f / 60);
     EXPECT_FALSE(source->IsPlaying()) << "sound runs on real time";
-    Time::SetTimeScale(1);
 }
 
 TEST_F(AudioSourceTest, IsSilentWhileItsObjectIsInactiveOrItIsDisabled) {

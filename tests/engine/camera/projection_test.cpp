@@ -22,11 +22,9 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance, const s
 class Projection : public ::testing::Test {
 protected:
     void SetUp() override {
-        Screen::SetResolution(1280, 720);
         camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
         camera->fieldOfView = 90;  // the half height of the view is 1 at distance 1
     }
-    void TearDown() override { Screen::SetResolution(1280, 720); }
     Engine engine;
     Camera* camera = nullptr;
 };

@@ -128,7 +128,12 @@ namespace {
 class Stepper : public engine::Component {
 public:
     int steps = 0;
-    void FixedUpdate() override { ++steps; }
+    float fixedDelta = 0, frameDelta = 0;
+    void FixedUpdate() override {
+        ++steps;
+        fixedDelta = engine::Time::DeltaTime();
+    }
+    void Update() override { frameDelta = engine::Time::DeltaTime(); }
 };
 
 TEST(FixedSteps, RunOnGameTimeAtTheFixedStepAndStandStillAtTimeScaleZero) {
@@ -145,6 +150,8 @@ TEST(FixedSteps, RunOnGameTimeAtTheFixedStepAndStandStillAtTimeScaleZero) {
     engine::Time::SetTimeScale(0.5f);
     for (int i = 0; i < 8; ++i) engine.Step(0.05f);  // 0.2 s of game time
     EXPECT_EQ(s->steps, 35);
+    EXPECT_EQ(s->fixedDelta, 0.02f) << "a fixed step reads the step";
+    EXPECT_EQ(s->frameDelta, 0.025f) << "Update reads the frame's game seconds";
     engine.Step(10.0f);  // a long stall runs a bounded number of steps
     EXPECT_EQ(s->steps, 35 + engine.maxFixedStepsPerFrame);
 }

@@ -127,7 +127,6 @@ TEST_F(Navigation, AnAgentHoldsStillAtTimeScaleZero) {
     glm::vec3 p = agent->transform().Position();
     engine::Time::SetTimeScale(0);
     for (int i = 0; i < 20; ++i) engine.Step(0.02f);
-    engine::Time::SetTimeScale(1);
     EXPECT_EQ(agent->transform().Position(), p);
 }
 

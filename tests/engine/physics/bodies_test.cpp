@@ -33,7 +33,6 @@ TEST_F(Bodies, ADynamicBodyFallsAndWritesItsTransformAndStandsStillAtTimeScaleZe
     EXPECT_NEAR(y, 10 - 0.5f * 9.81f, 0.3f);
     Time::SetTimeScale(0);
     Steps(50);
-    Time::SetTimeScale(1);
     EXPECT_EQ(ball->transform.Position().y, y);
 }
 

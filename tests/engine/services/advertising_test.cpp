@@ -126,7 +126,6 @@ TEST_F(AdFixture, AdsPlayOnRealTimeWhileTheGameIsPaused) {
     Run(1.1f);
     ads->ShowRewardedAd();
     Run(local->GetSettings().rewardedSeconds + 0.1f);
-    engine::Time::SetTimeScale(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"completed:local:rewarded"}));
 }
 

@@ -23,11 +23,10 @@ private:
 
 TEST(Analytics, EventsByNameGoToTheLocalLogInTheDataFolderAndToTheBackend) {
     test::TempFolder dir("fl_analytics");
-    const std::string savedPath = engine::Application::DataPath();
-    engine::Application::SetDataPath(dir.Path());
     std::vector<std::string> sent;
     {
         engine::Engine engine;
+        engine::Application::SetDataPath(dir.Path());
         test::LogCapture log;
         auto& analytics = engine.GetSystem<engine::Analytics>();
         analytics.SetBackend(std::make_unique<KeptBackend>(sent));
@@ -37,7 +36,6 @@ TEST(Analytics, EventsByNameGoToTheLocalLogInTheDataFolderAndToTheBackend) {
         EXPECT_EQ(analytics.LocalLog().Count("stage0_clear"), 1);
         EXPECT_EQ(log.Count({"analytics", "get_shotgun"}), 1);
     }
-    engine::Application::SetDataPath(savedPath);
 
     EXPECT_EQ(sent, (std::vector<std::string>{"stage0_clear", "get_shotgun", "stage1_clear"}));
     ASSERT_TRUE(std::filesystem::exists(dir.File("analytics.db")));

@@ -573,7 +573,7 @@ TEST(SaveStore, TheGamesStoreLivesInTheDataFolder) {
         {"", nullptr, "/home/p", "/home/p/.local/share/firingline/save.db"},
         {"", "relative/xdg", "/home/p", "/home/p/.local/share/firingline/save.db"},
     };
-    const std::string savedDataPath = engine::Application::DataPath();
+    engine::Engine engine;  // the data path set here is this run's
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     const std::string oldXdg = xdg ? xdg : "", oldHome = home ? home : "";
@@ -586,21 +586,15 @@ TEST(SaveStore, TheGamesStoreLivesInTheDataFolder) {
         SaveStore store;  // not opened until used
         EXPECT_EQ(store.FilePath(), c.expected);
     }
-    engine::Application::SetDataPath(savedDataPath);
     if (xdg) setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
     setenv("HOME", oldHome.c_str(), 1);
 
     test::TempFolder dir("fl_store");
     engine::Application::SetDataPath(dir.File("nested/folder"));
-    {
-        engine::Engine engine;
-        Everything e;
-        auto& store = engine::Engine::Get().GetSystem<SaveStore>();
-        EXPECT_TRUE(store.Save("data", e));
-        EXPECT_TRUE(std::filesystem::exists(dir.File("nested/folder/save.db")));
-    }
-    engine::Application::SetDataPath(savedDataPath);
+    Everything e;
+    EXPECT_TRUE(engine.GetSystem<SaveStore>().Save("data", e));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("nested/folder/save.db")));
 }
 
 }  // namespace

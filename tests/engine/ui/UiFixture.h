@@ -19,11 +19,9 @@
 class UiFixture : public ::testing::Test {
 protected:
     UiFixture() {
-        engine::Screen::SetResolution(1280, 720);
         canvasObject = engine::GameObject::Create("Canvas");
         canvas = canvasObject->AddComponent<engine::Canvas>();
     }
-    ~UiFixture() override { engine::Screen::SetResolution(1280, 720); }
 
     /// An image element of `size` at a local position from its parent's centre.
     engine::GameObject* Element(const std::string& name, engine::GameObject* parent, glm::vec2 position,

@@ -114,7 +114,6 @@ TEST_F(PointerOver, AWorldCanvasIsHitThroughTheCameraHook) {
     EXPECT_EQ(EventSystem::Get().Raycast({10, 5}), nullptr);  // no camera yet
 
     // A camera looking along +Z whose screen pixels are world units.
-    const Canvas::CameraHooks saved = Canvas::GetCameraHooks();
     Canvas::SetCameraHooks({
         [](const GameObject*, glm::vec2 s, glm::vec3& o, glm::vec3& d) {
             o = {s, 0};
@@ -131,7 +130,6 @@ TEST_F(PointerOver, AWorldCanvasIsHitThroughTheCameraHook) {
     glm::vec2 centre;
     EXPECT_TRUE(EventSystem::ScreenCenterOf(*warning, centre));
     EXPECT_EQ(centre, glm::vec2(10, 5));
-    Canvas::SetCameraHooks(saved);
 }
 
 TEST_F(PointerOver, AWorldCanvasInFrontOfTheMainCameraTakesThePointerAtItsScreenPoint) {

@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "game/enemies/CharacterAni.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,13 @@ using game::CharacterAni;
 
 namespace {
 
-/// The game's own controller file, read from the source tree's content folder.
+/// The game's own controller file, read from the source tree's content folder by a running engine
+/// (which keeps the loaded controllers).
 class CharacterController : public ::testing::Test {
 protected:
     void SetUp() override { engine::Application::SetContentFolder(std::string(FL_SOURCE_DIR) + "/content"); }
-    void TearDown() override { engine::Application::SetContentFolder(before_); }
 
-private:
-    std::string before_ = engine::Application::ContentFolder();
+    engine::Engine engine;
 };
 
 TEST_F(CharacterController, DefinesEveryParameterOfTheCharacterDriverWithItsKind) {

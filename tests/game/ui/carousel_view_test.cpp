@@ -21,7 +21,6 @@ namespace {
 class Carousel : public ::testing::Test {
 protected:
     Carousel() {
-        Screen::SetResolution(1280, 720);
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->AddComponent<Canvas>();
         view = GameObject::Create("Stages", canvas);
@@ -44,7 +43,6 @@ protected:
         carousel->leftLimit = 100;
         carousel->rightLimit = 1300;
     }
-    ~Carousel() override { Time::SetTimeScale(1); }
 
     void Frame() { engine.Step(1.0f / 60); }
     Transform& Card(int i) { return carousel->items[size_t(i)]->transform(); }

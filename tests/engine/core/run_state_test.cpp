@@ -1,0 +1,147 @@
+// Each engine is one run: nothing a run changes reaches the next, and what is set while no engine
+// exists is where every new engine starts.
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Gui.h"
+#include "tests/engine/store/LogCapture.h"
+#include "tests/engine/store/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kScratchLayer = 21;
+
+std::string Draws() {
+    std::ostringstream out;
+    for (int i = 0; i < 3; ++i) out << Random::Range(0, 1 << 30) << ' ';
+    return out.str();
+}
+
+/// What the facades show, by name, so that a failure says which one carried over.
+std::map<std::string, std::string> Observe() {
+    std::map<std::string, std::string> seen;
+    auto put = [&](const char* what, const auto& value) {
+        std::ostringstream out;
+        out << value;
+        seen[what] = out.str();
+    };
+    put("time scale", Time::TimeScale());
+    put("fixed step", Time::FixedDeltaTime());
+    put("frame count", Time::FrameCount());
+    put("real time", Time::RealTime());
+    put("game time", Time::GameTime());
+    put("screen", std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) +
+                      (Screen::FullScreen() ? " full" : " windowed"));
+    put("target frame rate", Application::TargetFrameRate());
+    put("language", int(Application::SystemLanguage()));
+    put("data path", Application::DataPath());
+    put("quit requested", Application::QuitRequested());
+    put("scratch layer name", Layers::LayerToName(kScratchLayer));
+    put("layer named Scratch", Layers::NameToLayer("Scratch"));
+    put("random draws", Draws());
+    put("labels", Gui::Labels().size());
+    return seen;
+}
+
+Canvas* WorldCanvas() {
+    auto* canvas = GameObject::Create("World")->AddComponent<Canvas>();
+    canvas->renderMode = Canvas::RenderMode::WorldSpace;
+    return canvas;
+}
+
+TEST(RunState, ASecondEngineStartsCleanAfterTheFirstChangedEverything) {
+    test::TempFolder dir("fl_run_state");
+    const std::string controller = dir.File("controller.json");
+    test::TempFolder::WriteAll(controller, R"({"name": "first", "states": [{"name": "A"}]})");
+
+    std::map<std::string, std::string> fresh;
+    {
+        Engine engine;
+        fresh = Observe();
+    }
+
+    int firstRunLines = 0;
+    {
+        Engine engine;
+        Time::SetTimeScale(0.25f);
+        Time::SetFixedDeltaTime(0.05f);
+        Screen::SetResolution(640, 480, true);
+        Application::SetTargetFrameRate(30);
+        Application::SetSystemLanguage(Application::SystemLanguage() == Application::Language::Korean
+                                           ? Application::Language::Japanese
+                                           : Application::Language::Korean);
+        Application::SetDataPath(dir.File("first"));
+        Application::Quit();
+        Layers::SetName(kScratchLayer, "Scratch");
+        Random::Seed(99);
+        Log::SetSink([&](Log::Level, std::string_view) { ++firstRunLines; });
+        std::string error;
+        ASSERT_TRUE(AnimatorController::Load(controller, error)) << error;
+        Canvas::SetCameraHooks({
+            [](const GameObject*, glm::vec2, glm::vec3&, glm::vec3&) { return true; },
+            [](const GameObject*, const glm::vec3&, glm::vec2&) { return true; },
+        });
+        glm::vec3 origin, direction;
+        ASSERT_TRUE(WorldCanvas()->ScreenRay({0, 0}, origin, direction));
+        engine.Step(0.1f);
+        Gui::Label({0, 0, 100, 20}, "first run");
+        ASSERT_NE(Observe(), fresh);
+    }
+    test::TempFolder::WriteAll(controller, R"({"name": "second", "states": [{"name": "A"}]})");
+
+    Engine engine;
+    EXPECT_EQ(Observe(), fresh);
+    Log::SetQuiet(true);
+    Log::Debug("run", "second");
+    EXPECT_EQ(firstRunLines, 0) << "the first run's log sink";
+    std::string error;
+    auto loaded = AnimatorController::Load(controller, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->Name(), "second") << "the first run's cached controller";
+    glm::vec3 origin, direction;
+    EXPECT_FALSE(WorldCanvas()->ScreenRay({0, 0}, origin, direction)) << "no camera, unless the first run's hooks";
+}
+
+TEST(RunState, WhatIsSetWithNoEngineIsWhereEachEngineStartsAndNoRunChangesIt) {
+    test::LogCapture log;  // made with no engine: the sink every engine starts with
+    Random::Seed(5);
+    Random::Value();  // a draw outside any engine shifts no run's sequence
+    const std::string before = Layers::LayerToName(kScratchLayer);
+
+    std::string firstDraws;
+    {
+        Engine engine;
+        Log::Info("run", "first");
+        firstDraws = Draws();
+        Layers::SetDefaultName(kScratchLayer, "Registered");
+        EXPECT_EQ(Layers::NameToLayer("Registered"), kScratchLayer) << "a default also names the running engine's";
+        Log::SetSink(nullptr);
+        Random::Seed(6);
+    }
+    {
+        Engine engine;
+        Log::Info("run", "second");
+        EXPECT_EQ(Draws(), firstDraws);
+        EXPECT_EQ(Layers::LayerToName(kScratchLayer), "Registered");
+    }
+    EXPECT_EQ(log.Count({"run: "}), 2);
+
+    Layers::SetDefaultName(kScratchLayer, before);
+    Random::Seed(RandomState::kDefaultSeed);
+}
+
+}  // namespace
