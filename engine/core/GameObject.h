@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,8 +54,14 @@ public:
         transform.SetParent(parent ? &parent->transform : nullptr, worldPositionStays);
     }
 
+    /// Adds a component; on an object active in the hierarchy it wakes (Awake, OnEnable) at once.
     template <class T>
     T* AddComponent();
+    /// Adds a component, runs `init` on it, then wakes it: fields set in `init` are seen from
+    /// Awake on, the order the scene loader keeps (create, set fields, activate).
+    template <class T, class Init>
+        requires std::invocable<Init&, T&>
+    T* AddComponent(Init&& init);
     template <class T>
     T* GetComponent() const;
     template <class T>
@@ -69,6 +76,9 @@ public:
 
     // Engine internals.
     void AddComponentInstance(Component* component);
+    /// Takes ownership without waking; WakeComponent then runs what AddComponentInstance would.
+    void AttachComponent(Component* component);
+    void WakeComponent(Component* component);
     void DestroyImmediate();
     void RemoveComponentImmediate(Component* component);
     void DetachFromParent();
