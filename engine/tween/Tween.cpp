@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/tween/TweenSystem.h"
@@ -146,7 +147,12 @@ TweenSystem* System() { return Engine::Exists() ? &Engine::Get().GetSystem<Tween
 }  // namespace
 
 Tween Tween::Make(std::unique_ptr<TweenDriver> driver, float duration, const Object* target) {
-    return System()->Add(std::move(driver), duration, target);
+    TweenSystem* system = System();
+    if (!system) {
+        Log::Error("tween", "no engine is running; the tween does nothing");
+        return Tween();
+    }
+    return system->Add(std::move(driver), duration, target);
 }
 
 int Tween::Kill(const Object* target) { return System() ? System()->KillTarget(target) : 0; }

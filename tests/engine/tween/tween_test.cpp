@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
+#include "tests/engine/store/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,19 @@ TEST_F(Tweens, CallbacksMayStartAndKillTweensMidStep) {
     Frames(5);
     EXPECT_EQ(second, 0);
     EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
+TEST(TweensWithoutAnEngine, AreInertAndEachSaysSoInOneLine) {
+    test::LogCapture log;
+    int called = 0;
+    Tween t = Tween::Value(0, 1, 1, [&](float) { ++called; }).SetEase(Ease::Linear).SetLoops(2).OnComplete([&] { ++called; });
+    EXPECT_FALSE(t.IsActive());
+    t.Kill();
+    Tween::DelayedCall(0, [&] { ++called; });
+    EXPECT_EQ(Tween::ActiveCount(), 0);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.Count({"tween: ", "no engine"}), 2);
 }
 
 }  // namespace
