@@ -74,6 +74,7 @@ TEST_F(Tweens, KillingByHandleOrTargetNeverCompletes) {
     a.Kill();
     EXPECT_FALSE(a.IsActive());
     EXPECT_EQ(Tween::Kill(object), 1) << "only b is left on the object";
+    EXPECT_FALSE(b.IsActive());
     Frames(20);
     EXPECT_EQ(completed, 1) << "only the other object's tween completed";
     EXPECT_FALSE(c.IsActive());
