@@ -41,12 +41,14 @@ private:
 };
 
 /// A weak, typed reference to an Object. Reads as null once the target is destroyed.
+/// Neither way converts silently: take one with `Handle(pointer)`, read it with Get() or `->`, so
+/// a raw pointer that may dangle is never kept by accident.
 template <class T>
 class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
-    Handle(T* target);
+    explicit Handle(T* target);
     template <class U>
         requires std::is_convertible_v<U*, T*>
     Handle(const Handle<U>& other) : Handle(other.Get()) {}
@@ -55,7 +57,6 @@ public:
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
-    operator T*() const { return Get(); }
     HandleId Id() const { return id_; }
     bool operator==(const Handle& other) const { return id_ == other.id_; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }

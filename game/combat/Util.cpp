@@ -28,7 +28,7 @@ Cache& EnsureCache(std::unique_ptr<Cache>& cache) {
 }  // namespace
 
 void Util::Awake() {
-    if (!instance) instance = this;
+    if (!instance) instance = engine::Handle(this);
 }
 
 void Util::Start() {
