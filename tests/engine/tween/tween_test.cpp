@@ -81,6 +81,21 @@ TEST_F(Tweens, KillingByHandleOrTargetNeverCompletes) {
     a.Kill();  // killing a dead tween is harmless
 }
 
+TEST_F(Tweens, AFinishedTweensHandleLeavesTheTweenThatReusesItsSlotAlone) {
+    Tween done = Tween::DelayedCall(0.05f, [] {});
+    Frames(1);
+    ASSERT_FALSE(done.IsActive());
+    float v = 0;
+    Tween next = Tween::Value(0, 1, 1, [&](float x) { v = x; });
+    done.SetEase(Ease::Linear).SetDelay(5).OnComplete([] { FAIL() << "set through a stale handle"; });
+    done.Kill();
+    EXPECT_FALSE(done.IsActive());
+    EXPECT_TRUE(next.IsActive());
+    Frames(10);
+    EXPECT_FLOAT_EQ(v, 1) << "the new tween kept its own ease and no delay";
+    EXPECT_FALSE(next.IsActive());
+}
+
 TEST_F(Tweens, ATweenWhoseTargetIsDestroyedDiesQuietly) {
     int completed = 0;
     Tween t = Tween::LocalMove(object->transform, {1, 1, 1}, 1).OnComplete([&] { ++completed; });
