@@ -264,7 +264,10 @@ struct FieldTypeOf<std::vector<T>> : FieldType {
         std::vector<T> out(v.AsArray().size());
         for (size_t i = 0; i < out.size(); ++i) {
             if (!TypeOfField<T>().Read(&out[i], v.AsArray()[i], ctx)) {
-                ctx.error = "[" + std::to_string(i) + "] " + ctx.error;
+                // Built by appending: GCC 12 warns falsely (-Wrestrict) on `"[" + std::string&&`.
+                std::string where = "[";
+                where.append(std::to_string(i)).append("] ");
+                ctx.error = where + ctx.error;
                 return false;
             }
         }

@@ -108,7 +108,9 @@ TEST(Synth, GunShotsHitAtOnceAndTheRapidFireOneIsTheShortest) {
     for (Synth::Sound shot : shots) {
         AudioClipPtr clip = Synth::Make(shot);
         EXPECT_LT(Describe(*clip).peakFrame, size_t(clip->SampleRate() / 100)) << Synth::Name(shot);
-        if (shot != Synth::Sound::SmgShot) EXPECT_LT(Synth::Make(Synth::Sound::SmgShot)->Length(), clip->Length());
+        if (shot != Synth::Sound::SmgShot) {
+            EXPECT_LT(Synth::Make(Synth::Sound::SmgShot)->Length(), clip->Length());
+        }
     }
 }
 

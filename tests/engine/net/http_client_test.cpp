@@ -161,7 +161,7 @@ TEST(HttpClient, OnlyHttpAndHttpsAddressesAreFetched) {
     test::TempFolder::WriteAll(local, "secret");
     engine::Engine engine;
     test::LogCapture log;
-    for (const std::string url : {"file://" + local, std::string("ftp://127.0.0.1:1/x"), std::string(), std::string("no address")}) {
+    for (const std::string& url : {"file://" + local, std::string("ftp://127.0.0.1:1/x"), std::string(), std::string("no address")}) {
         SCOPED_TRACE(url);
         auto r = engine.GetSystem<HttpClient>().Get(url);
         StepUntilDone(engine, r);

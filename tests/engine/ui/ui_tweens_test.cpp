@@ -60,12 +60,14 @@ TEST_F(UiTweensTest, UiTweensTargetTheirElementAndStandStillAtTimeScaleZero) {
 }
 
 TEST_F(UiTweensTest, ANumeralScrambleShowsDigitsUntilTheTextIsRevealed) {
-    text->text = "6";
+    text->text = std::string("6");  // assigning the literal trips a false GCC 12 -Wrestrict warning
     UiTweens::Text(*text, "x 24", 0.25f, true, Tween::Scramble::Numerals).SetEase(Ease::Linear);
     Run(0.1f);
     ASSERT_FALSE(text->text.empty());
     for (size_t i = 1; i < text->text.size(); ++i)
-        if (text->text[i] != ' ') EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(text->text[i]))) << text->text;
+        if (text->text[i] != ' ') {
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(text->text[i]))) << text->text;
+        }
     Run(0.2f);
     EXPECT_EQ(text->text, "x 24");
 }
