@@ -86,7 +86,7 @@ void BM_CameraRig(benchmark::State& state) {
     }
     GameObject* aimObject = GameObject::Create("Aim");
     auto* aim = aimObject->AddComponent<engine::VirtualCamera>();
-    aim->follow = &stages[0]->gameObject();
+    aim->follow = engine::Handle(&stages[0]->gameObject());
     aimObject->AddComponent<engine::ThirdPersonFollow>();
     auto* source = main->AddComponent<engine::ImpulseSource>();
     for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60);

@@ -81,7 +81,7 @@ static void BM_PlayEffectThroughTheFrameLoop(benchmark::State& state) {
     auto* effects = engine::GameObject::Create("Effect", mixerObject)->AddComponent<engine::AudioMixerGroup>();
     mixer->ExposeParameter("Effect", effects);
     auto* manager = engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>();
-    manager->soundMixer = mixer;
+    manager->soundMixer = engine::Handle(mixer);
     for (int i = 0; i < 8; ++i) {
         auto* source = engine::GameObject::Create("Effect" + std::to_string(i), &manager->gameObject())->AddComponent<engine::AudioSource>();
         source->SetOutputAudioMixerGroup(effects);

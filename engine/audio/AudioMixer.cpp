@@ -30,11 +30,11 @@ bool AudioMixer::GetFloat(std::string_view name, float& value) const {
 void AudioMixer::ExposeParameter(std::string name, AudioMixerGroup* group) {
     for (auto& p : exposedParameters_) {
         if (p.name == name) {
-            p.group = group;
+            p.group = Handle<AudioMixerGroup>(group);
             return;
         }
     }
-    exposedParameters_.push_back({std::move(name), group});
+    exposedParameters_.push_back({std::move(name), Handle<AudioMixerGroup>(group)});
 }
 
 }  // namespace engine

@@ -53,7 +53,7 @@ void AudioSource::SetLoop(bool loop) {
 }
 
 void AudioSource::SetOutputAudioMixerGroup(AudioMixerGroup* group) {
-    output_ = group;
+    output_ = Handle<AudioMixerGroup>(group);
     if (mixer_ && voice_) mixer_->SetBus(voice_, OutputBus());
 }
 

@@ -107,7 +107,7 @@ void CameraBrain::Step(VirtualCamera* live, float gameSeconds, float realSeconds
             elapsed_ = 0;
             duration_ = d;
         }
-        current_ = live;
+        current_ = Handle<VirtualCamera>(live);
         switched = true;
     }
     if (live) {

@@ -91,6 +91,16 @@ T* GameObject::AddComponent() {
     return c;
 }
 
+template <class T, class Init>
+    requires std::invocable<Init&, T&>
+T* GameObject::AddComponent(Init&& init) {
+    T* c = CreateComponent<T>();
+    AttachComponent(c);
+    init(*c);
+    WakeComponent(c);
+    return c;
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_)

@@ -22,7 +22,6 @@
 namespace engine {
 
 class Object;
-struct HandleId;
 
 /// Resolves references and collects the first error while a field is read.
 class ReadContext {

@@ -134,13 +134,23 @@ void GameObject::RunDeactivation() {
 }
 
 void GameObject::AddComponentInstance(Component* component) {
+    AttachComponent(component);
+    WakeComponent(component);
+}
+
+void GameObject::AttachComponent(Component* component) {
     component->owner_ = this;
     components_.emplace_back(component);
-    if (activeInHierarchy_) {
+}
+
+void GameObject::WakeComponent(Component* component) {
+    if (!activeInHierarchy_) return;
+    // An initialiser may already have woken it (by activating the object or enabling it).
+    if (!component->awoken_) {
         component->awoken_ = true;
         component->Awake();
-        component->Refresh();
     }
+    component->Refresh();
 }
 
 void GameObject::RemoveComponentImmediate(Component* component) {

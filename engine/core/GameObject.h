@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,8 +19,15 @@ class GameObject final : public Object {
 public:
     /// A new active root object in the engine's active scene (or under `parent`).
     static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
-    /// Deep copy of `original` with its components and children; references inside the copied
-    /// hierarchy point at the copies. The copy keeps the original's own active flag.
+    /// Deep copy of `original` and its children at the original's world position and rotation, under
+    /// `parent` if given.
+    /// Copied: name, tag, layer, own active flag, local transform (of the children; the root is
+    /// placed), every registered component with its enabled flag and the fields of its field table.
+    /// Handle fields that point inside the copied hierarchy point at the copies; others are kept.
+    /// Not copied: members outside the field table (runtime state such as a body's velocity or
+    /// contacts, an animator's state and pose, caches), running routines and tweens, and
+    /// unregistered components (skipped with a log line). The copy wakes (Awake, OnEnable) once
+    /// its fields are set and it is in place, if it is active; Start runs before its first Update.
     static GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
     static GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                    GameObject* parent = nullptr);
@@ -53,8 +61,14 @@ public:
         transform.SetParent(parent ? &parent->transform : nullptr, worldPositionStays);
     }
 
+    /// Adds a component; on an object active in the hierarchy it wakes (Awake, OnEnable) at once.
     template <class T>
     T* AddComponent();
+    /// Adds a component, runs `init` on it, then wakes it: fields set in `init` are seen from
+    /// Awake on, the order the scene loader keeps (create, set fields, activate).
+    template <class T, class Init>
+        requires std::invocable<Init&, T&>
+    T* AddComponent(Init&& init);
     template <class T>
     T* GetComponent() const;
     template <class T>
@@ -69,6 +83,9 @@ public:
 
     // Engine internals.
     void AddComponentInstance(Component* component);
+    /// Takes ownership without waking; WakeComponent then runs what AddComponentInstance would.
+    void AttachComponent(Component* component);
+    void WakeComponent(Component* component);
     void DestroyImmediate();
     void RemoveComponentImmediate(Component* component);
     void DetachFromParent();

@@ -10,9 +10,17 @@
 
 namespace engine {
 
+namespace {
+struct ReadResult {
+    Value document;
+    std::string error;
+};
+}  // namespace
+
 struct SceneLoadOperation::Work {
-    std::future<Value> document;  // read and parsed on a worker thread
-    std::string parseError;
+    // Read and parsed on a worker thread, which touches nothing but its own result: the work may
+    // be dropped (with the engine) while the worker still runs, and the future's end joins it.
+    std::future<ReadResult> read;
     Value parsed;
     bool haveDocument = false;
     std::unique_ptr<Scene> scene;
@@ -71,15 +79,13 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int index) {
         return op;
     }
     std::string file = buildList_[size_t(index)];
-    op->work_->document = std::async(std::launch::async, [file, work = op->work_.get()] {
-        std::string text, error;
-        if (!ReadTextFile(file, text, error)) {
-            work->parseError = error;
-            return Value();
-        }
-        Value v = ParseJson(text, error);
-        if (!error.empty()) work->parseError = file + ": " + error;
-        return v;
+    op->work_->read = std::async(std::launch::async, [file] {
+        ReadResult result;
+        std::string text;
+        if (!ReadTextFile(file, text, result.error)) return result;
+        result.document = ParseJson(text, result.error);
+        if (!result.error.empty()) result.error = file + ": " + result.error;
+        return result;
     });
     loads_.push_back(op);
     return op;
@@ -94,10 +100,11 @@ void SceneManager::StepAsync(SceneLoadOperation& op) {
         Log::Error("scene", error);
     };
     if (!w.haveDocument) {
-        if (w.document.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        w.parsed = w.document.get();
+        if (w.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        ReadResult result = w.read.get();
         w.haveDocument = true;
-        if (!w.parseError.empty()) return fail(w.parseError);
+        if (!result.error.empty()) return fail(result.error);
+        w.parsed = std::move(result.document);
         op.progress_ = 0.1f;
         return;
     }

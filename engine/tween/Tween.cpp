@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/tween/TweenSystem.h"
@@ -14,18 +15,9 @@ namespace engine {
 // ---- the system ----
 
 Tween TweenSystem::Add(std::unique_ptr<TweenDriver> driver, float duration, const Object* target) {
-    uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = uint32_t(records_.size());
-        records_.emplace_back();
-    }
-    Record& r = records_[index];
-    uint32_t generation = r.generation;
-    r = Record{};
-    r.generation = generation;
+    const SlotId id = records_.Acquire();
+    Record& r = records_[id.index];
+    r.slot = id.index;
     r.alive = true;
     r.duration = std::max(0.0f, duration);
     r.driver = std::move(driver);
@@ -33,20 +25,17 @@ Tween TweenSystem::Add(std::unique_ptr<TweenDriver> driver, float duration, cons
         r.hasTarget = true;
         r.target = target->GetHandleId();
     }
-    live_.push_back(index);
-    return Tween(index, generation);
+    live_.push_back(id.index);
+    return Tween(id);
 }
 
-TweenSystem::Record* TweenSystem::Find(const Tween& t) {
-    if (t.index_ == 0 || t.index_ >= records_.size()) return nullptr;
-    Record& r = records_[t.index_];
-    return r.alive && r.generation == t.generation_ ? &r : nullptr;
-}
+TweenSystem::Record* TweenSystem::Find(const Tween& t) { return records_.Find(t.id_); }
 
 void TweenSystem::MarkDead(Record& r) {
-    // The driver and actions go at the end of the phase: one of them may be running right now.
+    // Its handles go stale now; the slot, driver and actions go at the end of the phase, as one of
+    // them may be running right now.
     r.alive = false;
-    if (++r.generation == 0) r.generation = 1;
+    records_.Retire(r.slot);
 }
 
 void TweenSystem::Release(uint32_t index) {
@@ -54,7 +43,7 @@ void TweenSystem::Release(uint32_t index) {
     r.driver.reset();
     r.onUpdate = nullptr;
     r.onComplete = nullptr;
-    free_.push_back(index);
+    records_.Free(index);
 }
 
 int TweenSystem::KillTarget(const Object* target) {
@@ -156,7 +145,12 @@ TweenSystem* System() { return Engine::Exists() ? &Engine::Get().GetSystem<Tween
 }  // namespace
 
 Tween Tween::Make(std::unique_ptr<TweenDriver> driver, float duration, const Object* target) {
-    return System()->Add(std::move(driver), duration, target);
+    TweenSystem* system = System();
+    if (!system) {
+        Log::Error("tween", "no engine is running; the tween does nothing");
+        return Tween();
+    }
+    return system->Add(std::move(driver), duration, target);
 }
 
 int Tween::Kill(const Object* target) { return System() ? System()->KillTarget(target) : 0; }

@@ -97,9 +97,8 @@ public:
 
 private:
     friend class TweenSystem;
-    Tween(uint32_t index, uint32_t generation) : index_(index), generation_(generation) {}
-    uint32_t index_ = 0;
-    uint32_t generation_ = 0;
+    explicit Tween(SlotId id) : id_(id) {}
+    SlotId id_;
 };
 
 }  // namespace engine

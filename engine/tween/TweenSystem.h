@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Handle.h"
+#include "engine/core/SlotPool.h"
 #include "engine/tween/Tween.h"
 
 #include <deque>
@@ -23,7 +24,7 @@ public:
 private:
     friend class Tween;
     struct Record {
-        uint32_t generation = 1;
+        uint32_t slot = 0;
         bool alive = false;
         bool started = false;
         bool realTime = false;
@@ -41,8 +42,8 @@ private:
     void MarkDead(Record& r);
     void Release(uint32_t index);
 
-    std::deque<Record> records_ = std::deque<Record>(1);  // stable while callbacks add tweens; slot 0 unused
-    std::vector<uint32_t> live_, free_, dead_;
+    SlotPool<Record, std::deque> records_;  // stable: callbacks may add tweens while a record is stepped
+    std::vector<uint32_t> live_;
     bool stepping_ = false;
 };
 

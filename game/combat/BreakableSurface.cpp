@@ -37,10 +37,10 @@ void BreakableSurface::FixedUpdate() {
 }
 
 void BreakableSurface::Reload() {
-    if (!meshFilter_) meshFilter_ = GetComponent<engine::MeshFilter>();
-    if (!meshRenderer_) meshRenderer_ = GetComponent<engine::MeshRenderer>();
-    if (!meshCollider_) meshCollider_ = GetComponent<engine::MeshCollider>();
-    if (!rigidbody_) rigidbody_ = GetComponent<engine::Rigidbody>();
+    if (!meshFilter_) meshFilter_ = engine::Handle(GetComponent<engine::MeshFilter>());
+    if (!meshRenderer_) meshRenderer_ = engine::Handle(GetComponent<engine::MeshRenderer>());
+    if (!meshCollider_) meshCollider_ = engine::Handle(GetComponent<engine::MeshCollider>());
+    if (!rigidbody_) rigidbody_ = engine::Handle(GetComponent<engine::Rigidbody>());
 
     if (Polygon.empty()) {
         glm::vec3 h = transform().LocalScale() * 0.5f;

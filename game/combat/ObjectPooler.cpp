@@ -9,12 +9,12 @@ using engine::Handle;
 
 void ObjectPooler::Awake() {
     if (!instance) {
-        instance = this;
+        instance = engine::Handle(this);
     } else if (instance.Get() != this) {
         Destroy(&gameObject());
     }
     poolDictionary.clear();
-    textCanvas = gameObject().ChildCount() > 0 ? gameObject().GetChild(0) : nullptr;
+    textCanvas = engine::Handle(gameObject().ChildCount() > 0 ? gameObject().GetChild(0) : nullptr);
 }
 
 const ObjectPooler::Pool* ObjectPooler::FindPool(const std::string& tag) const {

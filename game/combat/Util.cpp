@@ -25,7 +25,7 @@ const Wait& CachedWait(float second) {
 }  // namespace
 
 void Util::Awake() {
-    if (!instance) instance = this;
+    if (!instance) instance = engine::Handle(this);
 }
 
 std::vector<glm::vec3> Util::GetCirclePositionAroundPlayer3D(int amount, float radius) {

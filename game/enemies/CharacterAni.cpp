@@ -5,7 +5,7 @@ namespace game {
 // A character without an animator (or whose animator is gone) ignores every call but AniInit,
 // which looks for one again.
 
-void CharacterAni::Awake() { ani = GetComponent<engine::Animator>(); }
+void CharacterAni::Awake() { ani = engine::Handle(GetComponent<engine::Animator>()); }
 
 void CharacterAni::OnEnable() {
     ResetAnimator();
@@ -99,7 +99,7 @@ void CharacterAni::SittingOnGround() {
 }
 
 void CharacterAni::AniInit() {
-    if (!ani) ani = GetComponent<engine::Animator>();
+    if (!ani) ani = engine::Handle(GetComponent<engine::Animator>());
     ResetAnimator();
     Idle();
 }

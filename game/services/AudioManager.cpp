@@ -11,7 +11,7 @@ void AudioManager::Awake() {
         engine::Object::Destroy(&gameObject());
         return;
     }
-    instance = this;
+    instance = engine::Handle(this);
 }
 
 void AudioManager::Start() { totalNum = int(effectSources.size()); }

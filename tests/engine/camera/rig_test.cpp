@@ -131,7 +131,7 @@ TEST_F(Rig, AThirdPersonBodySitsAtTheShoulderBehindItsTargetAndANegativeDistance
     GameObject* target = GameObject::Create("Stage camera");
     target->transform.SetPosition({0, 1, 0});
     VirtualCamera* aim = MakeVirtual("Aim", {50, 50, 50});
-    aim->follow = target;
+    aim->follow = engine::Handle(target);
     auto* body = aim->gameObject().AddComponent<engine::ThirdPersonFollow>();
     body->cameraDistance = 2;
     brain->defaultBlend.time = 0;

@@ -36,10 +36,10 @@ TEST(Instantiate, CopiesTheHierarchyAndRemapsReferencesInsideItButNotOutside) {
     Link* rootLink = root->AddComponent<Link>();
     Link* childLink = child->AddComponent<Link>();
     rootLink->power = 7;
-    rootLink->target = child;
-    rootLink->partner = childLink;
-    rootLink->list = {Handle<GameObject>(child), Handle<GameObject>(outside)};
-    childLink->target = outside;
+    rootLink->target = Handle(child);
+    rootLink->partner = Handle(childLink);
+    rootLink->list = {Handle(child), Handle(outside)};
+    childLink->target = Handle(outside);
     childLink->SetEnabled(false);
 
     GameObject* copy = GameObject::Instantiate(*root, {10, 0, 0}, glm::quat(1, 0, 0, 0));

@@ -38,6 +38,34 @@ TEST_F(Lifecycle, AddingToAnActiveObjectAwakesAndEnablesAtOnceAndStartsBeforeThe
     EXPECT_EQ(TakeJournal(), (Events{"a:Start", "a:Update", "a:Update"}));
 }
 
+TEST_F(Lifecycle, AnInitialiserSetsFieldsBeforeTheComponentWakes) {
+    GameObject* o = GameObject::Create("o");
+    o->AddComponent<Recorder>([](Recorder& r) { r.label = "a"; });
+    EXPECT_EQ(TakeJournal(), (Events{"a:Awake", "a:OnEnable"}));
+
+    o->AddComponent<Recorder>([](Recorder& r) {
+        r.label = "off";
+        r.SetEnabled(false);
+    });
+    EXPECT_EQ(TakeJournal(), (Events{"off:Awake"})) << "added disabled: it wakes but never enables";
+
+    GameObject* sleeping = GameObject::Create("sleeping");
+    sleeping->SetActive(false);
+    sleeping->AddComponent<Recorder>([](Recorder& r) { r.label = "s"; });
+    EXPECT_TRUE(TakeJournal().empty());
+    sleeping->SetActive(true);
+    EXPECT_EQ(TakeJournal(), (Events{"s:Awake", "s:OnEnable"}));
+
+    // An initialiser that activates the object wakes the component there, once.
+    sleeping->SetActive(false);
+    TakeJournal();
+    sleeping->AddComponent<Recorder>([sleeping](Recorder& r) {
+        r.label = "w";
+        sleeping->SetActive(true);
+    });
+    EXPECT_EQ(TakeJournal(), (Events{"s:OnEnable", "w:Awake", "w:OnEnable"}));
+}
+
 TEST_F(Lifecycle, ActivatingAHierarchyRunsAwakeAndEnableTopDownOnlyForActiveDescendants) {
     GameObject* root = GameObject::Create("root");
     root->SetActive(false);

@@ -104,7 +104,7 @@ TEST_F(Navigation, ADestinationSetterFollowsAMovingTargetAndArrivalHonoursTheSto
     auto* setter = agent->gameObject().AddComponent<engine::DestinationSetter>();
     GameObject* target = GameObject::Create("target");
     target->transform.SetPosition({-5, 0, 5});
-    setter->target = target;
+    setter->target = engine::Handle(target);
     WalkUntilArrived(agent, 1000);
     ASSERT_TRUE(agent->HasArrived());
     float d = glm::distance(agent->transform().Position(), target->transform.Position());

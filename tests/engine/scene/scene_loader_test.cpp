@@ -5,8 +5,12 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/engine/store/LogCapture.h"
+#include "tests/engine/store/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -190,6 +194,52 @@ TEST_F(Scenes, ABackgroundLoadReportsProgressAndWaitsForActivation) {
     EXPECT_FLOAT_EQ(op->Progress(), 1.0f);
     EXPECT_NE(GameObject::Find("/Canvas"), nullptr);
     EXPECT_EQ(GameObject::Find("/Loading"), nullptr);
+}
+
+TEST_F(Scenes, AFailedBackgroundReadEndsWithItsErrorAndLeavesTheSceneAlone) {
+    ASSERT_TRUE(SceneManager::Get().LoadSceneNow(0));
+    Write("torn.json", R"({"objects":[)");
+    SceneManager::Get().SetBuildList({(dir / "missing.json").string(), (dir / "torn.json").string()});
+    struct Case {
+        int index;
+        std::string error;
+    };
+    for (const Case& c : {Case{0, "cannot open " + (dir / "missing.json").string()}, Case{1, (dir / "torn.json").string() + ": "}}) {
+        auto op = SceneManager::Get().LoadSceneAsync(c.index);
+        for (int i = 0; i < 5000 && !op->IsDone(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            engine.Step(0.016f);
+        }
+        EXPECT_TRUE(op->Failed());
+        EXPECT_EQ(op->Error().rfind(c.error, 0), 0u) << op->Error();
+        EXPECT_NE(GameObject::Find("/Loading"), nullptr);
+    }
+}
+
+TEST(BackgroundLoads, AnEngineEndingWhileFailingReadsAreInFlightLeavesNothingBehind) {
+    test::TempFolder folder("fl_scenes");
+    const std::string slow = folder.File("slow.json");
+    ASSERT_EQ(::mkfifo(slow.c_str(), 0600), 0);
+    // Once the worker has the pipe open, the writer gives the engine time to end (it waits for the
+    // worker), then writes text that fails to parse. Without a reader it gives up, so nothing hangs.
+    std::thread writer([&] {
+        int fd = -1;
+        for (int i = 0; i < 5000 && fd < 0; ++i) {
+            fd = ::open(slow.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (fd < 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(::write(fd, "{ broken", 8), 8);
+        ::close(fd);
+    });
+    {
+        Engine engine;
+        SceneManager::Get().SetBuildList({folder.File("missing.json"), slow});
+        SceneManager::Get().LoadSceneAsync(0);
+        SceneManager::Get().LoadSceneAsync(1);
+    }
+    writer.join();
 }
 
 }  // namespace

@@ -129,8 +129,8 @@ TEST(SaveStore, RoundTripsEveryFieldTypeThroughTheFile) {
     saved.names = {"", "x"};
     saved.slot = {7, "seven"};
     saved.slots = {{1, "a"}, {2, "b"}};
-    saved.target = canvas;
-    saved.marker = marker;
+    saved.target = engine::Handle(canvas);
+    saved.marker = engine::Handle(marker);
     {
         SaveStore store(dir.File("save.db"));
         ASSERT_FALSE(store.HasKey("data"));

@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
+#include "tests/engine/store/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +77,26 @@ TEST_F(Tweens, KillingByHandleOrTargetNeverCompletes) {
     a.Kill();
     EXPECT_FALSE(a.IsActive());
     EXPECT_EQ(Tween::Kill(object), 1) << "only b is left on the object";
+    EXPECT_FALSE(b.IsActive());
     Frames(20);
     EXPECT_EQ(completed, 1) << "only the other object's tween completed";
     EXPECT_FALSE(c.IsActive());
     a.Kill();  // killing a dead tween is harmless
+}
+
+TEST_F(Tweens, AFinishedTweensHandleLeavesTheTweenThatReusesItsSlotAlone) {
+    Tween done = Tween::DelayedCall(0.05f, [] {});
+    Frames(1);
+    ASSERT_FALSE(done.IsActive());
+    float v = 0;
+    Tween next = Tween::Value(0, 1, 1, [&](float x) { v = x; });
+    done.SetEase(Ease::Linear).SetDelay(5).OnComplete([] { FAIL() << "set through a stale handle"; });
+    done.Kill();
+    EXPECT_FALSE(done.IsActive());
+    EXPECT_TRUE(next.IsActive());
+    Frames(10);
+    EXPECT_FLOAT_EQ(v, 1) << "the new tween kept its own ease and no delay";
+    EXPECT_FALSE(next.IsActive());
 }
 
 TEST_F(Tweens, ATweenWhoseTargetIsDestroyedDiesQuietly) {
@@ -190,6 +207,19 @@ TEST_F(Tweens, CallbacksMayStartAndKillTweensMidStep) {
     Frames(5);
     EXPECT_EQ(second, 0);
     EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
+TEST(TweensWithoutAnEngine, AreInertAndEachSaysSoInOneLine) {
+    test::LogCapture log;
+    int called = 0;
+    Tween t = Tween::Value(0, 1, 1, [&](float) { ++called; }).SetEase(Ease::Linear).SetLoops(2).OnComplete([&] { ++called; });
+    EXPECT_FALSE(t.IsActive());
+    t.Kill();
+    Tween::DelayedCall(0, [&] { ++called; });
+    EXPECT_EQ(Tween::ActiveCount(), 0);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.Count({"tween: ", "no engine"}), 2);
 }
 
 }  // namespace

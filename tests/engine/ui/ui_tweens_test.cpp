@@ -60,7 +60,7 @@ TEST_F(UiTweensTest, UiTweensTargetTheirElementAndStandStillAtTimeScaleZero) {
 }
 
 TEST_F(UiTweensTest, ANumeralScrambleShowsDigitsUntilTheTextIsRevealed) {
-    text->text = "6";
+    text->text = std::string("6");  // assigning the literal trips a false GCC 12 -Wrestrict warning
     UiTweens::Text(*text, "x 24", 0.25f, true, Tween::Scramble::Numerals).SetEase(Ease::Linear);
     Run(0.1f);
     ASSERT_FALSE(text->text.empty());

@@ -34,7 +34,7 @@ protected:
         decal->transform.SetEulerAngles({0, 45, 0});
         decal->AddComponent<Effect>();
         pooler = poolObject->AddComponent<ObjectPooler>();
-        pooler->pools = {{"decal", decal}, {"decal", nullptr}, {"hud", decal}};
+        pooler->pools = {{"decal", engine::Handle(decal)}, {"decal", nullptr}, {"hud", engine::Handle(decal)}};
     }
     size_t QueueSize(const std::string& tag) { return pooler->poolDictionary.at(tag).size(); }
     GameObject* Head(const std::string& tag) { return pooler->poolDictionary.at(tag).front().Get(); }

@@ -203,7 +203,7 @@ TEST_F(CharacterAniTest, AniInitFetchesALostControllerAgainWhereOtherCallsDoNoth
 TEST_F(CharacterAniTest, StartAniTakesTheArmedIdleBeforeTheFirstFrame) {
     GameObject* holder = GameObject::Create("Intro");
     auto* start = holder->AddComponent<StartAni>();
-    start->ani = ani;
+    start->ani = engine::Handle(ani);
     ani->Idle(A::Salute);
     journal.clear();
     engine.Step(1.0f / 60);

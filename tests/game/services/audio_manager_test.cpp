@@ -33,7 +33,7 @@ protected:
 
         root = GameObject::Create("AudioManager");
         manager = root->AddComponent<AudioManager>();
-        manager->soundMixer = mixer;
+        manager->soundMixer = engine::Handle(mixer);
         for (int i = 0; i < players; ++i) {
             auto* source = GameObject::Create("Effect" + std::to_string(i), root)->AddComponent<AudioSource>();
             source->SetOutputAudioMixerGroup(effects);
@@ -41,7 +41,7 @@ protected:
         }
         auto* musicSource = GameObject::Create("Music", root)->AddComponent<AudioSource>();
         musicSource->SetOutputAudioMixerGroup(music);
-        manager->sound = musicSource;
+        manager->sound = engine::Handle(musicSource);
         for (int i = 0; i < 16; ++i)
             manager->effectClip.push_back(AudioClip::FromFloat("effect" + std::to_string(i), 48000, 1, std::vector<float>(48000, 0.01f * float(i + 1))));
         manager->soundClip.push_back(AudioClip::FromFloat("music", 48000, 1, std::vector<float>(48000, 0.2f)));
