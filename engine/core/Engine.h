@@ -43,7 +43,6 @@ class Object;
 struct RunState;
 class Scene;
 
-
 enum class FramePhase { Input, FixedStep, Tweens, Animation, Camera, EndOfFrame, Render, Count };
 
 /// A facility that runs in the frame loop. Every system of the list is made with the engine and
@@ -112,7 +111,6 @@ public:
     void QueueDestroy(Object* object);
     size_t UpdateCount() const { return updateList_.size(); }
 
-public:
     /// This run's state (RunState.h): what the static facades read and change while this engine exists.
     RunState& Run() { return *run_; }
 
@@ -124,7 +122,6 @@ private:
     // The first member: made before anything the engine builds, destroyed after all of it.
     std::unique_ptr<RunState, EndRun> run_{StartRun()};
 
-private:
     void RunPhase(FramePhase phase, float dt);
     void RunStarts();
     void RunUpdates();
