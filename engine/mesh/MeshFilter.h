@@ -11,7 +11,8 @@ namespace engine {
 
 class MeshFilter : public Component {
 public:
-    /// Scene files name a built-in shape here ("Cube"); the mesh is made when the object wakes.
+    /// Scene files name a mesh of the MeshLibrary here ("Cube", or the game's art); it is found when the
+    /// object wakes and shared with every filter that names it (copy it before changing it).
     std::string primitive;
 
     const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
