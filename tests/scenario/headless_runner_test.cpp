@@ -1,36 +1,31 @@
 #include "app/runner/HeadlessRunner.h"
 #include "engine/scene/JsonValue.h"
+#include "tests/support/JsonText.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 namespace {
-
-namespace fs = std::filesystem;
 
 class HeadlessRunner : public ::testing::Test {
 protected:
     void SetUp() override {
         app::RegisterRunnerTypes();
-        dir = fs::temp_directory_path() / ("fl_runner_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         options.buildList = {std::string(FL_SOURCE_DIR) + "/content/scenes/demo.json"};
-        options.dumpFile = (dir / "dump.json").string();
+        options.dumpFile = dir.File("dump.json");
         options.quiet = true;
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir / name) << text;
-        return (dir / name).string();
+        test::TempFolder::WriteAll(dir.File(name), text);
+        return dir.File(name);
     }
     engine::Value Dump() {
-        std::string text, error;
-        EXPECT_TRUE(engine::ReadTextFile(options.dumpFile, text, error)) << error;
-        return engine::ParseJson(text, error);
+        engine::Value dump;
+        std::string error;
+        EXPECT_TRUE(test::ReadDump(options.dumpFile, dump, error)) << error;
+        return dump;
     }
-    fs::path dir;
+    test::TempFolder dir{"fl_runner"};
     app::RunOptions options;
 };
 
@@ -139,7 +134,7 @@ TEST_F(HeadlessRunner, HostileFlagsAndScenarioValuesEndInANamedError) {
         {{}, R"({"dump": {"at": [-1]}})", "dump \"at\" expects a number from 0 to 86400, not -1"},
     };
     auto expand = [&](std::string text) {
-        if (size_t at = text.find("$DIR"); at != std::string::npos) text.replace(at, 4, dir.string());
+        if (size_t at = text.find("$DIR"); at != std::string::npos) text.replace(at, 4, dir.Path());
         return text;
     };
     for (const Case& c : cases) {

@@ -3,7 +3,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
-#include "engine/scene/JsonValue.h"
+#include "tests/support/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,7 @@ namespace test {
 
 inline std::shared_ptr<const engine::AnimatorController> MakeController(std::string_view json) {
     std::string error;
-    engine::Value doc = engine::ParseJson(json, error);
-    EXPECT_EQ(error, "");
-    auto c = engine::AnimatorController::FromValue(doc, "inline", error);
+    auto c = engine::AnimatorController::FromValue(Json(json), "inline", error);
     EXPECT_TRUE(c) << error;
     return c;
 }

@@ -1,8 +1,8 @@
 #include "UiFixture.h"
 
-#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -132,12 +132,11 @@ TEST_F(Binding, ABadBindingFailsTheSceneWithAClearMessage) {
 }
 
 TEST_F(Binding, ACallWhoseTargetIsGoneIsSkippedWithALogLine) {
-    std::vector<std::string> lines;
-    Log::Sink previous = Log::SetSink([&](Log::Level, std::string_view line) { lines.emplace_back(line); });
+    test::LogCapture log;
+    const std::vector<std::string>& lines = log.lines;
     Object::Destroy(probe->gameObject().GetComponent<BindingProbe>());
     Frame();
     button->Press();
-    Log::SetSink(previous);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("BindingProbe.Clear"), std::string::npos);
 }

@@ -1,10 +1,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/scene/JsonValue.h"
-#include "engine/scene/SceneLoader.h"
 #include "game/enemies/CharacterAni.h"
 #include "game/enemies/StartAni.h"
+#include "tests/support/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -281,8 +280,7 @@ TEST(CharacterAniScene, AScenePutsTheDriverAndItsStarterTogetherByName) {
         {"name": "Boss", "components": [{"type": "Animator"}, {"type": "CharacterAni"}]},
         {"name": "Starter", "components": [{"type": "StartAni", "ani": "/Boss"}]}]})";
     std::string error;
-    engine::Value doc = engine::ParseJson(scene, error);
-    ASSERT_TRUE(engine::SceneLoader::LoadDocument(engine.ActiveScene(), doc, "inline", error)) << error;
+    ASSERT_TRUE(test::LoadSceneText(engine.ActiveScene(), scene, error)) << error;
     auto* boss = GameObject::Find("/Boss");
     ASSERT_TRUE(boss);
     auto* driver = boss->GetComponent<CharacterAni>();
