@@ -1,6 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/scene/JsonValue.h"
-#include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/support/AnimTestSupport.h"
 
 #include <gtest/gtest.h>
 

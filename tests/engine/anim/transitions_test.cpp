@@ -1,6 +1,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-#include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/support/AnimTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <glm/gtc/quaternion.hpp>

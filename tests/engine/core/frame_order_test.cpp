@@ -28,7 +28,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScenarioInput.h"
-#include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/support/AnimTestSupport.h"
 #include "tests/support/JsonText.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
