@@ -2,11 +2,12 @@
 #include "app/runner/HeadlessRunner.h"
 #include "engine/core/Application.h"
 #include "engine/scene/JsonValue.h"
+#include "tests/support/JsonText.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -16,33 +17,32 @@ class HeadlessRunner : public ::testing::Test {
 protected:
     void SetUp() override {
         app::RegisterRunnerTypes();
-        dir = fs::temp_directory_path() / ("fl_runner_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         options.buildList = {std::string(FL_SOURCE_DIR) + "/content/scenes/demo.json"};
-        options.dumpFile = (dir / "dump.json").string();
+        options.dumpFile = dir.File("dump.json");
         options.quiet = true;
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir / name) << text;
-        return (dir / name).string();
+        test::TempFolder::WriteAll(dir.File(name), text);
+        return dir.File(name);
     }
     engine::Value Dump() {
-        std::string text, error;
-        EXPECT_TRUE(engine::ReadTextFile(options.dumpFile, text, error)) << error;
-        return engine::ParseJson(text, error);
+        engine::Value dump;
+        std::string error;
+        EXPECT_TRUE(test::ReadDump(options.dumpFile, dump, error)) << error;
+        return dump;
     }
-    fs::path dir;
+    fs::path Root() const { return dir.Path(); }
+    test::TempFolder dir{"fl_runner"};
     app::RunOptions options;
 };
 
 TEST_F(HeadlessRunner, TheContentFlagTellsWhereAScenesControllerIsFound) {
-    fs::create_directories(dir / "content" / "anim");
+    fs::create_directories(Root() / "content" / "anim");
     Write("content/anim/guard.json", R"({"states": [{"name": "Watch"}]})");
     options.buildList = {Write("guard.json", R"({"objects": [{"name": "Guard",
         "components": [{"type": "Animator", "controller": "anim/guard.json"}]}]})")};
     options.scenarioFile = Write("look.json", R"({"frames": 2, "dump": {"objects": [{"path": "/Guard", "fields": ["animator"]}]}})");
-    const std::string content = (dir / "content").string();
+    const std::string content = (Root() / "content").string();
     const char* argv[] = {"firingline", "--content", content.c_str()};
     bool headless = false;
     std::string error;
@@ -58,7 +58,7 @@ TEST_F(HeadlessRunner, TheContentFlagTellsWhereAScenesControllerIsFound) {
 
 TEST_F(HeadlessRunner, ContentIsFoundBesideTheExecutableInTheBuildTreeAToolsFolderOrAnInstall) {
     for (const char* folder : {"build/app/content", "prefix/share/firingline/content", "build/app/tools/x"})
-        fs::create_directories(dir / folder);
+        fs::create_directories(Root() / folder);
     const std::pair<const char*, const char*> cases[] = {
         {"build/app/firingline", "build/app/content"},
         {"build/app/tools/audio_demo", "build/app/content"},
@@ -66,8 +66,8 @@ TEST_F(HeadlessRunner, ContentIsFoundBesideTheExecutableInTheBuildTreeAToolsFold
         {"elsewhere/firingline", ""},
     };
     for (const auto& [executable, content] : cases) {
-        const std::string expected = *content ? (dir / content).string() : "";
-        EXPECT_EQ(app::FindContentFolder(dir / executable), expected) << executable;
+        const std::string expected = *content ? (Root() / content).string() : "";
+        EXPECT_EQ(app::FindContentFolder(Root() / executable), expected) << executable;
     }
     EXPECT_EQ(app::ExecutablePath("whatever"), fs::canonical("/proc/self/exe"));
 }
@@ -177,7 +177,7 @@ TEST_F(HeadlessRunner, HostileFlagsAndScenarioValuesEndInANamedError) {
         {{}, R"({"dump": {"at": [-1]}})", "dump \"at\" expects a number from 0 to 86400, not -1"},
     };
     auto expand = [&](std::string text) {
-        if (size_t at = text.find("$DIR"); at != std::string::npos) text.replace(at, 4, dir.string());
+        if (size_t at = text.find("$DIR"); at != std::string::npos) text.replace(at, 4, dir.Path());
         return text;
     };
     for (const Case& c : cases) {

@@ -21,7 +21,7 @@ inline std::vector<std::string>& Journal() {
 
 /// Logs its lifecycle callbacks and checks each against the lifecycle as it comes: Awake once and
 /// first; OnEnable and OnDisable alternate, starting with OnEnable; Start once, while enabled;
-/// Update only after Start while enabled; OnDestroy once, last, never while enabled.
+/// Update only after Start while enabled; OnDestroy once, last, after Awake, never while enabled.
 class Recorder : public engine::Component {
 public:
     std::string label = "r";
@@ -56,7 +56,7 @@ public:
         Log("OnDisable");
     }
     void OnDestroy() override {
-        Check(!enabled_ && !destroyed_, "OnDestroy");
+        Check(awoke_ && !enabled_ && !destroyed_, "OnDestroy");
         destroyed_ = true;
         Log("OnDestroy");
     }

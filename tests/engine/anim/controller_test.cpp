@@ -4,8 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/JsonValue.h"
-#include "tests/engine/anim/AnimTestSupport.h"
-#include "tests/engine/store/TempFolder.h"
+#include "tests/support/AnimTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

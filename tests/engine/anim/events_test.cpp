@@ -2,7 +2,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
-#include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/support/AnimTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/support/AnimTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -140,13 +140,12 @@ TEST_F(Transitions, RebindReturnsToTheDefaultStateWithDefaultValuesAndNoTriggers
 }
 
 TEST_F(Transitions, AnUnknownOrMistypedParameterChangesNothingAndSaysSo) {
-    std::vector<std::string> lines;
-    auto previous = engine::Log::SetSink([&](engine::Log::Level, std::string_view line) { lines.emplace_back(line); });
+    test::LogCapture log;
+    const std::vector<std::string>& lines = log.lines;
     Animator* a = Make(kTriggered);
     a->SetFloat("sped", 1);
     a->SetInteger("speed", 1);
     a->SetTrigger("armed");
-    engine::Log::SetSink(previous);
     EXPECT_EQ(a->GetFloat("speed"), 2.5f);
     EXPECT_TRUE(a->GetBool("armed"));
     ASSERT_EQ(lines.size(), 3u);
@@ -154,8 +153,8 @@ TEST_F(Transitions, AnUnknownOrMistypedParameterChangesNothingAndSaysSo) {
 }
 
 TEST_F(Transitions, AnAnimatorWhoseControllerCannotBeLoadedLogsOnceAndDoesNothing) {
-    std::vector<std::string> lines;
-    auto previous = engine::Log::SetSink([&](engine::Log::Level, std::string_view line) { lines.emplace_back(line); });
+    test::LogCapture log;
+    const std::vector<std::string>& lines = log.lines;
     GameObject* o = GameObject::Create("broken");
     o->SetActive(false);
     auto* a = o->AddComponent<Animator>();
@@ -163,7 +162,6 @@ TEST_F(Transitions, AnAnimatorWhoseControllerCannotBeLoadedLogsOnceAndDoesNothin
     o->SetActive(true);
     a->SetBool("Shoot_b", true);
     engine.Step(0.1f);
-    engine::Log::SetSink(previous);
     EXPECT_EQ(a->Controller(), nullptr);
     EXPECT_EQ(a->CurrentStateName(), "");
     ASSERT_EQ(lines.size(), 1u);

@@ -202,8 +202,7 @@ TEST_F(Rig, AnImpulseWhileTheGameStandsStillShakesOnlyABrainOnRealTime) {
 }  // namespace
 
 #include "engine/core/Scene.h"
-#include "engine/scene/JsonValue.h"
-#include "engine/scene/SceneLoader.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -218,8 +217,7 @@ TEST(RigScene, ASceneFileSetsUpTheBlenderTheLensAndTheFollowBodyByName) {
             {"type": "ThirdPersonFollow", "cameraDistance": -1}]},
         {"name": "Player", "components": [{"type": "ImpulseSource", "impulseDefinition": {"amplitudeGain": 4, "frequencyGain": 2}}]}]})";
     std::string error;
-    engine::Value doc = engine::ParseJson(scene, error);
-    ASSERT_TRUE(engine::SceneLoader::LoadDocument(engine.ActiveScene(), doc, "inline", error)) << error;
+    ASSERT_TRUE(test::LoadSceneText(engine.ActiveScene(), scene, error)) << error;
     engine.Step(0.1f);
     engine::Camera* main = engine::Camera::Main();
     ASSERT_TRUE(main);

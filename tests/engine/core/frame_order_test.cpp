@@ -17,7 +17,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/scene/JsonValue.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/AlertDialog.h"
 #include "engine/store/SaveStore.h"
@@ -29,9 +28,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScenarioInput.h"
-#include "tests/engine/anim/AnimTestSupport.h"
-#include "tests/engine/store/TempFolder.h"
+#include "tests/support/AnimTestSupport.h"
+#include "tests/support/JsonText.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -171,13 +171,6 @@ constexpr const char* kEveryFrameEvent = R"({
   "states": [{"name": "Tick", "clip": "tick"}]
 })";
 
-Value Json(const char* text) {
-    std::string error;
-    Value v = ParseJson(text, error);
-    EXPECT_EQ(error, "");
-    return v;
-}
-
 TEST(FrameOrder, EveryPhaseOfAFrameRunsInTheDocumentedOrder) {
     TypeRegistry::Register<FrameProbe>("test.FrameProbe");
     test::OrderProtocol order({{"input"}, {"fixed.update", 1}, {"physics.contact", 1}, {"nav.agent", 1}, {"start"},
@@ -262,8 +255,8 @@ TEST(FrameOrder, EveryPhaseOfAFrameRunsInTheDocumentedOrder) {
     doomed->AddComponent<FrameProbe>()->role = "doomed";
     main->StartRoutine(main->ResumeNextFrame(), "resume");
     std::string error;
-    ASSERT_TRUE(ScenarioInput::Touch(Json(R"({"position": [640, 360]})"), error)) << error;
-    ASSERT_TRUE(ScenarioInput::Drag(Json(R"({"to": [700, 360], "frames": 3})"), error)) << error;
+    ASSERT_TRUE(ScenarioInput::Touch(test::Json(R"({"position": [640, 360]})"), error)) << error;
+    ASSERT_TRUE(ScenarioInput::Drag(test::Json(R"({"to": [700, 360], "frames": 3})"), error)) << error;
     main->onUpdate = [&] {
         moveCamera();
         Tween::DelayedCall(0.001f, [] { watch.Record("tween"); });

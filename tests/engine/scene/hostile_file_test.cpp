@@ -4,7 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/scene/JsonValue.h"
 #include "engine/scene/SceneLoader.h"
-#include "tests/engine/store/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,17 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/scene/JsonValue.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
-#include "tests/engine/store/LogCapture.h"
-#include "tests/engine/store/TempFolder.h"
+#include "tests/support/JsonText.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <thread>
 
 using namespace engine;
@@ -44,13 +42,6 @@ public:
 };
 void RegisterHearts() { TypeRegistry::Register<Hearts>("Hearts"); }
 
-Value Parse(const std::string& text) {
-    std::string error;
-    Value v = ParseJson(text, error);
-    EXPECT_TRUE(error.empty()) << error;
-    return v;
-}
-
 const char* kGood = R"({
   "templates": [ { "name": "Decal", "tag": "Fx", "components": [ { "type": "Hearts", "prefab": "#Decal" } ] } ],
   "objects": [
@@ -68,7 +59,7 @@ TEST(SceneLoader, BuildsObjectsComponentsAndReferencesFromTheFile) {
     RegisterHearts();
     Engine engine;
     std::string error;
-    ASSERT_TRUE(SceneLoader::LoadDocument(engine.ActiveScene(), Parse(kGood), "good.json", error)) << error;
+    ASSERT_TRUE(SceneLoader::LoadDocument(engine.ActiveScene(), test::Json(kGood), "good.json", error)) << error;
     GameObject* canvas = GameObject::Find("/Canvas");
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->layer, 2);
@@ -119,7 +110,7 @@ TEST(SceneLoader, ABadFileNeverLoadsHalfAndTheErrorNamesFileObjectAndField) {
         Scene& scene = engine.ActiveScene();
         size_t before = scene.ObjectCount();
         std::string error;
-        EXPECT_FALSE(SceneLoader::LoadDocument(scene, Parse(c.json), "bad.json", error));
+        EXPECT_FALSE(SceneLoader::LoadDocument(scene, test::Json(c.json), "bad.json", error));
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(scene.ObjectCount(), before) << c.json;
         EXPECT_EQ(scene.Templates().ChildCount(), 0) << c.json;
@@ -131,17 +122,14 @@ class Scenes : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterHearts();
-        dir = std::filesystem::temp_directory_path() / ("fl_scenes_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
         Write("zero.json", R"({"objects":[{"name":"Loading"}]})");
         Write("one.json", kGood);
         Write("broken.json", R"({"objects":[{"name":"X","components":[{"type":"Foo"}]}]})");
-        SceneManager::Get().SetBuildList({(dir / "zero.json").string(), (dir / "one.json").string(), (dir / "broken.json").string()});
+        SceneManager::Get().SetBuildList({dir.File("zero.json"), dir.File("one.json"), dir.File("broken.json")});
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    void Write(const std::string& name, const std::string& text) { test::TempFolder::WriteAll(dir.File(name), text); }
+    test::TempFolder dir{"fl_scenes"};
     Engine engine;
-    std::filesystem::path dir;
 };
 
 TEST_F(Scenes, LoadByIndexHappensAtTheEndOfTheFrameAndKeepsObjectsMarkedToSurvive) {
@@ -199,12 +187,12 @@ TEST_F(Scenes, ABackgroundLoadReportsProgressAndWaitsForActivation) {
 TEST_F(Scenes, AFailedBackgroundReadEndsWithItsErrorAndLeavesTheSceneAlone) {
     ASSERT_TRUE(SceneManager::Get().LoadSceneNow(0));
     Write("torn.json", R"({"objects":[)");
-    SceneManager::Get().SetBuildList({(dir / "missing.json").string(), (dir / "torn.json").string()});
+    SceneManager::Get().SetBuildList({dir.File("missing.json"), dir.File("torn.json")});
     struct Case {
         int index;
         std::string error;
     };
-    for (const Case& c : {Case{0, "cannot open " + (dir / "missing.json").string()}, Case{1, (dir / "torn.json").string() + ": "}}) {
+    for (const Case& c : {Case{0, "cannot open " + dir.File("missing.json")}, Case{1, dir.File("torn.json") + ": "}}) {
         auto op = SceneManager::Get().LoadSceneAsync(c.index);
         for (int i = 0; i < 5000 && !op->IsDone(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

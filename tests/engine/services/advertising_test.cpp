@@ -2,7 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/services/LocalAdProvider.h"
-#include "tests/engine/store/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

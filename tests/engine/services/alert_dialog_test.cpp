@@ -1,6 +1,6 @@
 #include "engine/services/AlertDialog.h"
 
-#include "tests/engine/store/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

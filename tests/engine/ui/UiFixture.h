@@ -5,12 +5,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
-#include "engine/scene/JsonValue.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +57,7 @@ protected:
     }
 
     bool Load(const std::string& json, std::string& error) {
-        engine::Value doc = engine::ParseJson(json, error);
-        if (!error.empty()) return false;
-        return engine::SceneLoader::LoadDocument(engine.ActiveScene(), doc, "test.json", error);
+        return test::LoadSceneText(engine.ActiveScene(), json, error, "test.json");
     }
 
     engine::Engine engine;

@@ -1,26 +1,51 @@
 #include "UiFixture.h"
 
-#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "tests/support/LogCapture.h"
+
+#include <algorithm>
 
 using namespace engine;
 
 namespace {
 
-/// Records the operations scene bindings call on it.
+/// Records the operations scene bindings call on it and checks each against what the bindings
+/// promise, failing the test at the first call out of turn: no call reaches a probe queued for
+/// destruction; a click reaches it only while the watched button is interactable; a slider's call
+/// hands the watched slider's value as it is after the change, or the bound slider itself.
 class BindingProbe final : public Component {
 public:
     int clears = 0;
     std::vector<float> added;
     std::vector<std::string> slidersSeen;
+    /// The controls whose calls are checked; set in code (copies watch nothing).
+    Handle<Button> button;
+    Handle<Slider> slider;
 
-    void Clear() { ++clears; }
-    void Add(float v) { added.push_back(v); }
-    void TakeSlider(Handle<Slider> s) { slidersSeen.push_back(s ? s->gameObject().Path() : "(none)"); }
+    void Clear() {
+        Check("Clear", !button || button->IsInteractable(), "came from a button that is not interactable");
+        ++clears;
+    }
+    void Add(float v) {
+        Check("Add", !slider || slider->Value() == v, "was handed a value that is not the slider's");
+        added.push_back(v);
+    }
+    void TakeSlider(Handle<Slider> s) {
+        Check("TakeSlider", s && (!slider || s.Get() == slider.Get()), "was handed another slider than the bound one");
+        slidersSeen.push_back(s ? s->gameObject().Path() : "(none)");
+    }
 
     static void Fields(FieldTable<BindingProbe>& t) {
         t.Method("Clear", &BindingProbe::Clear).Method("Add", &BindingProbe::Add).Method("TakeSlider", &BindingProbe::TakeSlider);
+    }
+
+private:
+    void Check(const char* operation, bool allowed, const char* fault) {
+        const auto live = gameObject().GetComponents<BindingProbe>();
+        if (gameObject().IsDestroyQueued() || std::find(live.begin(), live.end(), this) == live.end())
+            ADD_FAILURE() << "BindingProbe." << operation << " reached a probe queued for destruction";
+        if (!allowed) ADD_FAILURE() << "BindingProbe." << operation << " " << fault;
     }
 };
 
@@ -49,6 +74,8 @@ protected:
         probe = GameObject::Find("/SaveManager")->GetComponent<BindingProbe>();
         button = GameObject::Find("/Hud/ClearButton")->GetComponent<Button>();
         slider = GameObject::Find("/Hud/Zoom")->GetComponent<Slider>();
+        probe->button = Handle<Button>(button);
+        probe->slider = Handle<Slider>(slider);
         Frame();
     }
     BindingProbe* probe = nullptr;
@@ -132,12 +159,11 @@ TEST_F(Binding, ABadBindingFailsTheSceneWithAClearMessage) {
 }
 
 TEST_F(Binding, ACallWhoseTargetIsGoneIsSkippedWithALogLine) {
-    std::vector<std::string> lines;
-    Log::Sink previous = Log::SetSink([&](Log::Level, std::string_view line) { lines.emplace_back(line); });
+    test::LogCapture log;
+    const std::vector<std::string>& lines = log.lines;
     Object::Destroy(probe->gameObject().GetComponent<BindingProbe>());
     Frame();
     button->Press();
-    Log::SetSink(previous);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("BindingProbe.Clear"), std::string::npos);
 }

@@ -10,15 +10,9 @@ namespace {
 
 class ScenarioSteps : public UiFixture {
 protected:
-    static Value Step(const std::string& json) {
-        std::string error;
-        Value v = ParseJson(json, error);
-        EXPECT_TRUE(error.empty()) << error;
-        return v;
-    }
     bool Run(bool (*step)(const Value&, std::string&), const std::string& json) {
         error.clear();
-        return step(Step(json), error);
+        return step(test::Json(json), error);
     }
     std::string error;
 };

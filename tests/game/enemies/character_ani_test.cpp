@@ -2,10 +2,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/scene/JsonValue.h"
-#include "engine/scene/SceneLoader.h"
 #include "game/enemies/CharacterAni.h"
 #include "game/enemies/StartAni.h"
+#include "tests/support/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -298,8 +297,7 @@ TEST(CharacterAniScene, AScenePutsTheDriverAndItsStarterTogetherByName) {
         {"name": "Boss", "components": [{"type": "Animator", "controller": "anim/character.json"}, {"type": "CharacterAni"}]},
         {"name": "Starter", "components": [{"type": "StartAni", "ani": "/Boss"}]}]})";
     std::string error;
-    engine::Value doc = engine::ParseJson(scene, error);
-    ASSERT_TRUE(engine::SceneLoader::LoadDocument(engine.ActiveScene(), doc, "inline", error)) << error;
+    ASSERT_TRUE(test::LoadSceneText(engine.ActiveScene(), scene, error)) << error;
     auto* boss = GameObject::Find("/Boss");
     ASSERT_TRUE(boss);
     auto* driver = boss->GetComponent<CharacterAni>();

@@ -3,13 +3,10 @@
 
 #include "app/runner/HeadlessRunner.h"
 #include "engine/core/Value.h"
-#include "engine/scene/JsonValue.h"
+#include "tests/support/JsonText.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-
-#include <unistd.h>
 
 using engine::Value;
 
@@ -30,20 +27,18 @@ const Value& Field(const Value& snapshot, const std::string& path, const std::st
 TEST(UiDemoScenario, ADragSnapsTheCarouselToItsLimitsAndPressesReachTheBoundOperations) {
     app::RegisterRunnerTypes();
     const std::string source = FL_SOURCE_DIR;
-    const auto dumpPath = std::filesystem::temp_directory_path() / ("ui_demo_dump_" + std::to_string(::getpid()) + ".json");
+    const test::TempFolder folder("ui_demo");
     app::RunOptions options;
     options.buildList = {source + "/content/scenes/ui_demo.json"};
     options.scenarioFile = source + "/content/scenarios/ui_demo.json";
-    options.dumpFile = dumpPath.string();
+    options.dumpFile = folder.File("dump.json");
     options.quiet = true;
     const app::RunResult result = app::RunHeadless(options);
     ASSERT_TRUE(result.ok) << result.error;
 
-    std::string text, error;
-    ASSERT_TRUE(engine::ReadTextFile(dumpPath.string(), text, error)) << error;
-    std::filesystem::remove(dumpPath);
-    const Value dump = engine::ParseJson(text, error);
-    ASSERT_TRUE(error.empty()) << error;
+    Value dump;
+    std::string error;
+    ASSERT_TRUE(test::ReadDump(options.dumpFile, dump, error)) << error;
 
     const Value* held = Snapshot(dump, "held past the left limit");
     ASSERT_TRUE(held);

@@ -1,0 +1,42 @@
+#pragma once
+// JSON written inline in tests, scenes built from it, and the state dumps the headless runner writes.
+
+#include "engine/core/Value.h"
+#include "engine/scene/JsonValue.h"
+#include "engine/scene/SceneLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace test {
+
+/// Parses JSON written in a test; text that does not parse fails the test and reads as null.
+inline engine::Value Json(std::string_view text) {
+    std::string error;
+    engine::Value v = engine::ParseJson(text, error);
+    EXPECT_EQ(error, "") << text;
+    return v;
+}
+
+/// Builds and activates a scene written as JSON text, as the loader does a file named `fileName`;
+/// false (and `error`) when the text does not parse or the scene is refused.
+inline bool LoadSceneText(engine::Scene& scene, std::string_view json, std::string& error,
+                          const std::string& fileName = "inline") {
+    error.clear();
+    const engine::Value document = engine::ParseJson(json, error);
+    if (!error.empty()) return false;
+    return engine::SceneLoader::LoadDocument(scene, document, fileName, error);
+}
+
+/// Reads and parses a state dump file; false (and `error`) when it cannot be read or parsed.
+inline bool ReadDump(const std::string& path, engine::Value& dump, std::string& error) {
+    std::string text;
+    error.clear();
+    if (!engine::ReadTextFile(path, text, error)) return false;
+    dump = engine::ParseJson(text, error);
+    return error.empty();
+}
+
+}  // namespace test
