@@ -28,6 +28,8 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const { return live_; }
+    /// Destroyed at the end of this frame; lookups such as GetComponent no longer find it.
+    bool IsDestroyQueued() const { return destroyQueued_; }
 
     template <class T>
     T* GetComponent() const { return owner_->GetComponent<T>(); }

@@ -253,24 +253,27 @@ bool NavMesh::SamplePosition(const glm::vec3& point, glm::vec3& onMesh, float ra
     return impl_->Nearest(point, ref, onMesh, extents);
 }
 
-bool NavMesh::FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) {
+NavMesh::PathStatus NavMesh::FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) {
     corners.clear();
     EnsureBuilt();
     dtPolyRef startRef = 0, endRef = 0;
     glm::vec3 start, end;
-    if (!impl_->Nearest(from, startRef, start) || !impl_->Nearest(to, endRef, end)) return false;
+    if (!impl_->Nearest(from, startRef, start) || !impl_->Nearest(to, endRef, end)) return PathStatus::None;
     constexpr int kMaxPolys = 256;
     dtPolyRef polys[kMaxPolys];
     int npolys = 0;
-    if (dtStatusFailed(impl_->query->findPath(startRef, endRef, &start.x, &end.x, &impl_->filter, polys, &npolys, kMaxPolys)) ||
-        npolys == 0)
-        return false;
+    const dtStatus status =
+        impl_->query->findPath(startRef, endRef, &start.x, &end.x, &impl_->filter, polys, &npolys, kMaxPolys);
+    if (dtStatusFailed(status) || npolys == 0) return PathStatus::None;
+    // Detour ends a path that cannot reach the end polygon at the nearest one it can.
+    const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
+    if (partial) impl_->query->closestPointOnPoly(polys[npolys - 1], &to.x, &end.x, nullptr);
     glm::vec3 points[kMaxPolys];
     int count = 0;
     impl_->query->findStraightPath(&start.x, &end.x, polys, npolys, &points[0].x, nullptr, nullptr, &count, kMaxPolys);
+    if (count == 0) return PathStatus::None;
     corners.assign(points, points + count);
-    // A partial path (the end is unreachable) does not end at the destination.
-    return count > 0 && glm::distance(corners.back(), end) < 0.01f;
+    return partial ? PathStatus::Partial : PathStatus::Complete;
 }
 
 void NavMesh::OnPhase(FramePhase phase, float dt) {

@@ -43,8 +43,11 @@ public:
 
     /// The nearest point on the mesh within `range`; false when there is none.
     bool SamplePosition(const glm::vec3& point, glm::vec3& onMesh, float range = 2);
-    /// The corners of the shortest path (start and end included); false when none exists.
-    bool FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners);
+    /// What FindPath found. Partial: the destination cannot be reached, and the corners lead to
+    /// the reachable point nearest to it.
+    enum class PathStatus { None, Partial, Complete };
+    /// The corners of the shortest path, start and end included (empty for None).
+    PathStatus FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners);
 
     /// Moves the agents by `dt` seconds.
     void StepAgents(float dt);

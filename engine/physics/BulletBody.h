@@ -33,12 +33,24 @@ struct ColliderBody {
     std::unique_ptr<btRigidBody> object;      // null while the volume has nothing to collide with
 
     Rigidbody* rigidbody = nullptr;  // set when this volume carries the object's body
+    HandleId attached;               // the object's Rigidbody when last looked up, if any
     bool dynamic = false, kinematic = false, trigger = false, gravity = true;
     float mass = 0;
+    // The shape as last built, to notice edits of its fields.
+    ShapeDesc shape;
+    glm::vec3 center{0};
+    bool described = false;
     glm::vec3 scale{1};
     glm::vec3 lastPosition{0};
     glm::quat lastRotation{1, 0, 0, 0};
     glm::vec3 kinematicVelocity{0};
+
+    // A volume is quiet in a step when it slept through it and nothing changed its contacts
+    // (built, moved, a manifold made or let go of) since the last contact pass: Bullet left the
+    // manifolds between two quiet volumes alone, so their pair stands as it stood.
+    bool sleptBefore = false;
+    bool contactsChanged = true;
+    bool quiet = false;
 };
 
 }  // namespace engine

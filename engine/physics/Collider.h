@@ -23,6 +23,7 @@ struct ShapeDesc {
     float height = 2;
     int direction = 1;  // capsule axis: 0 X, 1 Y, 2 Z
     std::shared_ptr<Mesh> mesh;
+    bool operator==(const ShapeDesc&) const = default;
 };
 
 class Collider : public Component {
@@ -36,7 +37,8 @@ public:
 
     /// The body on the same object, or null (then the volume is static or follows its transform).
     Rigidbody* AttachedRigidbody() const;
-    /// Rebuilds the volume after its size, mesh or centre changed.
+    /// Rebuilds the volume now. Edits of size, radius, centre or mesh are also picked up by
+    /// the next physics step (or query) on their own.
     void Refresh();
 
     virtual bool Describe(ShapeDesc& out) const = 0;

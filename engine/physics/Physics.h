@@ -1,5 +1,9 @@
 #pragma once
 // Scene queries (rays, spheres), contact records and the layer collision matrix.
+//
+// Lifetimes: query results live in the caller's lists until the caller fills them again; the
+// colliders they name stay valid until the end of the frame (destruction is deferred), so hold a
+// Handle to keep one longer. A Collision handed to OnCollisionEnter is valid during the call only.
 
 #include "engine/core/Layers.h"
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace engine {
 
@@ -37,11 +38,66 @@ struct PairFilter final : btOverlapFilterCallback {
 
 struct Pair {
     HandleId a, b;  // a.Key() < b.Key()
+    // Their volumes; valid while the pair is kept (removing a volume drops its pairs).
+    ColliderBody* bodyA = nullptr;
+    ColliderBody* bodyB = nullptr;
     bool trigger = false;
-    bool operator<(const Pair& o) const {
-        return a.Key() != o.a.Key() ? a.Key() < o.a.Key() : b.Key() < o.b.Key();
+    int manifold = 0;  // the first manifold that reported the pair in this step
+    static bool KeyLess(const Pair& x, const Pair& y) {
+        return x.a.Key() != y.a.Key() ? x.a.Key() < y.a.Key() : x.b.Key() < y.b.Key();
     }
+    bool operator<(const Pair& o) const { return KeyLess(*this, o) || (Same(o) && manifold < o.manifold); }
     bool Same(const Pair& o) const { return a == o.a && b == o.b; }
+};
+
+/// Marks both volumes of every manifold Bullet makes, clears or lets go of: their pairs are read
+/// again after the step, even when both sleep.
+struct ContactDispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    static void Touch(const btCollisionObject* o) {
+        if (ColliderBody* b = BodyOf(o)) b->contactsChanged = true;
+    }
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override {
+        Touch(b0);
+        Touch(b1);
+        if (sweeping)
+            for (const btCollisionObject* o : {b0, b1})
+                if (ColliderBody* b = BodyOf(o)) swept.push_back(b->id);
+        return btCollisionDispatcher::getNewManifold(b0, b1);
+    }
+    // Swept contacts are let go of a step later, when their bodies may be gone: those volumes
+    // are marked by handle instead (DynamicsWorld).
+    void releaseManifold(btPersistentManifold* manifold) override {
+        if (!sweeping) {
+            Touch(manifold->getBody0());
+            Touch(manifold->getBody1());
+        }
+        btCollisionDispatcher::releaseManifold(manifold);
+    }
+    void clearManifold(btPersistentManifold* manifold) override {
+        if (!sweeping) {
+            Touch(manifold->getBody0());
+            Touch(manifold->getBody1());
+        }
+        btCollisionDispatcher::clearManifold(manifold);
+    }
+    bool sweeping = false;
+    std::vector<HandleId> swept;  // the volumes of the last step's swept contacts
+};
+
+/// Bullet's world, marking the volumes of the swept (continuous) contacts it lets go of.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+    DynamicsWorld(ContactDispatcher& d, btBroadphaseInterface& b, btConstraintSolver& s, btCollisionConfiguration& c)
+        : btDiscreteDynamicsWorld(&d, &b, &s, &c), contacts(d) {}
+    void createPredictiveContacts(btScalar dt) override {
+        for (HandleId id : contacts.swept)
+            if (auto* c = static_cast<Collider*>(HandleRegistry::Resolve(id)); c && c->body) c->body->contactsChanged = true;
+        contacts.swept.clear();
+        contacts.sweeping = true;
+        btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+        contacts.sweeping = false;
+    }
+    ContactDispatcher& contacts;
 };
 
 struct ContactEvent {
@@ -52,6 +108,18 @@ struct ContactEvent {
     int count = 0;
     ContactPoint points[4];  // normals from b towards a
 };
+
+/// The object's Rigidbody as Collider::AttachedRigidbody finds it, without a component scan each
+/// step. A body that starts (enabled, added) rebuilds the object's volumes, and Build looks again;
+/// so the last answer holds until that Rigidbody is destroyed or queued for destruction.
+Rigidbody* FindRigidbody(ColliderBody& b) {
+    if (!b.attached) return nullptr;
+    auto* rb = static_cast<Rigidbody*>(HandleRegistry::Resolve(b.attached));
+    if (rb && !rb->IsDestroyQueued()) return rb;
+    rb = b.collider->AttachedRigidbody();
+    b.attached = rb ? rb->GetHandleId() : HandleId{};
+    return rb;
+}
 
 glm::vec3 BodyVelocity(const ColliderBody* body) {
     if (!body || !body->rigidbody) return glm::vec3(0);
@@ -72,14 +140,15 @@ void Deliver(GameObject& object, Fn&& fn) {
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    ContactDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{dispatcher, broadphase, solver, configuration};
     PairFilter filter;
 
     std::vector<std::unique_ptr<ColliderBody>> bodies;
     std::vector<Pair> pairs, stepPairs;
+    std::vector<Pair> kept, found, fresh;  // Collect's working lists, kept for their capacity
     std::vector<ContactEvent> events;
     uint64_t syncedFrame = ~0ull;
 
@@ -182,10 +251,14 @@ void PhysicsWorld::Impl::Destroy(ColliderBody& b) {
 void PhysicsWorld::Impl::Build(ColliderBody& b) {
     Collider& c = *b.collider;
     Transform& t = c.transform();
-    ShapeDesc desc;
-    if (!c.Describe(desc)) return;
-
     Rigidbody* rb = c.AttachedRigidbody();
+    b.attached = rb ? rb->GetHandleId() : HandleId{};
+    ShapeDesc desc;
+    b.described = c.Describe(desc);
+    b.shape = desc;
+    b.center = c.center;
+    if (!b.described) return;
+
     if (rb && rb->IsActiveAndEnabled() && (!rb->carrier || rb->carrier == &c)) {
         rb->carrier = &c;
         b.rigidbody = rb;
@@ -291,6 +364,7 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
     if (b.dynamic) o.setGravity(b.gravity ? world.getGravity() : btVector3(0, 0, 0));
     if (!b.dynamic && !b.kinematic && !b.trigger) o.setActivationState(ISLAND_SLEEPING);
     b.kinematicVelocity = glm::vec3(0);
+    b.contactsChanged = true;
     if (b.rigidbody) {
         b.rigidbody->velocityBeforeStep = glm::vec3(0);
         b.rigidbody->lastPosition = b.lastPosition;
@@ -300,12 +374,17 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
 
 void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
     Collider& c = *b.collider;
-    Rigidbody* rb = c.AttachedRigidbody();
+    Rigidbody* rb = FindRigidbody(b);
     bool carries = rb && rb->IsActiveAndEnabled() && (rb->carrier == &c || !rb->carrier);
     bool wantKinematic = carries && rb->isKinematic, wantDynamic = carries && !rb->isKinematic;
     Transform& t = c.transform();
+    // The placement of a volume without a parent is its local one: no calls to work it out.
+    const bool root = t.Parent() == nullptr;
+    ShapeDesc shape;
+    const bool described = c.Describe(shape);
     if (c.isTrigger != b.trigger || wantKinematic != b.kinematic || wantDynamic != b.dynamic ||
-        glm::abs(t.LossyScale()) != b.scale) {
+        glm::abs(root ? t.LocalScale() : t.LossyScale()) != b.scale || described != b.described ||
+        (described && (shape != b.shape || c.center != b.center))) {
         Destroy(b);
         Build(b);
         return;
@@ -328,8 +407,8 @@ void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
             o.activate(true);
         }
     }
-    glm::vec3 p = t.Position();
-    glm::quat q = t.Rotation();
+    const glm::vec3 p = root ? t.LocalPosition() : t.Position();
+    const glm::quat q = root ? t.LocalRotation() : t.Rotation();
     if (p != b.lastPosition || q != b.lastRotation) {
         if (b.kinematic && dt > 0) b.kinematicVelocity = (p - b.lastPosition) / dt;
         btTransform placement(ToBt(q), ToBt(p));
@@ -338,6 +417,7 @@ void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
         if (b.kinematic) o.setLinearVelocity(ToBt(b.kinematicVelocity));
         if (b.dynamic) o.activate(true);
         world.updateSingleAabb(&o);
+        b.contactsChanged = true;
         b.lastPosition = p;
         b.lastRotation = q;
     } else if (b.kinematic && dt > 0) {
@@ -358,14 +438,29 @@ void PhysicsWorld::StepSimulation(float dt) {
         m.syncedFrame = Time::FrameCount();
         return;
     }
-    for (size_t i = 0; i < m.bodies.size(); ++i) m.Sync(*m.bodies[i], dt);
-    for (auto& b : m.bodies) {
-        if (!b->rigidbody || !b->object) continue;
+    for (size_t i = 0; i < m.bodies.size(); ++i) {
+        ColliderBody* b = m.bodies[i].get();
+        if (i + 1 < m.bodies.size()) {
+            // The walk is bound by memory: bring in the next volume's component, object and body.
+            const ColliderBody* next = m.bodies[i + 1].get();
+            __builtin_prefetch(next->collider);
+            __builtin_prefetch(&next->collider->transform());
+            __builtin_prefetch(next->rigidbody);
+            __builtin_prefetch(next->object.get());
+        }
+        m.Sync(*b, dt);
+        if (!b->object) continue;
+        b->sleptBefore = !b->object->isActive();
+        if (!b->rigidbody) continue;
         b->rigidbody->velocityBeforeStep = b->dynamic ? ToGlm(b->object->getLinearVelocity()) : b->kinematicVelocity;
     }
     m.world.stepSimulation(dt, 0, dt);
     ++stepCount_;
+    bool allQuiet = true;
     for (auto& b : m.bodies) {
+        b->quiet = b->object && b->sleptBefore && !b->object->isActive() && !b->contactsChanged;
+        b->contactsChanged = false;
+        allQuiet = allQuiet && b->quiet;
         if (!b->dynamic || !b->object || !b->object->isActive()) continue;
         const btTransform& placement = b->object->getWorldTransform();
         Transform& t = b->collider->transform();
@@ -375,12 +470,18 @@ void PhysicsWorld::StepSimulation(float dt) {
         b->lastRotation = t.Rotation();
     }
     m.syncedFrame = Time::FrameCount();
-    m.Collect();
+    // A world asleep keeps its pairs as they are, and nothing begins or ends.
+    if (!allQuiet) m.Collect();
     m.Dispatch();
 }
 
 void PhysicsWorld::Impl::Collect() {
-    stepPairs.clear();
+    // Pairs between two quiet volumes stand as they stood; their manifolds are not read again.
+    kept.clear();
+    for (const Pair& p : pairs)
+        if (p.bodyA->quiet && p.bodyB->quiet) kept.push_back(p);
+
+    found.clear();
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
@@ -388,7 +489,7 @@ void PhysicsWorld::Impl::Collect() {
         if (points == 0) continue;
         ColliderBody* a = BodyOf(manifold->getBody0());
         ColliderBody* b = BodyOf(manifold->getBody1());
-        if (!a || !b) continue;
+        if (!a || !b || (a->quiet && b->quiet)) continue;
         bool trigger = a->trigger || b->trigger;
         float nearest = manifold->getContactPoint(0).getDistance();
         float pushed = 0;
@@ -399,22 +500,31 @@ void PhysicsWorld::Impl::Collect() {
         // Triggers report true overlaps. Solid contacts count within Bullet's contact margin, or
         // when the solver pushed the bodies apart (a fast body is stopped before it touches).
         if (trigger ? nearest >= 0 : (nearest > 0.01f && pushed <= 0)) continue;
-        Pair pair{a->id, b->id, trigger};
-        bool swapped = a->id.Key() > b->id.Key();
-        if (swapped) std::swap(pair.a, pair.b);
-        stepPairs.push_back(pair);
+        if (a->id.Key() > b->id.Key()) std::swap(a, b);
+        found.push_back(Pair{a->id, b->id, a, b, trigger, i});
+    }
+    // One entry per pair, from its first manifold.
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end(), [](const Pair& x, const Pair& y) { return x.Same(y); }), found.end());
 
-        if (std::binary_search(pairs.begin(), pairs.end(), pair)) continue;
-        if (!std::none_of(stepPairs.begin(), stepPairs.end() - 1, [&](const Pair& p) { return p.Same(pair); })) continue;
+    // Pairs not there before the step begin now; their events go out in manifold order.
+    fresh.clear();
+    auto old = pairs.begin();
+    for (const Pair& p : found) {
+        while (old != pairs.end() && Pair::KeyLess(*old, p)) ++old;
+        if (old == pairs.end() || !old->Same(p)) fresh.push_back(p);
+    }
+    std::sort(fresh.begin(), fresh.end(), [](const Pair& x, const Pair& y) { return x.manifold < y.manifold; });
+    for (const Pair& p : fresh) {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(p.manifold);
+        const bool swapped = BodyOf(manifold->getBody0()) != p.bodyA;
         ContactEvent e;
-        e.type = trigger ? ContactEvent::Type::TriggerEnter : ContactEvent::Type::CollisionEnter;
-        ColliderBody* first = swapped ? b : a;
-        ColliderBody* second = swapped ? a : b;
-        e.a = first->id;
-        e.b = second->id;
-        e.velocityA = BodyVelocity(first);
-        e.velocityB = BodyVelocity(second);
-        e.count = std::min(points, 4);
+        e.type = p.trigger ? ContactEvent::Type::TriggerEnter : ContactEvent::Type::CollisionEnter;
+        e.a = p.a;
+        e.b = p.b;
+        e.velocityA = BodyVelocity(p.bodyA);
+        e.velocityB = BodyVelocity(p.bodyB);
+        e.count = std::min(manifold->getNumContacts(), 4);
         for (int k = 0; k < e.count; ++k) {
             const btManifoldPoint& cp = manifold->getContactPoint(k);
             glm::vec3 normal = ToGlm(cp.m_normalWorldOnB);  // from body1 towards body0
@@ -425,16 +535,15 @@ void PhysicsWorld::Impl::Collect() {
         }
         events.push_back(e);
     }
-    std::sort(stepPairs.begin(), stepPairs.end());
-    stepPairs.erase(std::unique(stepPairs.begin(), stepPairs.end(), [](const Pair& x, const Pair& y) { return x.Same(y); }),
-                    stepPairs.end());
-    for (const Pair& old : pairs)
-        if (old.trigger && !std::binary_search(stepPairs.begin(), stepPairs.end(), old))
-            {
+
+    stepPairs.clear();
+    std::merge(kept.begin(), kept.end(), found.begin(), found.end(), std::back_inserter(stepPairs), Pair::KeyLess);
+    for (const Pair& p : pairs)
+        if (p.trigger && !std::binary_search(stepPairs.begin(), stepPairs.end(), p, Pair::KeyLess)) {
             ContactEvent e;
             e.type = ContactEvent::Type::TriggerExit;
-            e.a = old.a;
-            e.b = old.b;
+            e.a = p.a;
+            e.b = p.b;
             events.push_back(e);
         }
     pairs.swap(stepPairs);

@@ -58,10 +58,26 @@ TEST_F(Navigation, TheMeshIsBuiltFromWalkableSceneryAndLeavesObstaclesOut) {
     ASSERT_TRUE(nav.SamplePosition({-5, 0.3f, 2}, p));
     EXPECT_NEAR(p.y, 0, 0.2f);
     std::vector<glm::vec3> corners;
-    ASSERT_TRUE(nav.FindPath({-5, 0, 0}, {5, 0, 0}, corners));
+    ASSERT_EQ(nav.FindPath({-5, 0, 0}, {5, 0, 0}, corners), NavMesh::PathStatus::Complete);
     ASSERT_GE(corners.size(), 3u) << "the path bends round the wall";
     for (const glm::vec3& c : corners) EXPECT_TRUE(std::abs(c.z) > 5.9f || std::abs(c.x) > 0.5f);
     EXPECT_FALSE(nav.SamplePosition({0, 5, 40}, p)) << "nothing far off the floor";
+}
+
+/// A path to a point the floor does not connect to is partial and ends at the nearest reachable
+/// point; one to a point far off every walkable surface is none.
+TEST_F(Navigation, APathToAnUnreachablePointIsReportedAsPartial) {
+    Scenery("island", {30, -0.5f, 0}, {6, 1, 6}, true);
+    engine.Step(0.02f);
+    NavMesh& nav = NavMesh::Get();
+    std::vector<glm::vec3> corners;
+    EXPECT_EQ(nav.FindPath({-5, 0, 0}, {-5, 0, 8}, corners), NavMesh::PathStatus::Complete);
+    ASSERT_EQ(nav.FindPath({-5, 0, 0}, {30, 0, 0}, corners), NavMesh::PathStatus::Partial);
+    ASSERT_FALSE(corners.empty());
+    EXPECT_GT(corners.back().x, 9) << "the path ends at the edge of the floor nearest the island";
+    EXPECT_LT(corners.back().x, 10.01f);
+    EXPECT_EQ(nav.FindPath({-5, 0, 0}, {0, 5, 40}, corners), NavMesh::PathStatus::None);
+    EXPECT_TRUE(corners.empty());
 }
 
 TEST_F(Navigation, AnAgentWalksRoundAnObstacleAndReportsArrival) {

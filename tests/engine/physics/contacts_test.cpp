@@ -67,6 +67,44 @@ TEST_F(Contacts, AFallingBodyReportsOneCollisionWithItsImpactSpeedToBothObjects)
     EXPECT_NEAR(ball->transform.Position().y, 0.5f, 0.05f) << "the ball rests on the ground";
 }
 
+/// Contacts of sleeping bodies hold while other bodies move, while everything sleeps and when the
+/// sleepers wake: each contact begins once, and a trigger keeps a sleeping body inside it.
+TEST_F(Contacts, AContactBeginsOnceWhateverSleepsAndWakesAroundIt) {
+    Box("ground", {0, -0.5f, 0}, {20, 1, 20})->AddComponent<ContactLog>();
+    GameObject* zone = Box("zone", {0, 1.1f, 0}, glm::vec3(2));  // clear of the ground
+    zone->GetComponent<engine::BoxCollider>()->isTrigger = true;
+    zone->GetComponent<engine::BoxCollider>()->Refresh();
+    GameObject* a = Ball("a", {0, 1, 0});
+    a->AddComponent<ContactLog>();
+    auto untilAsleep = [&](GameObject* o) {
+        for (int i = 0; i < 500 && !o->GetComponent<engine::Rigidbody>()->IsSleeping(); ++i) Steps(1);
+        return o->GetComponent<engine::Rigidbody>()->IsSleeping();
+    };
+    ASSERT_TRUE(untilAsleep(a));
+    EXPECT_EQ(Sorted(TakeContacts()), (Events{"a:CollisionEnter:ground", "a:TriggerEnter:zone", "ground:CollisionEnter:a"}));
+
+    GameObject* b = Ball("b", {5, 2, 0});
+    b->AddComponent<ContactLog>();
+    ASSERT_TRUE(untilAsleep(b));
+    Steps(20);  // everything asleep
+    EXPECT_EQ(Sorted(TakeContacts()), (Events{"b:CollisionEnter:ground", "ground:CollisionEnter:b"}));
+
+    a->GetComponent<engine::Rigidbody>()->WakeUp();
+    b->GetComponent<engine::Rigidbody>()->WakeUp();
+    Steps(20);
+    EXPECT_TRUE(TakeContacts().empty());
+
+    // A ball dropped on a sleeping one wakes it; the sleeper's own contacts go on.
+    ASSERT_TRUE(untilAsleep(a));
+    GameObject* c = Ball("c", {0, 2.5f, 0});
+    c->AddComponent<ContactLog>();
+    Steps(30);
+    const Events events = TakeContacts();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "c:CollisionEnter:a"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "a:CollisionEnter:ground"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "a:TriggerExit:zone"), 0);
+}
+
 TEST_F(Contacts, TheLayerMatrixLetsALayerPassThroughItself) {
     Physics::IgnoreLayerCollision(8, 8);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 8));

@@ -2,6 +2,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/mesh/MeshFilter.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConvexHullCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -173,6 +174,58 @@ TEST_F(PhysicsTest, EveryVolumeKindStopsARayAtItsScaledSurface) {
         EXPECT_EQ(hit.gameObject(), o) << c.name;
         EXPECT_NEAR(hit.point.y, c.top, 0.02f) << c.name;
         EXPECT_NEAR(hit.normal.y, 1, 0.05f) << c.name;
+        engine::Object::Destroy(o);
+        engine.Step(0.001f);
+    }
+}
+
+/// A volume's shape edited in code (no Refresh) is rebuilt by the next physics step.
+TEST_F(PhysicsTest, AVolumeEditedInCodeTakesItsNewShapeAtTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> build, edit;
+        float before, after;  // world height of the top under the ray (object at the origin)
+    };
+    auto bigCube = [] {
+        auto mesh = std::make_shared<engine::Mesh>(*engine::Mesh::Cube());
+        for (glm::vec3& v : mesh->vertices) v *= 3.0f;
+        return mesh;
+    };
+    const std::vector<Case> cases = {
+        {"box size", [](GameObject& o) { o.AddComponent<engine::BoxCollider>(); },
+         [](GameObject& o) { o.GetComponent<engine::BoxCollider>()->size = {1, 4, 1}; }, 0.5f, 2.0f},
+        {"sphere radius", [](GameObject& o) { o.AddComponent<engine::SphereCollider>(); },
+         [](GameObject& o) { o.GetComponent<engine::SphereCollider>()->radius = 1.5f; }, 0.5f, 1.5f},
+        {"capsule height", [](GameObject& o) { o.AddComponent<engine::CapsuleCollider>(); },
+         [](GameObject& o) { o.GetComponent<engine::CapsuleCollider>()->height = 5; }, 1.0f, 2.5f},
+        {"centre", [](GameObject& o) { o.AddComponent<engine::BoxCollider>(); },
+         [](GameObject& o) { o.GetComponent<engine::BoxCollider>()->center = {0, 1, 0}; }, 0.5f, 1.5f},
+        {"mesh of the mesh filter",
+         [](GameObject& o) {
+             o.AddComponent<engine::MeshFilter>()->SetMesh(engine::Mesh::Cube());
+             o.AddComponent<engine::MeshCollider>();
+         },
+         [&](GameObject& o) { o.GetComponent<engine::MeshFilter>()->SetMesh(bigCube()); }, 0.5f, 1.5f},
+        {"sphere on a kinematic body",
+         [](GameObject& o) {
+             o.AddComponent<engine::SphereCollider>();
+             o.AddComponent<engine::Rigidbody>()->isKinematic = true;
+         },
+         [](GameObject& o) { o.GetComponent<engine::SphereCollider>()->radius = 1.5f; }, 0.5f, 1.5f},
+    };
+    auto top = [](GameObject* o) {
+        RaycastHit hit;
+        if (!Physics::Raycast({0.05f, 10, 0.05f}, {0, -1, 0}, hit) || hit.gameObject() != o) return -100.0f;
+        return hit.point.y;
+    };
+    for (const Case& c : cases) {
+        GameObject* o = GameObject::Create(c.name);
+        c.build(*o);
+        Steps(1);
+        EXPECT_NEAR(top(o), c.before, 0.02f) << c.name;
+        c.edit(*o);
+        Steps(1);
+        EXPECT_NEAR(top(o), c.after, 0.02f) << c.name;
         engine::Object::Destroy(o);
         engine.Step(0.001f);
     }
