@@ -20,9 +20,7 @@ void Collider::OnDisable() {
 
 void Collider::Refresh() {
     if (!IsActiveAndEnabled()) return;
-    PhysicsWorld& world = PhysicsWorld::Get();
-    world.Remove(*this, false);  // it carries the body again, if it did
-    world.Add(*this);
+    PhysicsWorld::Get().Rebuild(*this);  // it carries the body again, if it did
 }
 
 }  // namespace engine

@@ -229,6 +229,12 @@ void PhysicsWorld::Remove(Collider& collider, bool handOver) {
     if (handOver && carried && carried->IsActiveAndEnabled()) RebuildObject(collider.gameObject());
 }
 
+void PhysicsWorld::Rebuild(Collider& collider) {
+    if (!collider.body) return Add(collider);
+    impl_->Destroy(*collider.body);
+    impl_->Build(*collider.body);
+}
+
 void PhysicsWorld::RebuildObject(GameObject& object) {
     for (auto& b : impl_->bodies)
         if (&b->collider->gameObject() == &object) {

@@ -32,6 +32,8 @@ public:
     void Add(Collider& collider);
     /// `handOver`: another volume of the object takes over the body this one carried.
     void Remove(Collider& collider, bool handOver = true);
+    /// Builds the collider's volume again in place: its pairs stay, so nothing inside it begins again.
+    void Rebuild(Collider& collider);
     /// The body on an object changed (added, removed): its volumes are rebuilt.
     void RebuildObject(GameObject& object);
 

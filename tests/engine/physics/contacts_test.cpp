@@ -39,6 +39,23 @@ TEST_F(Contacts, ATriggerReportsEnterOnceToBothSidesAndExitWhenLeft) {
     EXPECT_EQ(Sorted(TakeContacts()), (Events{"mover:TriggerExit:zone", "zone:TriggerExit:mover"}));
 }
 
+TEST_F(Contacts, ATriggerRebuiltWhileSomethingIsInsideDoesNotReportItAgain) {
+    GameObject* zone = Box("zone", {0, 0, 0}, glm::vec3(2));
+    auto* volume = zone->GetComponent<engine::BoxCollider>();
+    volume->isTrigger = true;
+    zone->AddComponent<ContactLog>();
+    GameObject* mover = Box("mover", {0, 0, 0.5f});
+    mover->AddComponent<engine::Rigidbody>()->isKinematic = true;
+    mover->AddComponent<ContactLog>();
+    Steps(3);
+    EXPECT_EQ(TakeContacts().size(), 2u);
+    volume->size = glm::vec3(3);  // rebuilt by the next step
+    Steps(3);
+    volume->Refresh();
+    Steps(3);
+    EXPECT_TRUE(TakeContacts().empty()) << "the mover never left";
+}
+
 TEST_F(Contacts, AStaticVolumeMovedIntoATriggerIsReported) {
     GameObject* zone = Box("zone", {0, 0, 0}, glm::vec3(2));
     zone->GetComponent<engine::BoxCollider>()->isTrigger = true;
