@@ -20,7 +20,7 @@ public:
 
 Component* FindComponentOfType(const GameObject& object, const ComponentType* type) {
     for (const auto& c : object.Components())
-        if (TypeRegistry::Of(*c) == type) return c.get();
+        if (!c->IsDestroyQueued() && TypeRegistry::Of(*c) == type) return c.get();
     return nullptr;
 }
 

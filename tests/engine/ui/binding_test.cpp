@@ -158,14 +158,15 @@ TEST_F(Binding, ABadBindingFailsTheSceneWithAClearMessage) {
     }
 }
 
-TEST_F(Binding, ACallWhoseTargetIsGoneIsSkippedWithALogLine) {
+TEST_F(Binding, ACallWhoseTargetIsGoneOrGoingIsSkippedWithALogLine) {
     test::LogCapture log;
     const std::vector<std::string>& lines = log.lines;
-    Object::Destroy(probe->gameObject().GetComponent<BindingProbe>());
+    Object::Destroy(probe);
+    button->Press();  // the same frame: the probe is queued for destruction, not yet gone
     Frame();
     button->Press();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("BindingProbe.Clear"), std::string::npos);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) EXPECT_NE(line.find("BindingProbe.Clear"), std::string::npos) << line;
 }
 
 TEST(UiEventListeners, AListenerMayAddOrClearListenersWhileItRuns) {
