@@ -7,6 +7,8 @@
 #include "tests/engine/store/LogCapture.h"
 #include "tests/engine/store/TempFolder.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
