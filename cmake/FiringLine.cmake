@@ -1,11 +1,42 @@
 # Helpers shared by every folder's CMakeLists.
 
+# Precompiled headers: the standard and glm headers nearly every file includes, parsed once per
+# build instead of once per file (about half of a component's compile), plus GoogleTest for the
+# tests. Each set is compiled once, by fl_pch and fl_test_pch, and reused by every target: one per
+# target would cost more than it saves. Reuse needs the same compile options; GCC warns
+# (-Winvalid-pch) where they differ. -DFL_PCH=OFF checks that every file includes what it uses.
+option(FL_PCH "Precompile the standard, glm and GoogleTest headers" ON)
+set(FL_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <functional> <limits> <memory> <string> <string_view>
+  <unordered_map> <utility> <variant> <vector>
+  <glm/geometric.hpp> <glm/gtc/quaternion.hpp> <glm/mat4x4.hpp> <glm/vec2.hpp> <glm/vec3.hpp> <glm/vec4.hpp>)
+if(FL_PCH)
+  add_library(fl_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/Precompiled.cpp)
+  target_link_libraries(fl_pch PRIVATE glm::glm)
+  target_compile_definitions(fl_pch PRIVATE $<TARGET_PROPERTY:engine_core,INTERFACE_COMPILE_DEFINITIONS>)
+  target_precompile_headers(fl_pch PRIVATE ${FL_PCH_HEADERS})
+
+  add_library(fl_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/Precompiled.cpp)
+  target_link_libraries(fl_test_pch PRIVATE glm::glm GTest::gtest)
+  target_compile_definitions(fl_test_pch PRIVATE $<TARGET_PROPERTY:engine_core,INTERFACE_COMPILE_DEFINITIONS>
+                                                 FL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_precompile_headers(fl_test_pch PRIVATE ${FL_PCH_HEADERS} <filesystem> <gtest/gtest.h>)
+endif()
+
+# fl_use_pch(TARGET fl_pch|fl_test_pch) — compiles TARGET with that precompiled set.
+function(fl_use_pch target from)
+  if(FL_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
+endfunction()
+
 # fl_library(NAME SOURCES... [DEPS ...]) — a static library of the engine or the game.
 function(fl_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  fl_use_pch(${name} fl_pch)
 endfunction()
 
 # fl_test(NAME SOURCES... [DEPS ...]) — a GoogleTest executable registered with CTest. Its main
@@ -16,5 +47,6 @@ function(fl_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} fl_test_main GTest::gtest)
   target_compile_definitions(${name} PRIVATE FL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  fl_use_pch(${name} fl_test_pch)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()

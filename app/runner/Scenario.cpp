@@ -67,7 +67,7 @@ bool CallStep(const Value& step, std::string& error) {
         if (engine::TypeRegistry::Of(*c) != type) continue;
         PlainContext ctx;
         const Value* arg = step.Find("argument");
-        if (!info->invoke(c.get(), arg ? *arg : Value(), ctx)) return (error = name + ": argument " + ctx.error), false;
+        if (!info->Invoke(c.get(), arg ? *arg : Value(), ctx)) return (error = name + ": argument " + ctx.error), false;
         return true;
     }
     error = "no " + type->name + " on " + o->Path();

@@ -5,14 +5,12 @@
 
 #include "engine/core/Value.h"
 
-#include <glm/gtc/quaternion.hpp>
+#include <glm/fwd.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include <array>
-#include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -77,10 +75,14 @@ public:
 };
 
 /// An operation that scene bindings and scenarios can call by name: no argument or one field value.
-struct MethodInfo {
-    std::string name;
-    bool takesArgument = false;
-    std::function<bool(void* owner, const Value& argument, ReadContext& ctx)> invoke;
+class MethodInfo {
+public:
+    MethodInfo(std::string name, bool takesArgument) : name(std::move(name)), takesArgument(takesArgument) {}
+    virtual ~MethodInfo() = default;
+    /// Calls the operation on `owner`; false (and `ctx.error`) when the argument does not fit.
+    virtual bool Invoke(void* owner, const Value& argument, ReadContext& ctx) const = 0;
+    const std::string name;
+    const bool takesArgument;
 };
 
 /// The fields and methods of one type, in declaration order.
@@ -93,7 +95,7 @@ public:
     }
     const MethodInfo* FindMethod(std::string_view name) const {
         for (const auto& m : methods)
-            if (m.name == name) return &m;
+            if (m->name == name) return m.get();
         return nullptr;
     }
     /// Reads every member of `value` into `owner`; an unknown member is an error.
@@ -104,7 +106,7 @@ public:
     }
 
     std::vector<std::unique_ptr<FieldInfo>> fields;
-    std::vector<MethodInfo> methods;
+    std::vector<std::unique_ptr<MethodInfo>> methods;
 };
 
 template <class T>
@@ -122,23 +124,14 @@ public:
     template <class C>
         requires std::is_base_of_v<C, T>
     FieldTable& Method(std::string name, void (C::*method)()) {
-        out_.methods.push_back({std::move(name), false, [method](void* owner, const Value&, ReadContext&) {
-                                    (static_cast<T*>(owner)->*method)();
-                                    return true;
-                                }});
+        out_.methods.push_back(std::make_unique<Call<void (C::*)()>>(std::move(name), method));
         return *this;
     }
 
     template <class C, class A>
         requires std::is_base_of_v<C, T>
     FieldTable& Method(std::string name, void (C::*method)(A)) {
-        using Arg = std::remove_cvref_t<A>;
-        out_.methods.push_back({std::move(name), true, [method](void* owner, const Value& v, ReadContext& ctx) {
-                                    Arg arg{};
-                                    if (!TypeOfField<Arg>().Read(&arg, v, ctx)) return false;
-                                    (static_cast<T*>(owner)->*method)(arg);
-                                    return true;
-                                }});
+        out_.methods.push_back(std::make_unique<Call<void (C::*)(A)>>(std::move(name), method));
         return *this;
     }
 
@@ -152,6 +145,37 @@ private:
     private:
         M T::*member_;
     };
+
+    template <class Fn>
+    class Call;
+    template <class C>
+    class Call<void (C::*)()> final : public MethodInfo {
+    public:
+        Call(std::string name, void (C::*method)()) : MethodInfo(std::move(name), false), method_(method) {}
+        bool Invoke(void* owner, const Value&, ReadContext&) const override {
+            (static_cast<T*>(owner)->*method_)();
+            return true;
+        }
+
+    private:
+        void (C::*method_)();
+    };
+    template <class C, class A>
+    class Call<void (C::*)(A)> final : public MethodInfo {
+    public:
+        Call(std::string name, void (C::*method)(A)) : MethodInfo(std::move(name), true), method_(method) {}
+        bool Invoke(void* owner, const Value& v, ReadContext& ctx) const override {
+            using Arg = std::remove_cvref_t<A>;
+            Arg arg{};
+            if (!TypeOfField<Arg>().Read(&arg, v, ctx)) return false;
+            (static_cast<T*>(owner)->*method_)(arg);
+            return true;
+        }
+
+    private:
+        void (C::*method_)(A);
+    };
+
     TypeFields& out_;
 };
 
@@ -191,6 +215,10 @@ struct FieldTypeOf<bool> : ScalarField<bool> {
     Value Write(const void* f) const override { return *static_cast<const bool*>(f); }
 };
 
+// Out of line so that <cmath> stays out of every component's compile.
+bool IsWholeNumber(double n);
+bool IsBeyondFloat(double n, double max);  // finite and larger than `max` in magnitude
+
 /// Reads a number into an arithmetic type, refusing what the type cannot hold: converting a double
 /// out of an integer's range (1e300, -1e20, NaN) is undefined, and a finite one beyond float range too.
 template <class T>
@@ -199,11 +227,11 @@ bool ReadNumber(const Value& v, T& out, ReadContext& ctx) {
     const double n = v.AsNumber();
     if constexpr (std::is_integral_v<T>) {
         using Limits = std::numeric_limits<T>;
-        if (n != std::floor(n)) return ctx.Fail("expects a whole number");
+        if (!IsWholeNumber(n)) return ctx.Fail("expects a whole number");
         // max() + 1 is a power of two, so it is exact as a double where max() itself may round up.
         if (!(n >= double(Limits::min()) && n < double(Limits::max()) + 1.0))
             return ctx.Fail("expects a whole number from " + std::to_string(Limits::min()) + " to " + std::to_string(Limits::max()));
-    } else if (std::isfinite(n) && std::abs(n) > double(std::numeric_limits<T>::max())) {
+    } else if (IsBeyondFloat(n, double(std::numeric_limits<T>::max()))) {
         return ctx.Fail("expects a number within float range");  // infinity and NaN are kept: saves hold them
     }
     out = T(n);
@@ -266,9 +294,10 @@ template <> struct FieldTypeOf<glm::vec3> : VectorField<glm::vec3, 3> {};
 template <> struct FieldTypeOf<glm::vec4> : VectorField<glm::vec4, 4> {};
 
 template <>
-struct FieldTypeOf<glm::quat> : ScalarField<glm::quat> {
+struct FieldTypeOf<glm::quat> : FieldType {
     bool Read(void* f, const Value& v, ReadContext& ctx) const override;
     Value Write(const void* f) const override;
+    void Copy(void* dst, const void* src, const CopyContext& ctx) const override;
 };
 
 template <class T>

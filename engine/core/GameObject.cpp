@@ -5,6 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+
 #include <algorithm>
 #include <cassert>
 #include <unordered_map>

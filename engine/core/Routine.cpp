@@ -101,7 +101,7 @@ bool Scheduler::Due(const Routine::promise_type& p) const {
         case Routine::Wait::NextFrame: return true;
         case Routine::Wait::GameSeconds: return Time::GameTime() + kSlack >= p.wakeAt;
         case Routine::Wait::RealSeconds: return Time::RealTime() + kSlack >= p.wakeAt;
-        case Routine::Wait::Until: return !p.until || p.until();
+        case Routine::Wait::Until: return !p.until || p.until(p.condition);
     }
     return true;
 }

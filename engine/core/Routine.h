@@ -12,7 +12,6 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +35,8 @@ public:
         Wait wait = Wait::None;
         double wakeAt = 0;
         uint64_t suspendFrame = 0;
-        std::function<bool()> until;
+        bool (*until)(void* condition) = nullptr;  // set by WaitUntil, with the condition it keeps
+        void* condition = nullptr;
         std::exception_ptr error;
     };
     using Handle = std::coroutine_handle<promise_type>;
@@ -87,16 +87,22 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-/// Waits until the condition holds, checked once per frame from the next frame on.
+/// Waits until the condition holds, checked once per frame from the next frame on. The condition
+/// (any callable returning bool) lives in the awaiter, which stays in the routine's frame while it
+/// waits: `co_await WaitUntil{[this] { return opened; }};`
+template <class Condition>
 struct WaitUntil {
-    std::function<bool()> condition;
+    Condition condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
-        h.promise().until = condition;
+    void await_suspend(Routine::Handle h) noexcept {
+        h.promise().until = [](void* c) -> bool { return (*static_cast<Condition*>(c))(); };
+        h.promise().condition = &condition;
         detail::Suspend(h.promise(), Routine::Wait::Until, 0);
     }
     void await_resume() const noexcept {}
 };
+template <class Condition>
+WaitUntil(Condition) -> WaitUntil<Condition>;
 
 struct RoutineHandle {
     uint64_t id = 0;

@@ -10,8 +10,33 @@
 
 namespace engine {
 
+namespace {
+glm::quat AsQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
+glm::vec4 AsVec4(const glm::quat& q) { return glm::vec4(q.x, q.y, q.z, q.w); }
+}  // namespace
+
+glm::quat Transform::LocalRotation() const { return AsQuat(localRotation_); }
+void Transform::SetLocalRotation(const glm::quat& q) { localRotation_ = AsVec4(glm::normalize(q)); }
+
+glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(LocalRotation()); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = AsVec4(FromEuler(degrees)); }
+glm::vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }
+
+glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+
+glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const { return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1)); }
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(WorldToLocalMatrix() * glm::vec4(p, 1));
+}
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(Rotation()) * d; }
+
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(LocalRotation()) *
                       glm::scale(glm::mat4(1), localScale_);
     return parent_ ? parent_->LocalToWorldMatrix() * local : local;
 }
@@ -25,11 +50,11 @@ void Transform::SetPosition(const glm::vec3& p) {
 }
 
 glm::quat Transform::Rotation() const {
-    return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+    return parent_ ? glm::normalize(parent_->Rotation() * LocalRotation()) : LocalRotation();
 }
 
 void Transform::SetRotation(const glm::quat& q) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+    localRotation_ = AsVec4(glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q));
 }
 
 glm::vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
@@ -49,7 +74,7 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
 
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
     glm::quat r = FromEuler(eulerDegrees);
-    if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * r);
+    if (space == Space::Self) localRotation_ = AsVec4(glm::normalize(LocalRotation() * r));
     else SetRotation(r * Rotation());
 }
 

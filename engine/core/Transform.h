@@ -1,10 +1,13 @@
 #pragma once
 // Position, rotation and scale of a scene object, and its place in the hierarchy.
 // Left-handed, Y up, +Z forward; Euler angles in degrees, applied Z, then X, then Y.
+// Every file with a component includes this one, so it names glm's quaternion and matrix types
+// without their headers (the quaternion's alone doubles a component's compile): code that does
+// rotation or matrix arithmetic includes <glm/gtc/quaternion.hpp> or <glm/mat4x4.hpp> itself.
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/mat4x4.hpp>
+#include <glm/fwd.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <string_view>
 #include <vector>
@@ -25,8 +28,8 @@ public:
 
     const glm::vec3& LocalPosition() const { return localPosition_; }
     void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    const glm::quat& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    glm::quat LocalRotation() const;
+    void SetLocalRotation(const glm::quat& q);
     const glm::vec3& LocalScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
 
@@ -36,14 +39,14 @@ public:
     void SetRotation(const glm::quat& q);
     glm::vec3 LossyScale() const;
 
-    glm::vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
-    void SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = FromEuler(degrees); }
-    glm::vec3 EulerAngles() const { return ToEuler(Rotation()); }
-    void SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }
+    glm::vec3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+    glm::vec3 EulerAngles() const;
+    void SetEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
-    glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
-    glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 Forward() const;
+    glm::vec3 Right() const;
+    glm::vec3 Up() const;
 
     /// Turns the forward axis towards a world point; no change when the point is this position.
     void LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = {0, 1, 0});
@@ -53,11 +56,11 @@ public:
     void Rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
 
     glm::mat4 LocalToWorldMatrix() const;
-    glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
-    glm::vec3 TransformPoint(const glm::vec3& p) const { return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1)); }
-    glm::vec3 InverseTransformPoint(const glm::vec3& p) const { return glm::vec3(WorldToLocalMatrix() * glm::vec4(p, 1)); }
-    glm::vec3 TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
-    glm::vec3 InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(Rotation()) * d; }
+    glm::mat4 WorldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    glm::vec3 TransformDirection(const glm::vec3& d) const;
+    glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
 
     Transform* Parent() const { return parent_; }
     /// Re-parents; with worldPositionStays the world placement is kept, else the local one.
@@ -80,7 +83,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0};
-    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec4 localRotation_{0, 0, 0, 1};  // the quaternion's x, y, z, w
     glm::vec3 localScale_{1};
 };
 

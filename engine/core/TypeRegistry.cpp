@@ -2,7 +2,9 @@
 
 #include "engine/core/Component.h"
 
+#include <cmath>
 #include <map>
+#include <typeindex>
 #include <unordered_map>
 
 namespace engine {
@@ -71,7 +73,12 @@ Value TypeFields::Write(const void* owner) const {
 
 #include "engine/core/Transform.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 namespace engine {
+
+bool IsWholeNumber(double n) { return n == std::floor(n); }
+bool IsBeyondFloat(double n, double max) { return std::isfinite(n) && std::abs(n) > max; }
 
 // Rotations are written as Euler angles in degrees; four numbers are read as a quaternion (w, x, y, z).
 bool FieldTypeOf<glm::quat>::Read(void* f, const Value& v, ReadContext& ctx) const {
@@ -85,6 +92,10 @@ bool FieldTypeOf<glm::quat>::Read(void* f, const Value& v, ReadContext& ctx) con
     *static_cast<glm::quat*>(f) = v.AsArray().size() == 3 ? Transform::FromEuler({n[0], n[1], n[2]})
                                                           : glm::normalize(glm::quat(n[0], n[1], n[2], n[3]));
     return true;
+}
+
+void FieldTypeOf<glm::quat>::Copy(void* dst, const void* src, const CopyContext&) const {
+    *static_cast<glm::quat*>(dst) = *static_cast<const glm::quat*>(src);
 }
 
 Value FieldTypeOf<glm::quat>::Write(const void* f) const {

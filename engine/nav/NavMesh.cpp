@@ -13,6 +13,7 @@
 #include <Recast.h>
 
 #include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
 
 #include <algorithm>
 #include <cmath>

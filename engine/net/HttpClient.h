@@ -52,7 +52,7 @@ public:
     Value BodyJson(std::string& error) const;
 
     /// For routines: `co_await response->Wait();` resumes on the first frame after completion.
-    WaitUntil Wait() const {
+    auto Wait() const {
         return WaitUntil{[self = shared_from_this()] { return self->IsDone(); }};
     }
 

@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <array>
 

@@ -4,6 +4,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <cmath>
 
 namespace engine {

@@ -78,7 +78,7 @@ bool UiCall::Invoke(const Value& dynamicArgument) const {
         return false;
     }
     SceneContext ctx;
-    if (!method->invoke(component, argument, ctx)) {
+    if (!method->Invoke(component, argument, ctx)) {
         Log::Warning("ui", "call of " + MethodName() + " skipped: argument " + ctx.error);
         return false;
     }

@@ -9,6 +9,7 @@
 #include "game/combat/GlassGeometry.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
 #include <numbers>

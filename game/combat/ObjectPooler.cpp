@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 namespace game {
 
 using engine::GameObject;

@@ -2,6 +2,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <gtest/gtest.h>
 
 using namespace engine;

@@ -1,6 +1,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <gtest/gtest.h>
 
 using namespace engine;

@@ -6,6 +6,9 @@
 #include "engine/physics/ConvexHullCollider.h"
 #include "engine/physics/MeshShatter.h"
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 using engine::GameObject;
 using test::PhysicsTest;
 

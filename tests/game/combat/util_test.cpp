@@ -2,6 +2,8 @@
 #include "engine/core/Time.h"
 #include "game/combat/Util.h"
 
+#include <glm/geometric.hpp>
+
 #include <gtest/gtest.h>
 
 using engine::Engine;

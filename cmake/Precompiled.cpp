@@ -1,0 +1,1 @@
+// Compiles the precompiled headers of cmake/FiringLine.cmake; nothing of its own.
