@@ -10,6 +10,7 @@
 #include "game/art/ArtPiece.h"
 #include "game/art/ArtSprites.h"
 #include "game/art/CharacterModel.h"
+#include "game/art/PoseCycle.h"
 #include "game/combat/BreakableSurface.h"
 #include "game/combat/MeshFader.h"
 #include "game/combat/ObjectPooler.h"
@@ -38,6 +39,7 @@ void RegisterGameTypes() {
 
     TypeRegistry::Register<ArtPiece>("ArtPiece");
     TypeRegistry::Register<CharacterModel>("CharacterModel");
+    TypeRegistry::Register<PoseCycle>("PoseCycle");
 
     TypeRegistry::Register<BreakableSurface>("BreakableSurface");
     TypeRegistry::Register<MeshFader>("MeshFader");
