@@ -1,10 +1,16 @@
 #include "game/GameTypes.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/mesh/MeshFilter.h"  // field tables need the types their handles point to
 #include "engine/mesh/MeshRenderer.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/art/ArtMeshes.h"
+#include "game/art/ArtPiece.h"
+#include "game/art/ArtSprites.h"
+#include "game/art/CharacterModel.h"
+#include "game/art/PoseCycle.h"
 #include "game/combat/BreakableSurface.h"
 #include "game/combat/MeshFader.h"
 #include "game/combat/ObjectPooler.h"
@@ -26,6 +32,14 @@ void RegisterGameTypes() {
     registered = true;
     RegisterGameLayers();
     RegisterGameSounds();
+    RegisterArtMeshes();
+    RegisterArtSprites();
+    // After the engine's systems: figures take the pose the animators have just computed.
+    engine::Engine::AddSystem<CharacterPoseSystem>({engine::FramePhase::Animation});
+
+    TypeRegistry::Register<ArtPiece>("ArtPiece");
+    TypeRegistry::Register<CharacterModel>("CharacterModel");
+    TypeRegistry::Register<PoseCycle>("PoseCycle");
 
     TypeRegistry::Register<BreakableSurface>("BreakableSurface");
     TypeRegistry::Register<MeshFader>("MeshFader");

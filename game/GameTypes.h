@@ -4,7 +4,8 @@
 namespace game {
 
 /// Registers every game component type under the name scene files use, the game's layer names and
-/// its sounds. Call it once at start, after engine::RegisterEngineTypes(); calling it again does nothing.
+/// its sounds, its meshes and icons and the figure pose system. Call it once at start, after
+/// engine::RegisterEngineTypes() and before the first engine is made; calling it again does nothing.
 void RegisterGameTypes();
 
 }  // namespace game
