@@ -13,7 +13,14 @@ GlyphAtlas& GlyphAtlas::Shared() {
     return atlas;
 }
 
-GlyphAtlas::GlyphAtlas() : pixels_(size_t(kWidth) * kInitialHeight, 0) {}
+GlyphAtlas::GlyphAtlas() : pixels_(size_t(kWidth) * kInitialHeight, 0) { AddWhiteBlock(); }
+
+void GlyphAtlas::AddWhiteBlock() {
+    int x = 0, y = 0;
+    Place(4, 4, x, y);  // the first thing placed: at (0, 0)
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) pixels_[size_t(y + r) * kWidth + size_t(x + c)] = 255;
+}
 
 const GlyphAtlas::Glyph* GlyphAtlas::Find(uint64_t key) const {
     auto it = glyphs_.find(key);
@@ -25,6 +32,7 @@ void GlyphAtlas::Reset() {
     shelves_.clear();
     height_ = kInitialHeight;
     pixels_.assign(size_t(kWidth) * size_t(height_), 0);
+    AddWhiteBlock();
     ++version_;
     ++generation_;
 }

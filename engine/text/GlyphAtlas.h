@@ -6,6 +6,9 @@
 // edge) of Width() × Height(), row 0 at the bottom (v = 0), whenever Version() differs from the
 // one uploaded last. Glyph quads carry normalised uvs into it; sample .r as coverage.
 //
+// A small block of full coverage sits at the lower-left corner (WhiteU/WhiteV): plain quads
+// sample it, so they draw with the same texture as text and batch with it.
+//
 // Glyphs are packed on shelves; when the bitmap is full it grows taller (its width stays), and
 // once at its largest it is emptied (Generation() changes and texts lay out again). Main thread only.
 
@@ -43,6 +46,9 @@ public:
     /// Changes when the atlas is emptied: every glyph found before is gone.
     uint64_t Generation() const { return generation_; }
     size_t GlyphCount() const { return glyphs_.size(); }
+    /// A uv inside the full-coverage block (the middle of its 4 x 4 pixels).
+    float WhiteU() const { return 2.0f / float(kWidth); }
+    float WhiteV() const { return 2.0f / float(height_); }
 
     /// The glyph stored under `key`; null when it is not in the atlas.
     const Glyph* Find(uint64_t key) const;
@@ -54,6 +60,7 @@ public:
 
 private:
     bool Place(int width, int height, int& x, int& y);
+    void AddWhiteBlock();
 
     struct Shelf {
         int y = 0, height = 0, used = 0;

@@ -3,6 +3,8 @@
 // shared GlyphAtlas at the size the text has on screen. Lines break at '\n' only; text wider than
 // its rectangle runs over its sides as the alignment says.
 
+#include "engine/text/Font.h"
+
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -12,8 +14,6 @@
 #include <vector>
 
 namespace engine {
-
-struct ShapedGlyph;
 
 /// A stretch of text in one style; sizes are in layout units (the element's units).
 struct TextSpan {

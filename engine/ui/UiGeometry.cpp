@@ -53,6 +53,15 @@ glm::vec2 OnSquare(float degrees) {
 
 }  // namespace
 
+UiDrawCommand::Texture UiGeometry::ImageTexture(bool sprite) {
+    return sprite ? UiDrawCommand::Texture::Sprite : UiDrawCommand::Texture::Glyphs;
+}
+
+glm::vec2 UiGeometry::WhiteUv() {
+    const GlyphAtlas& atlas = GlyphAtlas::Shared();
+    return {atlas.WhiteU(), atlas.WhiteV()};
+}
+
 glm::vec2 UiGeometry::AlignmentFractions(Text::Alignment alignment) {
     const int i = int(alignment);
     if (i < 0 || i > 8) return {0.5f, 0.5f};
@@ -138,7 +147,7 @@ void UiGeometry::DrawImage(const Image& image, const Placement& at) {
     if (image.type == Image::Type::Filled && amount < 1) {
         const int axis = image.fillMethod == Image::FillMethod::Horizontal ? 0 : 1;
         if (image.fillMethod == Image::FillMethod::Radial360) {
-            UseTexture(sprite ? UiDrawCommand::Texture::Sprite : UiDrawCommand::Texture::White, image.sprite);
+            UseTexture(ImageTexture(sprite), image.sprite);
             // A fan from the centre through the corners the sweep passes.
             glm::vec2 p[8], uv[8];
             size_t n = 0;
@@ -153,18 +162,21 @@ void UiGeometry::DrawImage(const Image& image, const Placement& at) {
             bool ok = add(glm::vec2(0)) && add(OnSquare(start));
             for (float corner = 45; corner < 720 && ok; corner += 90)
                 if (corner > start && corner < end) ok = add(OnSquare(corner));
-            if (ok && add(OnSquare(end))) AddFan(p, uv, n, color);
+            if (!ok || !add(OnSquare(end))) return;
+            if (!sprite) std::fill(uv, uv + n, WhiteUv());
+            AddFan(p, uv, n, color);
             return;
         }
         if (image.fillOrigin == 1) from[axis] = 1 - amount;
         else to[axis] = amount;
     }
 
-    UseTexture(sprite ? UiDrawCommand::Texture::Sprite : UiDrawCommand::Texture::White, image.sprite);
-    const glm::vec2 uv[4] = {from, {to.x, from.y}, to, {from.x, to.y}};
+    UseTexture(ImageTexture(sprite), image.sprite);
+    glm::vec2 uv[4] = {from, {to.x, from.y}, to, {from.x, to.y}};
     glm::vec2 p[4];
     for (int i = 0; i < 4; ++i)
         if (!at.Map(*this, glm::mix(rect.min, rect.max, uv[i]), p[i])) return;
+    if (!sprite) std::fill(std::begin(uv), std::end(uv), WhiteUv());
     AddQuad(p, uv, color);
 }
 
@@ -175,7 +187,10 @@ void UiGeometry::DrawText(const Text& text, const Placement& at) {
     const uint64_t generation = GlyphAtlas::Shared().Generation();
     TextEntry& e = texts_[&text];
     e.lastBuild = build_;
-    if (e.generation != generation || e.text != text.text || e.color != text.color || e.font != text.font ||
+    // A fade changes only the alpha: the glyphs stay and their alphas scale (tag colours carry the
+    // element's alpha as a factor, so they scale alike).
+    const bool sameColor = glm::vec3(e.color) == glm::vec3(text.color) && e.color.a > 0;
+    if (e.generation != generation || e.text != text.text || !sameColor || e.font != text.font ||
         e.fontSize != text.fontSize || e.richText != text.richText || e.alignment != text.alignment ||
         e.rect.min != rect.min || e.rect.max != rect.max || e.pixelsPerUnit != pixelsPerUnit) {
         e.text = text.text;
@@ -192,7 +207,7 @@ void UiGeometry::DrawText(const Text& text, const Placement& at) {
         layout_.Layout(spans_, {rect.min, rect.max, AlignmentFractions(text.alignment)}, pixelsPerUnit, e.quads, text.font);
         e.generation = GlyphAtlas::Shared().Generation();
     }
-    DrawGlyphs(e.quads, at);
+    DrawGlyphs(e.quads, at, text.color.a / e.color.a);
 }
 
 void UiGeometry::DrawLabels() {
@@ -227,7 +242,7 @@ void UiGeometry::DrawLabels() {
     }
 }
 
-void UiGeometry::DrawGlyphs(const std::vector<GlyphQuad>& quads, const Placement& at) {
+void UiGeometry::DrawGlyphs(const std::vector<GlyphQuad>& quads, const Placement& at, float alphaScale) {
     if (quads.empty()) return;
     UseTexture(UiDrawCommand::Texture::Glyphs);
     const GlyphAtlas& atlas = GlyphAtlas::Shared();
@@ -242,7 +257,7 @@ void UiGeometry::DrawGlyphs(const std::vector<GlyphQuad>& quads, const Placement
         glm::vec2 p[4];
         bool ok = true;
         for (int i = 0; i < 4 && ok; ++i) ok = at.Map(*this, corners[i], p[i]);
-        if (ok) AddQuad(p, uv, Visible(q.color));
+        if (ok) AddQuad(p, uv, Visible(glm::vec4(glm::vec3(q.color), q.color.a * alphaScale)));
     }
 }
 

@@ -8,11 +8,13 @@
 // Elements are placed with the transforms the event system hit-tests, so drawing and input agree;
 // world-space canvases go through Canvas::WorldToScreen (the main camera's WorldToScreenPoint).
 //
-// Images: colour, sprite (SpriteLibrary name; white without one), Filled with Horizontal
+// Images: colour, sprite (SpriteLibrary name; without one, plain colour drawn with the glyph
+// atlas's full-coverage block, so plain quads and text share commands), Filled with Horizontal
 // (fillOrigin 0 left, 1 right), Vertical (0 bottom, 1 top) or Radial360 (clockwise from
 // fillOrigin 0 top, 1 right, 2 bottom, 3 left; angles measured on the rectangle as on a square).
 // Texts: laid out by engine/text into the shared GlyphAtlas (Texture::Glyphs; uvs into
-// GlyphAtlas::Shared()), relaid only when their text, style, rectangle or screen scale change.
+// GlyphAtlas::Shared()), laid out again only when their text, style, colour (not a fade of its
+// alpha), rectangle or screen scale change.
 // Triangles may wind either way: the renderer draws them without culling.
 //
 // Steady frames allocate nothing: pass the same list every frame (Build reuses its storage).
@@ -79,8 +81,11 @@ private:
     void DrawImage(const Image& image, const Placement& at);
     void DrawText(const Text& text, const Placement& at);
     void DrawLabels();
-    void DrawGlyphs(const std::vector<GlyphQuad>& quads, const Placement& at);
+    void DrawGlyphs(const std::vector<GlyphQuad>& quads, const Placement& at, float alphaScale = 1);
 
+    /// What an image draws with: its sprite, or the glyph atlas's white block.
+    static UiDrawCommand::Texture ImageTexture(bool sprite);
+    static glm::vec2 WhiteUv();
     void UseTexture(UiDrawCommand::Texture texture, std::string_view sprite = {});
     void AddQuad(const glm::vec2 (&p)[4], const glm::vec2 (&uv)[4], const glm::vec4& color);
     void AddFan(const glm::vec2* p, const glm::vec2* uv, size_t count, const glm::vec4& color);

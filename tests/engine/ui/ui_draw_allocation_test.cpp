@@ -51,7 +51,8 @@ TEST_F(SteadyFrame, BuildingTheInterfaceAgainAllocatesNothing) {
     Element("Mark", world, {0, 0}, {50, 50});
     GameObject* warning = GameObject::Create("Text", world);
     warning->AddComponent<RectTransform>()->sizeDelta = {200, 40};
-    warning->AddComponent<Text>()->text = "<color=red>!</color> 위험";
+    Text* warningText = warning->AddComponent<Text>();
+    warningText->text = "<color=red>!</color> 위험";
     GameObject::Create("Fps")->AddComponent<Fps>();
 
     UiGeometry geometry;
@@ -66,6 +67,7 @@ TEST_F(SteadyFrame, BuildingTheInterfaceAgainAllocatesNothing) {
     const long long before = bench::allocations.load();
     for (int i = 0; i < 20; ++i) {
         reload->SetFillAmount(float(i) / 20);  // the reload timer runs: same texts, new triangles
+        warningText->color.a = 1 - float(i) / 40;  // and the warning fades
         geometry.Build({1280, 720}, list);
     }
     EXPECT_EQ(bench::allocations.load() - before, 0);

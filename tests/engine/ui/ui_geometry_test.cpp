@@ -83,8 +83,15 @@ TEST_F(UiGeometryTest, FilledImagesCoverTheirShareOfTheRectangleFromTheOriginSid
         {Image::FillMethod::Vertical, 0, 0.3f, {0, 0}, {1, 0.3f}, 0.3},
         {Image::FillMethod::Vertical, 1, 0.3f, {0, 0.7f}, {1, 1}, 0.3},
     };
+    SpriteLibrary::AddGenerator("test-reload-ring", [] {
+        Sprite s;
+        s.width = s.height = 1;
+        s.rgba.assign(4, 255);
+        return s;
+    });
     Image* image = Element("Timer", nullptr, {100, -50}, {200, 120})->GetComponent<Image>();
     image->type = Image::Type::Filled;
+    image->sprite = "test-reload-ring";
     const glm::vec2 lower(640 + 100 - 100, 360 - 50 - 60), size(200, 120);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.method)) + " origin " + std::to_string(c.origin) + " at " + std::to_string(c.amount));
@@ -151,6 +158,16 @@ TEST_F(UiGeometryTest, ColourTagsColourTheirGlyphsAndSizeTagsEnlargeThem) {
     EXPECT_NEAR(big / small, 2, 0.15);
     EXPECT_GT(quad(1).min.x, quad(0).max.x);
     EXPECT_GT(quad(2).min.x, quad(1).max.x);
+
+    // A fade scales every glyph's alpha; a new colour recolours the untagged glyphs only.
+    text->color.a = 0.25f;
+    Build();
+    EXPECT_EQ(list.vertices[0].color, glm::vec4(1, 1, 1, 0.25f));
+    EXPECT_EQ(list.vertices[4].color, glm::vec4(1, 0, 0, 0.25f));
+    text->color = {0, 0, 1, 1};
+    Build();
+    EXPECT_EQ(list.vertices[0].color, glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(list.vertices[4].color, glm::vec4(1, 0, 0, 1));
 
     // The glyphs' uvs point at coverage in the atlas.
     const GlyphAtlas& atlas = GlyphAtlas::Shared();
@@ -253,16 +270,20 @@ TEST_F(UiGeometryTest, CanvasesAndElementsDrawBackToFrontWithOneCommandPerTextur
     Frame();
     Build();
 
+    // Plain quads sample the atlas's white block, so they share commands with text.
     using T = UiDrawCommand::Texture;
-    ASSERT_EQ(list.commands.size(), 4u);
-    EXPECT_EQ(list.commands[0].texture, T::White);  // backdrop, panel, bar
+    ASSERT_EQ(list.commands.size(), 3u);
+    EXPECT_EQ(list.commands[0].texture, T::Glyphs);  // backdrop, panel, bar
     EXPECT_EQ(list.commands[0].indexCount, 18u);
     EXPECT_EQ(list.commands[1].texture, T::Sprite);
     EXPECT_EQ(list.commands[1].sprite, "test-heart-icon-with-a-long-name");
-    EXPECT_EQ(list.commands[2].texture, T::Glyphs);
-    EXPECT_EQ(list.commands[3].texture, T::White);  // the unknown sprite, then the top canvas's fade
-    EXPECT_EQ(list.commands[3].indexCount, 12u);
-    EXPECT_NEAR(BoxOf(list.commands[3]).max.x, 1280, 1e-3f);
+    EXPECT_EQ(list.commands[2].texture, T::Glyphs);  // "x3", the unknown sprite, the top canvas's fade
+    EXPECT_EQ(list.commands[2].indexCount, 24u);
+    EXPECT_NEAR(BoxOf(list.commands[2]).max.x, 1280, 1e-3f);
+    const GlyphAtlas& atlas = GlyphAtlas::Shared();
+    const glm::vec2 white = list.vertices.back().uv * glm::vec2(atlas.Width(), atlas.Height());
+    EXPECT_EQ(atlas.Pixels()[size_t(white.y - 0.5f) * size_t(atlas.Width()) + size_t(white.x - 0.5f)], 255);
+    EXPECT_EQ(atlas.Pixels()[size_t(white.y + 0.5f) * size_t(atlas.Width()) + size_t(white.x + 0.5f)], 255);
     uint32_t next = 0;
     for (const UiDrawCommand& c : list.commands) {
         EXPECT_EQ(c.firstIndex, next);
@@ -289,9 +310,10 @@ TEST_F(UiGeometryTest, ImmediateLabelsAreDrawnOnTopInsideTheirRectangleFromTheUp
     GameObject::Create("Fps")->AddComponent<Hud>();
     Frame();
     Build();
-    ASSERT_EQ(list.commands.size(), 2u);
-    ASSERT_EQ(list.commands[1].texture, UiDrawCommand::Texture::Glyphs);
-    const Box box = BoxOf(list.commands[1]);
+    ASSERT_EQ(list.commands.size(), 1u);
+    ASSERT_GT(list.vertices.size(), 4u);
+    Box box;
+    for (size_t v = 4; v < list.vertices.size(); ++v) box.Add(list.vertices[v].position);  // after the backdrop
     EXPECT_GE(box.min.x, 20 - 1);
     EXPECT_LE(box.max.x, 320);
     EXPECT_LE(box.max.y, 720 - 10 + 1);
