@@ -139,6 +139,11 @@ void EventSystem::SortCanvases() const {
         for (size_t j = i; j > 0 && above(order_[j], order_[j - 1]); --j) std::swap(order_[j], order_[j - 1]);
 }
 
+std::span<Canvas* const> EventSystem::SortedCanvases() const {
+    SortCanvases();
+    return order_;
+}
+
 GameObject* EventSystem::Raycast(glm::vec2 screenPoint) const {
     SortCanvases();
     for (Canvas* canvas : order_) {

@@ -22,6 +22,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     /// Whether the first touch (without touches, the mouse pointer) was over an interface element
     /// at the start of this frame, before any control acted on this frame's input.
     static bool IsPointerOverElement();
+    /// The live root canvases, topmost first (the hit-test order); the interface draws them from
+    /// the last. Valid until the next hit test or call.
+    std::span<Canvas* const> SortedCanvases() const;
     /// The topmost element at a screen point now; null when none.
     GameObject* Raycast(glm::vec2 screenPoint) const;
     /// The point of an element's plane under a screen point, in the element's local units.
