@@ -22,7 +22,7 @@ public:
     static void Fields(FieldTable<Image>& t) {
         GraphicFields(t);
         t.Add("sprite", &Image::sprite)
-            .Add("type", &Image::type)
+            .Add("imageType", &Image::type)  // "type" names the component in scene files
             .Add("fillMethod", &Image::fillMethod)
             .Add("fillOrigin", &Image::fillOrigin)
             .Add("fillAmount", &Image::fillAmount_)

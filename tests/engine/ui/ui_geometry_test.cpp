@@ -321,3 +321,17 @@ TEST_F(UiGeometryTest, ImmediateLabelsAreDrawnOnTopInsideTheirRectangleFromTheUp
     EXPECT_GT(box.max.y, 720 - 20);  // upper-left: against the top of its rectangle
     EXPECT_EQ(list.vertices.back().color, glm::vec4(1, 1, 0, 1));
 }
+
+TEST_F(UiGeometryTest, ASceneFileMakesAnImageFilledThroughItsImageType) {
+    std::string error;
+    ASSERT_TRUE(Load(R"({"objects": [{"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Bar", "components": [{"type": "RectTransform", "size": [200, 100]},
+            {"type": "Image", "imageType": 1, "fillMethod": 0, "fillAmount": 0.5}]}]}]})", error))
+        << error;
+    const Image* bar = GameObject::Find("/Hud/Bar")->GetComponent<Image>();
+    ASSERT_EQ(bar->type, Image::Type::Filled);
+    Build();
+    double area = 0;
+    for (const UiDrawCommand& c : list.commands) area += Area(c);
+    EXPECT_NEAR(area, 0.5 * 200 * 100, 1e-2) << "half of the bar shows";
+}
