@@ -8,7 +8,7 @@ namespace engine {
 
 struct RenderSettings {
     /// Shadows are drawn up to this distance from the camera; the shadow map covers no more.
-    static inline float shadowDistance = 40;
+    static inline float shadowDistance = 25;
     /// Linear fog between these distances from the camera, towards the sky's horizon colour.
     static inline float fogStart = 30, fogEnd = 160;
     static inline bool fog = true;

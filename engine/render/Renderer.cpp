@@ -132,7 +132,7 @@ out vec4 o_color;
 void main() {
     vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - u_cameraPos);
-    vec3 c = dir.y >= 0.0 ? mix(u_horizon, u_top, pow(dir.y, 0.6)) : u_horizon * (1.0 - 0.35 * min(-dir.y * 3.0, 1.0));
+    vec3 c = dir.y >= 0.0 ? mix(u_horizon, u_top, pow(dir.y, 0.6)) : u_horizon * (1.0 - 0.3 * smoothstep(0.0, 0.6, -dir.y));
     o_color = vec4(c, 1.0);
 }
 )";
