@@ -19,6 +19,13 @@ bool SdlWindow::Open(const Options& options, std::string& error) {
         error = std::string("no video: ") + SDL_GetError();
         return false;
     }
+    // With no display SDL falls back to drivers that show nothing; a window must be seen.
+    const char* found = SDL_GetCurrentVideoDriver();
+    if (!options.offscreen && found && (!SDL_strcmp(found, "offscreen") || !SDL_strcmp(found, "dummy"))) {
+        error = std::string("no display to open a window on (SDL found only its \"") + found + "\" video driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
