@@ -21,6 +21,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -495,6 +496,7 @@ void Renderer::Draw() {
             return;
         }
     }
+    const auto started = std::chrono::steady_clock::now();
     const int width = std::max(1, Screen::Width()), height = std::max(1, Screen::Height());
     const int uploadsBefore = stats_.meshUploads;
     stats_ = Stats{};
@@ -645,7 +647,10 @@ void Renderer::Draw() {
     CheckErrors("interface");
     glBindVertexArray(0);
     glUseProgram(0);
+    stats_.cpuSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
+
+void Renderer::Finish() { glFinish(); }
 
 void Renderer::DrawShadowMap(const glm::mat4& lightViewProj) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);

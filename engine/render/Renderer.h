@@ -70,6 +70,8 @@ public:
     using GlyphAtlasSource = std::function<GlyphAtlas()>;
     static void SetGlyphAtlasSource(GlyphAtlasSource source);
 
+    /// Waits until the GPU (or the software rasterizer) has drawn everything asked of it.
+    static void Finish();
     /// Reads the framebuffer (call before the swap) as RGBA, the top row first.
     static bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
 
@@ -81,6 +83,7 @@ public:
     struct Stats {
         int opaque = 0, translucent = 0, culled = 0, shadowCasters = 0, billboards = 0, outlines = 0, uiCommands = 0;
         int meshUploads = 0;  // since the renderer was made
+        double cpuSeconds = 0;  // spent in Draw on this thread (the rasterizer may still be at work)
     };
     const Stats& LastFrame() const { return stats_; }
 
