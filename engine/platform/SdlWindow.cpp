@@ -26,6 +26,13 @@ bool SdlWindow::Open(const Options& options, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // The GL driver is loaded once for the process: unloading it would end EGL (and Mesa's driver)
+    // with the last window, and a leak report could no longer name the driver's own allocations.
+    static const bool driverLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!driverLoaded) {
+        error = std::string("no OpenGL ES driver: ") + SDL_GetError();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -72,7 +79,7 @@ void SdlWindow::Close() {
     SDL_DestroyWindow(window_);
     context_ = nullptr;
     window_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Video and the GL driver stay loaded until the process ends (see Open).
 }
 
 void SdlWindow::UpdateSize() {
