@@ -1,17 +1,29 @@
-// The game's executable. `--headless` runs it without a window; see app/runner/HeadlessRunner.h.
+// The game's executable: a window by default, `--headless` without one (app/runner/HeadlessRunner.h),
+// `--screenshot PATH` rendered offscreen into a PNG (app/window/WindowRunner.h).
 
 #include "app/runner/ContentFolder.h"
 #include "app/runner/HeadlessRunner.h"
+#include "app/window/WindowRunner.h"
 #include "engine/EngineTypes.h"
+#include "engine/platform/SdlInput.h"
 #include "game/GameTypes.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
     engine::RegisterEngineTypes();
     game::RegisterGameTypes();
     app::RegisterRunnerTypes();
+
+    // A window plays in the device's language; --language (read below) still wins.
+    bool wantsWindow = true;
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--headless") || !std::strcmp(argv[i], "--screenshot")) wantsWindow = false;
+    if (wantsWindow) engine::Application::SetSystemLanguage(engine::SdlInput::PreferredLanguage());
 
     app::RunOptions options;
     bool headless = false;
@@ -29,8 +41,11 @@ int main(int argc, char** argv) {
         }
         options.buildList.push_back((std::filesystem::path(options.contentFolder) / "scenes" / "demo.json").string());
     }
-    if (!headless) std::fprintf(stderr, "firingline: this build has no window yet; running headless\n");
-    app::RunResult result = app::RunHeadless(options);
+
+    app::RunResult result;
+    if (headless) result = app::RunHeadless(options);
+    else if (!options.screenshotFile.empty()) result = app::RunScreenshot(options);
+    else result = app::RunWindowed(options, processStart);
     if (!result.ok) {
         std::fprintf(stderr, "firingline: %s\n", result.error.c_str());
         return 1;

@@ -31,6 +31,8 @@
 #include "engine/physics/RangeSensor.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Billboard.h"
+#include "engine/render/Light.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Advertising.h"
 #include "engine/services/AlertDialog.h"
@@ -105,6 +107,9 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<RangeSensor>("RangeSensor");
     TypeRegistry::Register<Rigidbody>("Rigidbody");
     TypeRegistry::Register<SphereCollider>("SphereCollider");
+
+    TypeRegistry::Register<Billboard>("Billboard");
+    TypeRegistry::Register<Light>("Light");
 
     TypeRegistry::Register<Button>("Button");
     TypeRegistry::Register<PointerEvents>("PointerEvents");

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it. Extra arguments go to the game.
+# Installs what is missing, builds the game and opens it in a window on the given scene (default:
+# the glass demo). Without a display — or when the window cannot open — it plays the headless
+# demo instead and says why. Extra arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,8 +9,32 @@ cd "$(dirname "$0")/.."
 cmake --preset release > /dev/null
 cmake --build --preset release --target firingline
 
-echo "Firing Line has no window in this build yet: playing the headless demo scene."
-echo "The demo spawns sparks from the object pool on a circle, freezes time for a second,"
-echo "then returns every pooled object at once. State dump: build/release/demo_dump.json"
-./build/release/app/firingline --headless \
-  --scenario content/scenarios/demo.json --dump build/release/demo_dump.json "$@"
+game=./build/release/app/firingline
+scene=content/scenes/glass_demo.json
+scenario=content/scenarios/glass_demo.json
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then scene="$1"; scenario=""; shift; fi
+
+headless() {
+  echo "Playing the headless demo scene instead: it spawns sparks from the object pool on a circle,"
+  echo "freezes time for a second, then returns every pooled object at once."
+  echo "State dump: build/release/demo_dump.json"
+  exec "$game" --headless --scenario content/scenarios/demo.json --dump build/release/demo_dump.json "$@"
+}
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "play: no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so no window."
+  headless "$@"
+fi
+
+args=(--scene "$scene")
+# The scenario shatters the pane; the window stays open past the scenario's own time limit.
+[ -n "$scenario" ] && args+=(--scenario "$scenario" --seconds 86400)
+set +e
+"$game" "${args[@]}" "$@"
+status=$?
+set -e
+if [ $status -ne 0 ] && [ $status -ne 2 ]; then
+  echo "play: the window could not open or the game stopped (exit $status; see above)."
+  headless "$@"
+fi
+exit $status

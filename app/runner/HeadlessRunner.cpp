@@ -49,6 +49,11 @@ bool RegisterStartupHook(StartupHook hook) {
 }
 
 RunResult RunHeadless(const RunOptions& options) {
+    FrameDriver fixed;
+    return RunGame(options, fixed);
+}
+
+RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
     RunResult result;
     auto fail = [&](std::string error) {
         result.ok = false;
@@ -86,7 +91,7 @@ RunResult RunHeadless(const RunOptions& options) {
             if (seconds < 0) seconds = x;
         }
     }
-    if (frames < 0 && seconds < 0) frames = 600;
+    if (frames < 0 && seconds < 0 && !driver.UntilQuit()) frames = 600;
     if (!(options.frameTime >= float(kMinFrameTime) && options.frameTime <= float(kMaxFrameTime)))
         return fail("the frame time " + FormatNumber(options.frameTime) + " s is outside " + FormatNumber(kMinFrameTime) +
                     " to " + FormatNumber(kMaxFrameTime) + " s");
@@ -105,6 +110,7 @@ RunResult RunHeadless(const RunOptions& options) {
         std::string error;
         if (!hook(options, error)) return fail(error);
     }
+    if (std::string error; !driver.Started(error)) return fail(error);
     engine::SceneManager& scenes = engine::SceneManager::Get();
     scenes.SetBuildList(options.buildList);
     if (options.buildList.empty()) return fail("no scene to run");
@@ -117,14 +123,18 @@ RunResult RunHeadless(const RunOptions& options) {
         if (frames >= 0 && frame > frames) break;
         if (seconds >= 0 && engine::Time::RealTime() + 1e-9 >= seconds) break;
         if (engine::Application::QuitRequested()) break;
+        float frameSeconds = options.frameTime;
+        if (!driver.BeginFrame(options.frameTime, frameSeconds)) break;
         if (!scenario.RunDue(uint64_t(frame), engine::Time::RealTime(), snapshot, error)) return fail(error);
-        engine.Step(options.frameTime);
+        engine.Step(frameSeconds);
         ++result.frames;
+        if (!driver.EndFrame(frame, error)) return fail(error);
         const auto& moments = dump.Moments();
         while (nextMoment < moments.size() && moments[nextMoment] <= engine::Time::RealTime() + 1e-9)
             dump.Snapshot("t=" + std::to_string(moments[nextMoment++]));
     }
     result.realTime = engine::Time::RealTime();
+    if (!driver.Finished(error)) return fail(error);
     dump.Snapshot("end");
     if (dumping && !dump.Write(options.dumpFile, error)) return fail(error);
     return result;
@@ -133,7 +143,10 @@ RunResult RunHeadless(const RunOptions& options) {
 std::string Usage() {
     return "usage: firingline [--headless] [--scene FILE]... [--frames N] [--seconds S] [--frame-time S]\n"
            "                  [--seed N] [--scenario FILE] [--dump FILE] [--data DIR] [--content DIR]\n"
-           "                  [--language LOCALE] [--ads complete|skip|nofill] [--quiet]\n";
+           "                  [--language LOCALE] [--ads complete|skip|nofill] [--quiet]\n"
+           "                  [--screenshot PATH] [--size WxH]\n"
+           "Without --headless the game opens a window; --screenshot renders offscreen (no display\n"
+           "needed) at the fixed frame time and writes the last frame as a PNG.\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless, std::string& error) {
@@ -189,6 +202,21 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
             engine::Application::Language language;
             if (!engine::Application::ParseLanguage(v, language)) return (error = "--language expects a locale such as ko, en or ja_JP"), false;
             engine::Application::SetSystemLanguage(language);
+        } else if (flag == "--screenshot") {
+            if (!value(v)) return false;
+            options.screenshotFile = v;
+        } else if (flag == "--size") {
+            if (!value(v)) return false;
+            uint64_t w = 0, h = 0;
+            const std::string size = v;
+            const size_t x = size.find('x');
+            if (x == std::string::npos || !ParseWholeNumber(flag, size.substr(0, x), 8192, w, error) ||
+                !ParseWholeNumber(flag, size.substr(x + 1), 8192, h, error) || w < 16 || h < 16) {
+                if (error.empty() || x == std::string::npos) error = "--size expects WIDTHxHEIGHT, 16 to 8192 pixels each, such as 1280x720";
+                return false;
+            }
+            options.width = int(w);
+            options.height = int(h);
         } else if (flag == "--help" || flag == "-h") {
             error = "";
             return false;
@@ -196,6 +224,10 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
             error = "unknown flag " + flag;
             return false;
         }
+    }
+    if (headless && !options.screenshotFile.empty()) {
+        error = "--screenshot renders a picture; it cannot go with --headless";
+        return false;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the game without a window at a fixed frame time, as fast as the CPU allows, driven by a
-// scenario and dumping state as JSON.
+// scenario and dumping state as JSON. A window (app/window/WindowRunner.h) runs the same loop
+// through its own FrameDriver.
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,8 @@ struct RunOptions {
     std::string adsMode;  // "complete", "skip" or "nofill"; empty keeps the provider's default
     std::string contentFolder;  // where relative content paths start; empty keeps the engine's setting
     bool quiet = false;
+    std::string screenshotFile;  // --screenshot: render offscreen and write the last frame here
+    int width = 1280, height = 720;  // --size: the window's or the screenshot's size in pixels
 };
 
 /// Registers the demo components and the scenario steps and dump entries of the engine's facilities.
@@ -42,8 +45,30 @@ struct RunResult {
     double realTime = 0;
 };
 
-/// Loads scene 0 of the build list and steps the engine. The caller owns no engine: the runner makes
-/// one, names the game's layers and sounds in it, and sets its content folder.
+/// What paces the frames of a run. The default steps at the fixed frame time as fast as it can
+/// (headless); a window pumps its events, measures real time and shows each frame.
+class FrameDriver {
+public:
+    virtual ~FrameDriver() = default;
+    /// Once the engine exists and the startup hooks ran, before scene 0 loads.
+    virtual bool Started(std::string& error) { return true; }
+    /// Before each frame: the real seconds the frame lasted; false ends the run.
+    virtual bool BeginFrame(float fixedFrameTime, float& seconds) {
+        seconds = fixedFrameTime;
+        return true;
+    }
+    /// After each frame, the first being frame 1.
+    virtual bool EndFrame(int64_t frame, std::string& error) { return true; }
+    /// After the last frame, while the engine still exists.
+    virtual bool Finished(std::string& error) { return true; }
+    /// With no limit of frames or seconds: true runs until a quit; false stops after 600 frames.
+    virtual bool UntilQuit() const { return false; }
+};
+
+/// Loads scene 0 of the build list and steps the engine as `driver` paces it. The caller owns no
+/// engine: the runner makes one, names the game's layers and sounds in it, and sets its content folder.
+RunResult RunGame(const RunOptions& options, FrameDriver& driver);
+/// RunGame at the fixed frame time, with no window.
 RunResult RunHeadless(const RunOptions& options);
 
 /// Parses the command line into options; false with `error` on a bad flag. `headless` tells whether

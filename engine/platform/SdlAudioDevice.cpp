@@ -64,6 +64,10 @@ bool SdlAudioDevice::Open(int bufferFrames) {
     return true;
 }
 
+void SdlAudioDevice::SetPaused(bool paused) {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void SdlAudioDevice::Close() {
     if (device_ == 0) return;
     SDL_CloseAudioDevice(device_);

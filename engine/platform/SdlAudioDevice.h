@@ -25,6 +25,8 @@ public:
     /// Stops the callback (waiting for a running one to finish) and releases the device.
     void Close();
     bool IsOpen() const { return device_ != 0; }
+    /// Holds the output (silence, the mixer not pulled) while the game is in the background.
+    void SetPaused(bool paused);
     /// The SDL driver in use ("pulseaudio", "alsa", "dummy", …); empty while closed.
     const std::string& DriverName() const { return driver_; }
     /// Frames the callback has pulled from the mixer since the device opened.

@@ -55,9 +55,9 @@ int AddFinger(SDL_FingerID id) {
 
 }  // namespace
 
-bool SdlInput::Handle(const SDL_Event& event, int width, int height) {
+bool SdlInput::Handle(const SDL_Event& event, int width, int height, glm::vec2 toPixels) {
     InputSystem& input = InputSystem::Get();
-    auto fromTop = [&](float x, float y) { return glm::vec2(x, float(height) - y); };
+    auto fromTop = [&](float x, float y) { return glm::vec2(x, float(height) - y) * toPixels; };
     switch (event.type) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

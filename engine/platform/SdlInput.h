@@ -4,6 +4,8 @@
 
 #include "engine/core/Application.h"
 
+#include <glm/vec2.hpp>
+
 union SDL_Event;
 
 namespace engine {
@@ -13,7 +15,8 @@ public:
     /// Queues what `event` means for input; false when it is not an input event. The window's
     /// size in pixels turns SDL's top-left coordinates into pixels from the lower-left corner.
     /// Mouse events SDL makes up from touches are dropped: touches drive the pointer themselves.
-    static bool Handle(const SDL_Event& event, int windowWidth, int windowHeight);
+    /// `toPixels` scales the window's units to the drawable's pixels (above 1 on high-density screens).
+    static bool Handle(const SDL_Event& event, int windowWidth, int windowHeight, glm::vec2 toPixels = {1, 1});
     /// The first preferred locale that names a language; English when none does.
     static Application::Language PreferredLanguage();
 };

@@ -1,0 +1,23 @@
+#pragma once
+// PNG files of RGBA pixels, the top row first: screenshots and the tests that read them back.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct PngImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // width × height × 4, the top row first
+
+    /// The pixel at column x, row y counted from the top.
+    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+/// Writes the image; false with `error` when the file cannot be written.
+bool WritePng(const std::string& path, const PngImage& image, std::string& error);
+/// Reads any PNG as 8-bit RGBA; false with `error` when the file is missing or not a PNG.
+bool ReadPng(const std::string& path, PngImage& image, std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,863 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshRenderer.h"
+#include "engine/render/Billboard.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/SpriteLibrary.h"
+
+#include <GLES3/gl3.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+namespace engine {
+namespace {
+
+constexpr int kShadowMapSize = 1024;
+// How far behind the fitted view (towards the light) casters still throw shadows into it.
+constexpr float kCasterReach = 60;
+// Pieces fainter than this cast no shadow: a glass pane, a fragment fading out.
+constexpr float kShadowAlpha = 0.6f;
+
+Renderer::InterfaceBuilder& InterfaceBuilderSlot() {
+    static Renderer::InterfaceBuilder builder;
+    return builder;
+}
+Renderer::GlyphAtlasSource& GlyphAtlasSlot() {
+    static Renderer::GlyphAtlasSource source;
+    return source;
+}
+
+const char* const kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+uniform float u_normalOffset;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_light;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = normalize(u_normalMatrix * a_normal);
+    // Looking the shadow up a little off the surface keeps a face from shadowing itself.
+    v_light = u_lightViewProj * vec4(world.xyz + v_normal * u_normalOffset, 1.0);
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+uniform vec4 u_color;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform vec3 u_cameraPos;
+uniform vec3 u_fogColor;
+uniform vec3 u_fog;  // start, 1 / (end - start), on
+uniform vec3 u_shadow;  // on, strength, distance
+uniform sampler2DShadow u_shadowMap;
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_light;
+out vec4 o_color;
+void main() {
+    vec3 n = normalize(v_normal);
+    float ndl = max(dot(n, -u_lightDir), 0.0);
+    float distanceToCamera = distance(v_world, u_cameraPos);
+    float lit = 1.0;
+    if (u_shadow.x > 0.5 && ndl > 0.0) {
+        vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+        if (all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0)))) {
+            float inShadow = texture(u_shadowMap, vec3(p.xy, p.z - 0.0005));
+            float fade = clamp((distanceToCamera - u_shadow.z * 0.85) / (u_shadow.z * 0.15), 0.0, 1.0);
+            lit = mix(inShadow, 1.0, fade);
+        }
+    }
+    float direct = ndl * mix(1.0 - u_shadow.y, 1.0, lit);
+    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+    vec3 c = u_color.rgb * (ambient + u_lightColor * direct);
+    float f = u_fog.z * clamp((distanceToCamera - u_fog.x) * u_fog.y, 0.0, 1.0);
+    o_color = vec4(mix(c, u_fogColor, f), u_color.a);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_mvp;
+void main() { gl_Position = u_mvp * vec4(a_position, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(#version 300 es
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 300 es
+precision highp float;
+uniform mat4 u_invViewProj;
+uniform vec3 u_cameraPos;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+in vec2 v_ndc;
+out vec4 o_color;
+void main() {
+    vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - u_cameraPos);
+    vec3 c = dir.y >= 0.0 ? mix(u_horizon, u_top, pow(dir.y, 0.6)) : u_horizon * (1.0 - 0.3 * smoothstep(0.0, 0.6, -dir.y));
+    o_color = vec4(c, 1.0);
+}
+)";
+
+const char* const kBillboardVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_corner;
+uniform mat4 u_viewProj;
+uniform vec3 u_center;
+uniform vec3 u_right;
+uniform vec3 u_up;
+uniform vec2 u_size;
+out vec2 v_corner;
+void main() {
+    v_corner = a_corner;
+    vec3 p = u_center + u_right * (a_corner.x * 0.5 * u_size.x) + u_up * (a_corner.y * 0.5 * u_size.y);
+    gl_Position = u_viewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kBillboardFragment = R"(#version 300 es
+precision mediump float;
+uniform vec4 u_color;
+in vec2 v_corner;
+out vec4 o_color;
+void main() {
+    float r = clamp(1.0 - length(v_corner), 0.0, 1.0);
+    o_color = vec4(u_color.rgb, u_color.a * r * r * (3.0 - 2.0 * r));
+}
+)";
+
+const char* const kOutlineVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_mvp;
+uniform vec4 u_centerClip;
+uniform vec2 u_viewport;
+uniform float u_width;  // pixels
+void main() {
+    vec4 clip = u_mvp * vec4(a_position, 1.0);
+    // Grows the silhouette away from the object's centre on screen, by the width in pixels.
+    vec2 d = (clip.xy / clip.w - u_centerClip.xy / u_centerClip.w) * u_viewport;
+    if (u_width > 0.0 && dot(d, d) > 1e-8) clip.xy += normalize(d) * (2.0 * u_width / u_viewport) * clip.w;
+    gl_Position = clip;
+}
+)";
+
+const char* const kOutlineFragment = R"(#version 300 es
+precision mediump float;
+uniform vec4 u_color;
+out vec4 o_color;
+void main() { o_color = u_color; }
+)";
+
+const char* const kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D u_texture;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() { o_color = texture(u_texture, v_uv) * v_color; }
+)";
+
+GLuint CompileShader(GLenum type, const char* source, const char* name) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Log::Error("render", std::string("shader ") + name + " does not compile: " + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkProgram(const char* vertex, const char* fragment, const char* name) {
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex, name), fs = CompileShader(GL_FRAGMENT_SHADER, fragment, name);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        Log::Error("render", std::string("program ") + name + " does not link: " + log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+/// The six planes (inward normals) of a view-projection with depth −1..1.
+void FrustumPlanes(const glm::mat4& m, glm::vec4 out[6]) {
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    out[0] = r3 + r0, out[1] = r3 - r0, out[2] = r3 + r1, out[3] = r3 - r1, out[4] = r3 + r2, out[5] = r3 - r2;
+    for (int i = 0; i < 6; ++i) out[i] /= glm::length(glm::vec3(out[i]));
+}
+
+/// The world box of a local box under `model`: centre and half extents.
+void WorldBox(const glm::mat4& model, const glm::vec3& lo, const glm::vec3& hi, glm::vec3& center, glm::vec3& extent) {
+    const glm::vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
+    center = glm::vec3(model * glm::vec4(c, 1));
+    const glm::mat3 a(model);
+    extent = glm::abs(a[0]) * e.x + glm::abs(a[1]) * e.y + glm::abs(a[2]) * e.z;
+}
+
+bool BoxInside(const glm::vec4 planes[6], const glm::vec3& center, const glm::vec3& extent) {
+    for (int i = 0; i < 6; ++i) {
+        const glm::vec3 n(planes[i]);
+        if (glm::dot(n, center) + planes[i].w < -glm::dot(extent, glm::abs(n))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Renderer::Renderer() {
+#ifdef NDEBUG
+    checkErrors = false;
+#else
+    checkErrors = true;
+#endif
+}
+
+Renderer::~Renderer() { FreeGl(); }
+
+void Renderer::SetInterfaceBuilder(InterfaceBuilder builder) { InterfaceBuilderSlot() = std::move(builder); }
+void Renderer::SetGlyphAtlasSource(GlyphAtlasSource source) { GlyphAtlasSlot() = std::move(source); }
+
+void Renderer::OnPhase(FramePhase phase, float) {
+    if (phase == FramePhase::Render) Draw();
+}
+
+void Renderer::CheckErrors(const char* pass) {
+    if (!checkErrors) return;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        ++errors_;
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", unsigned(e));
+        Log::Error("render", std::string("GL error ") + code + " after the " + pass + " pass");
+    }
+}
+
+bool Renderer::InitGl() {
+    litProgram_ = LinkProgram(kLitVertex, kLitFragment, "lit");
+    depthProgram_ = LinkProgram(kDepthVertex, kDepthFragment, "depth");
+    skyProgram_ = LinkProgram(kSkyVertex, kSkyFragment, "sky");
+    billboardProgram_ = LinkProgram(kBillboardVertex, kBillboardFragment, "billboard");
+    outlineProgram_ = LinkProgram(kOutlineVertex, kOutlineFragment, "outline");
+    uiProgram_ = LinkProgram(kUiVertex, kUiFragment, "interface");
+    if (!litProgram_ || !depthProgram_ || !skyProgram_ || !billboardProgram_ || !outlineProgram_ || !uiProgram_) return false;
+
+    glGenVertexArrays(1, &skyVao_);
+
+    const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    const auto stride = GLsizei(sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::Error("render", "the shadow map framebuffer is incomplete");
+        return false;
+    }
+    // Samplers keep their units for the renderer's life.
+    glUseProgram(litProgram_);
+    glUniform1i(U(litProgram_, "u_shadowMap"), 1);
+    glUseProgram(uiProgram_);
+    glUniform1i(U(uiProgram_, "u_texture"), 0);
+    glUseProgram(0);
+    CheckErrors("setup");
+    return true;
+}
+
+void Renderer::FreeGl() {
+    if (!glReady_) return;
+    for (auto& [mesh, gpu] : meshes_) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ibo);
+    }
+    meshes_.clear();
+    for (auto& [name, texture] : sprites_) glDeleteTextures(1, &texture);
+    sprites_.clear();
+    for (GLuint p : {litProgram_, depthProgram_, skyProgram_, billboardProgram_, outlineProgram_, uiProgram_}) glDeleteProgram(p);
+    const GLuint vaos[3] = {skyVao_, quadVao_, uiVao_};
+    glDeleteVertexArrays(3, vaos);
+    const GLuint buffers[3] = {quadVbo_, uiVbo_, uiIbo_};
+    glDeleteBuffers(3, buffers);
+    const GLuint textures[3] = {shadowTexture_, whiteTexture_, glyphTexture_};
+    glDeleteTextures(3, textures);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glReady_ = false;
+}
+
+const Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+    GpuMesh& gpu = meshes_[mesh.get()];
+    if (!gpu.owner.expired() && gpu.version == mesh->Version()) return gpu.indexCount > 0 ? &gpu : nullptr;
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ibo);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    }
+    gpu.owner = mesh;
+    gpu.version = mesh->Version();
+    ++stats_.meshUploads;
+    if (!mesh->IsValid() || mesh->vertices.empty()) {
+        gpu.indexCount = 0;
+        return nullptr;
+    }
+    const bool hasNormals = mesh->normals.size() == mesh->vertices.size();
+    vertexScratch_.clear();
+    gpu.boundsMin = gpu.boundsMax = mesh->vertices[0];
+    for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+        const glm::vec3& p = mesh->vertices[i];
+        const glm::vec3 n = hasNormals ? mesh->normals[i] : glm::vec3(0, 1, 0);
+        vertexScratch_.insert(vertexScratch_.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        gpu.boundsMin = glm::min(gpu.boundsMin, p);
+        gpu.boundsMax = glm::max(gpu.boundsMax, p);
+    }
+    indexScratch_.assign(mesh->triangles.begin(), mesh->triangles.end());
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexScratch_.size() * sizeof(float)), vertexScratch_.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexScratch_.size() * sizeof(uint32_t)), indexScratch_.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    gpu.indexCount = int(indexScratch_.size());
+    return &gpu;
+}
+
+void Renderer::Collect(GameObject& object) {
+    if (!object.ActiveInHierarchy()) return;
+    MeshRenderer* renderer = nullptr;
+    MeshFilter* filter = nullptr;
+    Outline* outline = nullptr;
+    for (const auto& c : object.Components()) {
+        Component* component = c.get();
+        if (!component->IsActiveAndEnabled()) {
+            if (auto* f = dynamic_cast<MeshFilter*>(component)) filter = f;  // a filter only holds the mesh
+            continue;
+        }
+        const std::type_info& type = typeid(*component);
+        if (type == typeid(Light)) {
+            if (!lightFound_) {
+                const auto& light = static_cast<const Light&>(*component);
+                lightFound_ = true;
+                lightDir_ = glm::normalize(object.transform.Forward());
+                lightColor_ = glm::vec3(light.color) * light.intensity;
+                shadowsOn_ = light.shadows == Light::Shadows::Hard;
+                shadowStrength_ = std::clamp(light.shadowStrength, 0.0f, 1.0f);
+            }
+        } else if (type == typeid(Billboard)) {
+            const auto& b = static_cast<const Billboard&>(*component);
+            const glm::vec3 s = object.transform.LossyScale();
+            const float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+            billboards_.push_back({object.transform.Position(), b.size * k, b.color, b.additive});
+        } else if (type == typeid(Outline)) {
+            outline = static_cast<Outline*>(component);
+        } else if (auto* r = dynamic_cast<MeshRenderer*>(component)) {
+            renderer = r;
+        } else if (auto* f = dynamic_cast<MeshFilter*>(component)) {
+            filter = f;
+        }
+    }
+    if (renderer && filter && filter->GetMesh()) {
+        if (const GpuMesh* gpu = Upload(filter->GetMesh())) {
+            const glm::vec4& color = renderer->Color();
+            items_.push_back({gpu, object.transform.LocalToWorldMatrix(), color, 0, color.a >= kShadowAlpha, outline != nullptr,
+                              outline ? outline->outlineColor : glm::vec4(0), outline ? outline->outlineWidth : 0});
+        }
+    }
+    for (Transform* child : object.transform.Children()) Collect(child->gameObject());
+}
+
+void Renderer::Draw() {
+    if (glFailed_) return;
+    if (!glReady_) {
+        glReady_ = true;
+        if (!InitGl()) {
+            glFailed_ = true;
+            Log::Error("render", "the renderer could not start; nothing will be drawn");
+            return;
+        }
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const int width = std::max(1, Screen::Width()), height = std::max(1, Screen::Height());
+    const int uploadsBefore = stats_.meshUploads;
+    stats_ = Stats{};
+    stats_.meshUploads = uploadsBefore;
+
+    // The scene as it stands after the frame's logic.
+    items_.clear();
+    billboards_.clear();
+    lightFound_ = false;
+    shadowsOn_ = false;
+    lightColor_ = glm::vec3(0);
+    Engine& engine = Engine::Get();
+    for (Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()})
+        for (Transform* root : scene->Roots()) Collect(root->gameObject());
+
+    Camera* camera = Camera::Main();
+    glm::vec3 top(0.19f, 0.3f, 0.47f);
+    float fov = 60, nearPlane = 0.3f, farPlane = 1000;
+    if (camera) {
+        view_ = camera->WorldToCameraMatrix();
+        proj_ = camera->ProjectionMatrix();
+        cameraPos_ = camera->transform().Position();
+        const glm::quat r = camera->transform().Rotation();
+        cameraForward_ = r * glm::vec3(0, 0, 1);
+        cameraRight_ = r * glm::vec3(1, 0, 0);
+        cameraUp_ = r * glm::vec3(0, 1, 0);
+        top = glm::vec3(camera->backgroundColor);
+        fov = camera->fieldOfView, nearPlane = camera->nearClipPlane, farPlane = camera->farClipPlane;
+    }
+    viewProj_ = proj_ * view_;
+    FrustumPlanes(viewProj_, frustum_);
+
+    // Culling to the view; the order of each list.
+    opaque_.clear();
+    translucent_.clear();
+    for (DrawItem& item : items_) {
+        glm::vec3 center, extent;
+        WorldBox(item.model, item.mesh->boundsMin, item.mesh->boundsMax, center, extent);
+        item.depth = glm::dot(center - cameraPos_, cameraForward_);
+        if (!camera || !BoxInside(frustum_, center, extent)) {
+            ++stats_.culled;
+            continue;
+        }
+        (item.color.a >= 0.999f ? opaque_ : translucent_).push_back(&item);
+    }
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth < b->depth; });
+    std::sort(translucent_.begin(), translucent_.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
+    stats_.opaque = int(opaque_.size());
+    stats_.translucent = int(translucent_.size());
+    stats_.billboards = int(billboards_.size());
+
+    // 1. Shadow map, fitted round a sphere holding the view out to the shadow distance: its size does
+    // not change as the camera turns, and its centre moves in whole texels, so edges do not crawl.
+    const bool shadows = camera && lightFound_ && shadowsOn_ && RenderSettings::shadowDistance > 0;
+    float normalOffset = 0;
+    if (shadows) {
+        const float d = std::min(RenderSettings::shadowDistance, farPlane);
+        const float t = std::tan(glm::radians(fov) * 0.5f);
+        const float aspect = float(width) / float(height);
+        const float zMid = (nearPlane + d) * 0.5f;
+        const glm::vec3 centerView(0, 0, zMid);
+        const glm::vec3 farCorner(t * aspect * d, t * d, d);
+        const float radius = std::max(glm::length(farCorner - centerView), glm::length(glm::vec3(t * aspect * nearPlane, t * nearPlane, nearPlane) - centerView));
+        const glm::vec3 center = cameraPos_ + cameraForward_ * zMid;
+        const glm::vec3 up = std::abs(lightDir_.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), lightDir_, up);
+        glm::vec3 c = glm::vec3(lightView * glm::vec4(center, 1));
+        const float texel = 2 * radius / float(kShadowMapSize);
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        const glm::mat4 lightProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                                    c.z - radius - kCasterReach, c.z + radius);
+        lightViewProj_ = lightProj * lightView;
+        normalOffset = texel * 1.5f;
+        glm::vec4 lightPlanes[6];
+        FrustumPlanes(lightViewProj_, lightPlanes);
+        casters_.clear();
+        for (DrawItem& item : items_) {
+            if (!item.castsShadow) continue;
+            glm::vec3 bc, be;
+            WorldBox(item.model, item.mesh->boundsMin, item.mesh->boundsMax, bc, be);
+            if (BoxInside(lightPlanes, bc, be)) casters_.push_back(&item);
+        }
+        stats_.shadowCasters = int(casters_.size());
+        DrawShadowMap(lightViewProj_);
+    }
+
+    // 2–4. The view.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xff);
+    glClearColor(RenderSettings::skyHorizon.r, RenderSettings::skyHorizon.g, RenderSettings::skyHorizon.b, 1);
+    glClearDepthf(1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (camera) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // Front faces wind clockwise in our left-handed world, which the projection turns to
+        // counter-clockwise on screen (y up, depth growing away).
+        glFrontFace(GL_CCW);
+        glDisable(GL_BLEND);
+
+        glUseProgram(litProgram_);
+        glUniformMatrix4fv(U(litProgram_, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+        glUniformMatrix4fv(U(litProgram_, "u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+        glUniform1f(U(litProgram_, "u_normalOffset"), normalOffset);
+        glUniform3fv(U(litProgram_, "u_lightDir"), 1, glm::value_ptr(lightDir_));
+        glUniform3fv(U(litProgram_, "u_lightColor"), 1, glm::value_ptr(lightColor_));
+        glUniform3fv(U(litProgram_, "u_ambientSky"), 1, glm::value_ptr(RenderSettings::ambientSky));
+        glUniform3fv(U(litProgram_, "u_ambientGround"), 1, glm::value_ptr(RenderSettings::ambientGround));
+        glUniform3fv(U(litProgram_, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
+        glUniform3fv(U(litProgram_, "u_fogColor"), 1, glm::value_ptr(RenderSettings::skyHorizon));
+        const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 1e-3f);
+        glUniform3f(U(litProgram_, "u_fog"), RenderSettings::fogStart, 1 / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
+        glUniform3f(U(litProgram_, "u_shadow"), shadows ? 1.0f : 0.0f, shadowStrength_, std::max(RenderSettings::shadowDistance, 1e-3f));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glActiveTexture(GL_TEXTURE0);
+        DrawItems(opaque_);
+        CheckErrors("opaque");
+
+        DrawSky(top);
+        CheckErrors("sky");
+
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(litProgram_);
+        DrawItems(translucent_);
+        CheckErrors("translucent");
+
+        DrawBillboards();
+        CheckErrors("billboard");
+        DrawOutlines();
+        CheckErrors("outline");
+        glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    // 7. The interface.
+    DrawInterface(width, height);
+    CheckErrors("interface");
+    glBindVertexArray(0);
+    glUseProgram(0);
+    stats_.cpuSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void Renderer::Finish() { glFinish(); }
+
+void Renderer::DrawShadowMap(const glm::mat4& lightViewProj) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);  // thin pieces (panes, floors seen edge-on) cast from both sides
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depthProgram_);
+    const GLint mvp = U(depthProgram_, "u_mvp");
+    for (const DrawItem* item : casters_) {
+        const glm::mat4 m = lightViewProj * item->model;
+        glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
+        glBindVertexArray(item->mesh->vao);
+        glDrawElements(GL_TRIANGLES, item->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CheckErrors("shadow");
+}
+
+void Renderer::DrawItems(const std::vector<DrawItem*>& items) {
+    const GLint model = U(litProgram_, "u_model"), normal = U(litProgram_, "u_normalMatrix"), color = U(litProgram_, "u_color");
+    for (const DrawItem* item : items) {
+        const glm::mat3 n = glm::inverseTranspose(glm::mat3(item->model));
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item->model));
+        glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(n));
+        glUniform4fv(color, 1, glm::value_ptr(item->color));
+        glBindVertexArray(item->mesh->vao);
+        glDrawElements(GL_TRIANGLES, item->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+}
+
+void Renderer::DrawSky(const glm::vec3& top) {
+    glUseProgram(skyProgram_);
+    glUniform3fv(U(skyProgram_, "u_top"), 1, glm::value_ptr(top));
+    const glm::mat4 inv = glm::inverse(viewProj_);
+    glUniformMatrix4fv(U(skyProgram_, "u_invViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(U(skyProgram_, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
+    glUniform3fv(U(skyProgram_, "u_horizon"), 1, glm::value_ptr(RenderSettings::skyHorizon));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void Renderer::DrawBillboards() {
+    if (billboards_.empty()) return;
+    glUseProgram(billboardProgram_);
+    glUniformMatrix4fv(U(billboardProgram_, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glUniform3fv(U(billboardProgram_, "u_right"), 1, glm::value_ptr(cameraRight_));
+    glUniform3fv(U(billboardProgram_, "u_up"), 1, glm::value_ptr(cameraUp_));
+    const GLint center = U(billboardProgram_, "u_center"), size = U(billboardProgram_, "u_size"), color = U(billboardProgram_, "u_color");
+    glBindVertexArray(quadVao_);
+    glDisable(GL_CULL_FACE);
+    for (const BillboardItem& b : billboards_) {
+        if (b.additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform3fv(center, 1, glm::value_ptr(b.position));
+        glUniform2fv(size, 1, glm::value_ptr(b.size));
+        glUniform4fv(color, 1, glm::value_ptr(b.color));
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    }
+    glEnable(GL_CULL_FACE);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::DrawOutlines() {
+    bool any = false;
+    for (const DrawItem* list : opaque_) any = any || list->outline;
+    for (const DrawItem* list : translucent_) any = any || list->outline;
+    if (!any) return;
+    glUseProgram(outlineProgram_);
+    const GLint mvp = U(outlineProgram_, "u_mvp"), centerClip = U(outlineProgram_, "u_centerClip"),
+                widthU = U(outlineProgram_, "u_width"), color = U(outlineProgram_, "u_color");
+    glUniform2f(U(outlineProgram_, "u_viewport"), float(Screen::Width()), float(Screen::Height()));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
+    auto each = [&](auto&& draw) {
+        for (const auto* list : {&opaque_, &translucent_})
+            for (const DrawItem* item : *list)
+                if (item->outline) draw(*item);
+    };
+    auto setup = [&](const DrawItem& item, float w) {
+        const glm::mat4 m = viewProj_ * item.model;
+        const glm::vec4 c = m * glm::vec4((item.mesh->boundsMin + item.mesh->boundsMax) * 0.5f, 1);
+        glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
+        glUniform4fv(centerClip, 1, glm::value_ptr(c));
+        glUniform1f(widthU, w);
+        glBindVertexArray(item.mesh->vao);
+        return c.w > 0;
+    };
+    // The silhouettes first, into the stencil only; then the grown shapes outside them.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glStencilFunc(GL_ALWAYS, 1, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    each([&](const DrawItem& item) {
+        if (setup(item, 0)) glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    });
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    each([&](const DrawItem& item) {
+        glUniform4fv(color, 1, glm::value_ptr(item.outlineColor));
+        if (setup(item, std::max(item.outlineWidth, 0.0f))) glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.outlines;
+    });
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+}
+
+unsigned Renderer::SpriteTexture(const std::string& name) {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    GLuint texture = 0;
+    std::shared_ptr<const Sprite> sprite = SpriteLibrary::Get(name);
+    if (sprite && sprite->width > 0 && sprite->height > 0 && sprite->rgba.size() >= size_t(sprite->width) * size_t(sprite->height) * 4) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, sprite->rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        Log::Warning("render", "no sprite named \"" + name + "\"; drawing it white");
+    }
+    sprites_.emplace(name, texture);  // a missing sprite is looked up once too
+    return texture;
+}
+
+void Renderer::DrawInterface(int width, int height) {
+    ui_.Clear();
+    if (InterfaceBuilderSlot()) InterfaceBuilderSlot()(Engine::Get().ActiveScene(), width, height, ui_);
+    stats_.uiCommands = int(ui_.commands.size());
+    if (ui_.commands.empty() || ui_.vertices.empty()) return;
+
+    // The glyph atlas, when the text facility has one and it changed.
+    if (GlyphAtlasSlot()) {
+        const GlyphAtlas atlas = GlyphAtlasSlot()();
+        if (atlas.coverage && atlas.width > 0 && atlas.height > 0 && (atlas.version != glyphVersion_ || !glyphTexture_)) {
+            if (!glyphTexture_) glGenTextures(1, &glyphTexture_);
+            glBindTexture(GL_TEXTURE_2D, glyphTexture_);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            if (atlas.width != glyphWidth_ || atlas.height != glyphHeight_) {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.coverage);
+                glyphWidth_ = atlas.width, glyphHeight_ = atlas.height;
+            } else {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.width, atlas.height, GL_RED, GL_UNSIGNED_BYTE, atlas.coverage);
+            }
+            // Coverage reads as white with that alpha, so glyphs share the interface's one shader.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glyphVersion_ = atlas.version;
+        }
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram_);
+    glUniform2f(U(uiProgram_, "u_screen"), float(width), float(height));
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_.vertices.size() * sizeof(UiVertex)), ui_.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ui_.indices.size() * sizeof(uint32_t)), ui_.indices.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const UiDrawCommand& command : ui_.commands) {
+        if (command.indexCount == 0 || size_t(command.firstIndex) + command.indexCount > ui_.indices.size()) continue;
+        GLuint texture = whiteTexture_;
+        if (command.texture == UiDrawCommand::Texture::Glyphs && glyphTexture_) texture = glyphTexture_;
+        else if (command.texture == UiDrawCommand::Texture::Sprite) {
+            const GLuint sprite = SpriteTexture(command.sprite);
+            if (sprite) texture = sprite;
+        }
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawElements(GL_TRIANGLES, GLsizei(command.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(command.firstIndex) * sizeof(uint32_t)));
+    }
+    glDisable(GL_BLEND);
+}
+
+bool Renderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0) return false;
+    rgba.resize(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL reads the bottom row first.
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(rgba.begin() + std::ptrdiff_t(size_t(y) * row), rgba.begin() + std::ptrdiff_t(size_t(y + 1) * row),
+                         rgba.begin() + std::ptrdiff_t(size_t(height - 1 - y) * row));
+    return true;
+}
+
+}  // namespace engine

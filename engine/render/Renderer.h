@@ -1,0 +1,155 @@
+#pragma once
+// The renderer: draws the scene and the interface with OpenGL ES 3.0 (GLSL ES 3.00) into the
+// current context's framebuffer, sized engine::Screen (drawable pixels). It only reads the scene;
+// no game rule depends on it. It is in the engine's system list only for windowed and screenshot
+// runs, which add it before the engine is made; it then runs in FramePhase::Render.
+//
+// Draw order of a frame, and the blending of each step:
+//   1. Shadow map   when the first live Light has Shadows::Hard: depth of the casters (opaque
+//                   pieces, and translucent ones of alpha ≥ 0.6) into one small depth map whose
+//                   light-space box is fitted to the view out to RenderSettings::shadowDistance.
+//   2. Opaque       MeshRenderers with alpha ≥ 0.999, culled to the view, front to back; depth
+//                   test and write, no blending. Lambert + hemisphere ambient, shadow, linear fog.
+//   3. Sky          one full-screen triangle at the far plane where nothing was drawn: a gradient
+//                   from RenderSettings::skyHorizon to the camera's background colour overhead.
+//   4. Translucent  the rest of the MeshRenderers, back to front, straight alpha blending
+//                   (src·a + dst·(1−a)); depth test, no depth write.
+//   5. Billboards   camera-facing quads, unlit, depth test without write; additive (src·a + dst)
+//                   or alpha-blended as each says, in scene order.
+//   6. Outlines     objects with an enabled Outline: their silhouette is marked in the stencil
+//                   buffer, then drawn grown by the outline width outside the mark, over the scene.
+//   7. Interface    the frame's UiDrawList (see SetInterfaceBuilder) in list order, screen pixels,
+//                   no depth, straight alpha blending; textures: white, the glyph atlas, sprites.
+// Meshes are uploaded once per Mesh::Version(); sprites once per name.
+
+#include "engine/core/Engine.h"
+#include "engine/ui/UiDrawList.h"
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Mesh;
+class Scene;
+class GameObject;
+
+class Renderer final : public EngineSystem {
+public:
+    Renderer();
+    ~Renderer() override;
+
+    /// The running engine's renderer; null when the engine has none (headless runs).
+    static Renderer* Find() { return Engine::Exists() ? Engine::Get().FindSystem<Renderer>() : nullptr; }
+
+    void OnPhase(FramePhase phase, float deltaSeconds) override;
+    /// Draws one frame of the engine's scenes; needs a current GL ES 3.0 context.
+    void Draw();
+
+    /// Fills the frame's interface for a screen of width × height pixels (the list comes empty).
+    /// Process-wide; without one, the interface pass draws nothing.
+    using InterfaceBuilder = std::function<void(Scene& scene, int width, int height, UiDrawList& out)>;
+    static void SetInterfaceBuilder(InterfaceBuilder builder);
+
+    /// The glyph atlas for UiDrawCommand::Texture::Glyphs: 8-bit coverage, bottom row first,
+    /// re-uploaded whenever `version` changes. Process-wide; without one, glyph commands draw
+    /// from a white texture.
+    struct GlyphAtlas {
+        const uint8_t* coverage = nullptr;
+        int width = 0, height = 0;
+        uint32_t version = 0;
+    };
+    using GlyphAtlasSource = std::function<GlyphAtlas()>;
+    static void SetGlyphAtlasSource(GlyphAtlasSource source);
+
+    /// Waits until the GPU (or the software rasterizer) has drawn everything asked of it.
+    static void Finish();
+    /// Reads the framebuffer (call before the swap) as RGBA, the top row first.
+    static bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
+
+    /// Checks glGetError after each pass and logs the pass that raised one; on in debug builds.
+    bool checkErrors;
+    /// GL errors seen since the renderer was made (counted only while checkErrors is on).
+    int ErrorCount() const { return errors_; }
+
+    struct Stats {
+        int opaque = 0, translucent = 0, culled = 0, shadowCasters = 0, billboards = 0, outlines = 0, uiCommands = 0;
+        int meshUploads = 0;  // since the renderer was made
+        double cpuSeconds = 0;  // spent in Draw on this thread (the rasterizer may still be at work)
+    };
+    const Stats& LastFrame() const { return stats_; }
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> owner;  // expired: the address may belong to another mesh now
+        uint32_t version = 0;
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+        glm::vec3 boundsMin{0}, boundsMax{0};
+    };
+    struct DrawItem {
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        glm::vec4 color;
+        float depth;  // along the view direction
+        bool castsShadow;
+        bool outline;
+        glm::vec4 outlineColor;
+        float outlineWidth;
+    };
+    struct BillboardItem {
+        glm::vec3 position;
+        glm::vec2 size;
+        glm::vec4 color;
+        bool additive;
+    };
+
+    bool InitGl();
+    void FreeGl();
+    const GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+    void Collect(GameObject& object);
+    void DrawShadowMap(const glm::mat4& lightViewProj);
+    void DrawItems(const std::vector<DrawItem*>& items);
+    void DrawSky(const glm::vec3& top);
+    void DrawBillboards();
+    void DrawOutlines();
+    void DrawInterface(int width, int height);
+    unsigned SpriteTexture(const std::string& name);
+    void CheckErrors(const char* pass);
+
+    bool glReady_ = false, glFailed_ = false;
+    unsigned litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, billboardProgram_ = 0, outlineProgram_ = 0,
+             uiProgram_ = 0;
+    unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    unsigned shadowTexture_ = 0, shadowFbo_ = 0, whiteTexture_ = 0, glyphTexture_ = 0;
+    uint32_t glyphVersion_ = 0;
+    int glyphWidth_ = 0, glyphHeight_ = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<std::string, unsigned> sprites_;
+    std::vector<uint32_t> indexScratch_;
+    std::vector<float> vertexScratch_;
+
+    // This frame's view of the scene, kept between frames for their capacity.
+    std::vector<DrawItem> items_;
+    std::vector<DrawItem*> opaque_, translucent_, casters_;
+    std::vector<BillboardItem> billboards_;
+    UiDrawList ui_;
+    glm::mat4 view_{1}, proj_{1}, viewProj_{1}, lightViewProj_{1};
+    glm::vec4 frustum_[6];
+    glm::vec3 cameraPos_{0}, cameraForward_{0, 0, 1}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0};
+    glm::vec3 lightDir_{0, -1, 0}, lightColor_{0};
+    float shadowStrength_ = 0;
+    bool lightFound_ = false, shadowsOn_ = false;
+    int errors_ = 0;
+    Stats stats_;
+};
+
+}  // namespace engine
