@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and opens it in a window on the given scene (default:
-# the glass demo). Without a display — or when the window cannot open — it plays the headless
+# the gallery of the game's art; `./scripts/play.sh content/scenes/glass_demo.json` shows the glass). Without a display — or when the window cannot open — it plays the headless
 # demo instead and says why. Extra arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,8 +10,8 @@ cmake --preset release > /dev/null
 cmake --build --preset release --target firingline
 
 game=./build/release/app/firingline
-scene=content/scenes/glass_demo.json
-scenario=content/scenarios/glass_demo.json
+scene=content/scenes/gallery.json
+scenario=""
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then scene="$1"; scenario=""; shift; fi
 
 headless() {
@@ -27,7 +27,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 args=(--scene "$scene")
-# The scenario shatters the pane; the window stays open past the scenario's own time limit.
+# A scenario's own time limit would close the window; it stays open until the player closes it.
 [ -n "$scenario" ] && args+=(--scenario "$scenario" --seconds 86400)
 set +e
 "$game" "${args[@]}" "$@"

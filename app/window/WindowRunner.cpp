@@ -10,6 +10,8 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/AlertDialog.h"
+#include "engine/text/GlyphAtlas.h"
+#include "engine/ui/UiGeometry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -126,7 +128,18 @@ private:
 
 }  // namespace
 
-void AddRenderer() { engine::Engine::AddSystem<engine::Renderer>({engine::FramePhase::Render}); }
+void AddRenderer() {
+    engine::Engine::AddSystem<engine::Renderer>({engine::FramePhase::Render});
+    // The interface pass draws what the interface geometry builds, with the text facility's atlas.
+    auto geometry = std::make_shared<engine::UiGeometry>();
+    engine::Renderer::SetInterfaceBuilder([geometry](engine::Scene&, int width, int height, engine::UiDrawList& out) {
+        geometry->Build(glm::vec2(float(width), float(height)), out);
+    });
+    engine::Renderer::SetGlyphAtlasSource([] {
+        const engine::GlyphAtlas& atlas = engine::GlyphAtlas::Shared();
+        return engine::Renderer::GlyphAtlas{atlas.Pixels(), atlas.Width(), atlas.Height(), uint32_t(atlas.Version())};
+    });
+}
 
 RunResult RunWindowed(const RunOptions& options, Clock::time_point processStart) {
     AddRenderer();

@@ -788,8 +788,9 @@ unsigned Renderer::SpriteTexture(const std::string& name) {
 }
 
 void Renderer::DrawInterface(int width, int height) {
-    ui_.Clear();
+    // The builder refills last frame's list itself (keeping its capacity and its commands' names).
     if (InterfaceBuilderSlot()) InterfaceBuilderSlot()(Engine::Get().ActiveScene(), width, height, ui_);
+    else ui_.Clear();
     stats_.uiCommands = int(ui_.commands.size());
     if (ui_.commands.empty() || ui_.vertices.empty()) return;
 

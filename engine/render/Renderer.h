@@ -54,7 +54,8 @@ public:
     /// Draws one frame of the engine's scenes; needs a current GL ES 3.0 context.
     void Draw();
 
-    /// Fills the frame's interface for a screen of width × height pixels (the list comes empty).
+    /// Fills the frame's interface for a screen of width × height pixels; the list holds the last
+    /// frame's, for the builder to refill (and keep its capacity).
     /// Process-wide; without one, the interface pass draws nothing.
     using InterfaceBuilder = std::function<void(Scene& scene, int width, int height, UiDrawList& out)>;
     static void SetInterfaceBuilder(InterfaceBuilder builder);

@@ -67,6 +67,32 @@ TEST_F(Screenshot, TheGlassDemoRendersToAPngOfTheAskedSizeThatIsNeitherBlankNorU
     EXPECT_NEAR(int(bottom[0]), int(bottom[2]), 25) << "grey ground at the bottom";
 }
 
+/// Near-white pixels (text on the sky) inside a rectangle given in pixels from the top-left.
+int WhitePixels(const engine::PngImage& image, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = image.At(x, y);
+            n += p[0] > 245 && p[1] > 245 && p[2] > 245;
+        }
+    return n;
+}
+
+TEST_F(Screenshot, TheGalleryDrawsItsArtUnderTheHudAndItsHangulLine) {
+    const fs::path shot = dir / "gallery.png";
+    ASSERT_EQ(Game("--screenshot " + shot.string() + " --frames 30 --scene " + Source("content/scenes/gallery.json")), 0);
+    const engine::PngImage image = Read(shot);
+    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.height, 720);
+    EXPECT_GT(Colours(image), 200u) << "art, HUD and text, not a blank frame";
+    // "사격 준비" stands on the sky at the top centre; the same band to its right is sky only.
+    EXPECT_GT(WhitePixels(image, 540, 30, 740, 85), 300) << "the Hangul line was drawn";
+    EXPECT_LT(WhitePixels(image, 800, 30, 1000, 85), 10) << "plain sky beside it";
+    // The first heart of the HUD, top left, is red over the sky.
+    const uint8_t* heart = image.At(40, 40);
+    EXPECT_GT(int(heart[0]), int(heart[2]) + 80) << "a red heart where the HUD puts it";
+}
+
 TEST_F(Screenshot, BadScreenshotRequestsEndWithAnError) {
     const std::string scene = " --scene " + Source("content/scenes/glass_demo.json");
     EXPECT_EQ(Game("--screenshot " + (dir / "a.png").string() + " --headless" + scene), 2) << "nothing is drawn headless";
