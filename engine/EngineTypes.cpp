@@ -32,6 +32,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Billboard.h"
+#include "engine/render/Decal.h"
 #include "engine/render/Light.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Advertising.h"
@@ -109,6 +110,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<SphereCollider>("SphereCollider");
 
     TypeRegistry::Register<Billboard>("Billboard");
+    TypeRegistry::Register<Decal>("Decal");
     TypeRegistry::Register<Light>("Light");
 
     TypeRegistry::Register<Button>("Button");

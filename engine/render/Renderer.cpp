@@ -10,6 +10,7 @@
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshRenderer.h"
 #include "engine/render/Billboard.h"
+#include "engine/render/Decal.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Outline.h"
@@ -164,6 +165,73 @@ void main() {
 }
 )";
 
+// A decal's quad on its surface, lit as the lit program lights that surface.
+const char* const kDecalVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_corner;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+uniform float u_normalOffset;
+uniform vec3 u_center;
+uniform vec3 u_right;
+uniform vec3 u_up;
+uniform vec3 u_normal;
+out vec3 v_world;
+out vec4 v_light;
+out vec2 v_corner;
+void main() {
+    vec3 world = u_center + u_right * a_corner.x + u_up * a_corner.y;
+    v_world = world;
+    v_corner = a_corner;
+    v_light = u_lightViewProj * vec4(world + u_normal * u_normalOffset, 1.0);
+    gl_Position = u_viewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kDecalFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+uniform vec4 u_color;
+uniform vec3 u_normal;
+uniform float u_round;  // no sprite: a soft round spot
+uniform sampler2D u_texture;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform vec3 u_cameraPos;
+uniform vec3 u_fogColor;
+uniform vec3 u_fog;
+uniform vec3 u_shadow;
+uniform sampler2DShadow u_shadowMap;
+in vec3 v_world;
+in vec4 v_light;
+in vec2 v_corner;
+out vec4 o_color;
+void main() {
+    vec4 t = texture(u_texture, v_corner * 0.5 + 0.5);
+    float r = clamp(1.0 - length(v_corner), 0.0, 1.0);
+    float a = u_color.a * t.a * mix(1.0, r * r * (3.0 - 2.0 * r), u_round);
+    if (a < 0.004) discard;
+    vec3 n = u_normal;
+    float ndl = max(dot(n, -u_lightDir), 0.0);
+    float distanceToCamera = distance(v_world, u_cameraPos);
+    float lit = 1.0;
+    if (u_shadow.x > 0.5 && ndl > 0.0) {
+        vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+        if (all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0)))) {
+            float inShadow = texture(u_shadowMap, vec3(p.xy, p.z - 0.0005));
+            float fade = clamp((distanceToCamera - u_shadow.z * 0.85) / (u_shadow.z * 0.15), 0.0, 1.0);
+            lit = mix(inShadow, 1.0, fade);
+        }
+    }
+    float direct = ndl * mix(1.0 - u_shadow.y, 1.0, lit);
+    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+    vec3 c = u_color.rgb * t.rgb * (ambient + u_lightColor * direct);
+    float f = u_fog.z * clamp((distanceToCamera - u_fog.x) * u_fog.y, 0.0, 1.0);
+    o_color = vec4(mix(c, u_fogColor, f), a);
+}
+)";
+
 const char* const kOutlineVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 uniform mat4 u_mvp;
@@ -313,6 +381,8 @@ bool Renderer::InitGl() {
     outlineProgram_ = LinkProgram(kOutlineVertex, kOutlineFragment, "outline");
     uiProgram_ = LinkProgram(kUiVertex, kUiFragment, "interface");
     if (!litProgram_ || !depthProgram_ || !skyProgram_ || !billboardProgram_ || !outlineProgram_ || !uiProgram_) return false;
+    decalProgram_ = LinkProgram(kDecalVertex, kDecalFragment, "decal");
+    if (!decalProgram_) return false;
 
     glGenVertexArrays(1, &skyVao_);
 
@@ -374,6 +444,9 @@ bool Renderer::InitGl() {
     glUniform1i(U(litProgram_, "u_shadowMap"), 1);
     glUseProgram(uiProgram_);
     glUniform1i(U(uiProgram_, "u_texture"), 0);
+    glUseProgram(decalProgram_);
+    glUniform1i(U(decalProgram_, "u_texture"), 0);
+    glUniform1i(U(decalProgram_, "u_shadowMap"), 1);
     glUseProgram(0);
     CheckErrors("setup");
     return true;
@@ -390,6 +463,7 @@ void Renderer::FreeGl() {
     for (auto& [name, texture] : sprites_) glDeleteTextures(1, &texture);
     sprites_.clear();
     for (GLuint p : {litProgram_, depthProgram_, skyProgram_, billboardProgram_, outlineProgram_, uiProgram_}) glDeleteProgram(p);
+    glDeleteProgram(decalProgram_);
     const GLuint vaos[3] = {skyVao_, quadVao_, uiVao_};
     glDeleteVertexArrays(3, vaos);
     const GLuint buffers[3] = {quadVbo_, uiVbo_, uiIbo_};
@@ -468,6 +542,12 @@ void Renderer::Collect(GameObject& object) {
             const glm::vec3 s = object.transform.LossyScale();
             const float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
             billboards_.push_back({object.transform.Position(), b.size * k, b.color, b.additive});
+        } else if (type == typeid(Decal)) {
+            const auto& d = static_cast<const Decal&>(*component);
+            const glm::vec3 s = object.transform.LossyScale();
+            decals_.push_back({object.transform.Position(), object.transform.Right() * (0.5f * d.size.x * std::abs(s.x)),
+                               object.transform.Up() * (0.5f * d.size.y * std::abs(s.y)), -glm::normalize(object.transform.Forward()),
+                               d.color, &d.sprite});
         } else if (type == typeid(Outline)) {
             outline = static_cast<Outline*>(component);
         } else if (auto* r = dynamic_cast<MeshRenderer*>(component)) {
@@ -505,6 +585,7 @@ void Renderer::Draw() {
     // The scene as it stands after the frame's logic.
     items_.clear();
     billboards_.clear();
+    decals_.clear();
     lightFound_ = false;
     shadowsOn_ = false;
     lightColor_ = glm::vec3(0);
@@ -626,6 +707,9 @@ void Renderer::Draw() {
         DrawSky(top);
         CheckErrors("sky");
 
+        DrawDecals(shadows, normalOffset);
+        CheckErrors("decal");
+
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -698,6 +782,54 @@ void Renderer::DrawSky(const glm::vec3& top) {
     glUniform3fv(U(skyProgram_, "u_horizon"), 1, glm::value_ptr(RenderSettings::skyHorizon));
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void Renderer::DrawDecals(bool shadows, float normalOffset) {
+    if (decals_.empty()) return;
+    const GLuint p = decalProgram_;
+    glUseProgram(p);
+    glUniformMatrix4fv(U(p, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glUniformMatrix4fv(U(p, "u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    glUniform1f(U(p, "u_normalOffset"), normalOffset);
+    glUniform3fv(U(p, "u_lightDir"), 1, glm::value_ptr(lightDir_));
+    glUniform3fv(U(p, "u_lightColor"), 1, glm::value_ptr(lightColor_));
+    glUniform3fv(U(p, "u_ambientSky"), 1, glm::value_ptr(RenderSettings::ambientSky));
+    glUniform3fv(U(p, "u_ambientGround"), 1, glm::value_ptr(RenderSettings::ambientGround));
+    glUniform3fv(U(p, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
+    glUniform3fv(U(p, "u_fogColor"), 1, glm::value_ptr(RenderSettings::skyHorizon));
+    const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 1e-3f);
+    glUniform3f(U(p, "u_fog"), RenderSettings::fogStart, 1 / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
+    glUniform3f(U(p, "u_shadow"), shadows ? 1.0f : 0.0f, shadowStrength_, std::max(RenderSettings::shadowDistance, 1e-3f));
+    const GLint center = U(p, "u_center"), right = U(p, "u_right"), up = U(p, "u_up"), normal = U(p, "u_normal"),
+                color = U(p, "u_color"), round = U(p, "u_round");
+    glBindVertexArray(quadVao_);
+    glDisable(GL_CULL_FACE);  // the side is chosen below, whatever the object's scale does to the winding
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    // Drawn just in front of the surface's depth: enough to win over it, too little to show
+    // through anything standing in front of it.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glActiveTexture(GL_TEXTURE0);
+    for (const DecalItem& d : decals_) {
+        if (glm::dot(cameraPos_ - d.center, d.normal) <= 0) continue;  // seen from inside the surface
+        if (!BoxInside(frustum_, d.center, glm::abs(d.right) + glm::abs(d.up))) continue;
+        const GLuint sprite = d.sprite->empty() ? 0 : SpriteTexture(*d.sprite);
+        glBindTexture(GL_TEXTURE_2D, sprite ? sprite : whiteTexture_);
+        glUniform1f(round, sprite ? 0.0f : 1.0f);
+        glUniform3fv(center, 1, glm::value_ptr(d.center));
+        glUniform3fv(right, 1, glm::value_ptr(d.right));
+        glUniform3fv(up, 1, glm::value_ptr(d.up));
+        glUniform3fv(normal, 1, glm::value_ptr(d.normal));
+        glUniform4fv(color, 1, glm::value_ptr(d.color));
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        ++stats_.decals;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
 }
 
 void Renderer::DrawBillboards() {

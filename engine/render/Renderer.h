@@ -12,6 +12,10 @@
 //                   test and write, no blending. Lambert + hemisphere ambient, shadow, linear fog.
 //   3. Sky          one full-screen triangle at the far plane where nothing was drawn: a gradient
 //                   from RenderSettings::skyHorizon to the camera's background colour overhead.
+//   3b. Decals      quads on the surfaces they were placed on, after the opaque scene and the sky:
+//                   depth test pulled towards the camera by a polygon offset, no depth write,
+//                   straight alpha blending; lit like the surface (Lambert, ambient, shadow, fog).
+//                   Culled to the view and to the side of the surface the camera is on.
 //   4. Translucent  the rest of the MeshRenderers, back to front, straight alpha blending
 //                   (src·a + dst·(1−a)); depth test, no depth write.
 //   5. Billboards   camera-facing quads, unlit, depth test without write; additive (src·a + dst)
@@ -83,6 +87,7 @@ public:
 
     struct Stats {
         int opaque = 0, translucent = 0, culled = 0, shadowCasters = 0, billboards = 0, outlines = 0, uiCommands = 0;
+        int decals = 0;
         int meshUploads = 0;  // since the renderer was made
         double cpuSeconds = 0;  // spent in Draw on this thread (the rasterizer may still be at work)
     };
@@ -113,6 +118,12 @@ private:
         bool additive;
     };
 
+    struct DecalItem {
+        glm::vec3 center, right, up, normal;  // right and up: half the quad's width and height; normal: out of the surface
+        glm::vec4 color;
+        const std::string* sprite;  // the component's, alive while the frame draws
+    };
+
     bool InitGl();
     void FreeGl();
     const GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
@@ -120,6 +131,7 @@ private:
     void DrawShadowMap(const glm::mat4& lightViewProj);
     void DrawItems(const std::vector<DrawItem*>& items);
     void DrawSky(const glm::vec3& top);
+    void DrawDecals(bool shadows, float normalOffset);
     void DrawBillboards();
     void DrawOutlines();
     void DrawInterface(int width, int height);
@@ -129,6 +141,7 @@ private:
     bool glReady_ = false, glFailed_ = false;
     unsigned litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, billboardProgram_ = 0, outlineProgram_ = 0,
              uiProgram_ = 0;
+    unsigned decalProgram_ = 0;
     unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     unsigned shadowTexture_ = 0, shadowFbo_ = 0, whiteTexture_ = 0, glyphTexture_ = 0;
     uint32_t glyphVersion_ = 0;
@@ -142,6 +155,7 @@ private:
     std::vector<DrawItem> items_;
     std::vector<DrawItem*> opaque_, translucent_, casters_;
     std::vector<BillboardItem> billboards_;
+    std::vector<DecalItem> decals_;
     UiDrawList ui_;
     glm::mat4 view_{1}, proj_{1}, viewProj_{1}, lightViewProj_{1};
     glm::vec4 frustum_[6];

@@ -241,6 +241,21 @@ engine::Sprite Ring() {
     return p.Finish();
 }
 
+/// A hole in a wall, for the Decal a shot leaves: a black core, a dark rim, cracks and chipped
+/// plaster around it. Its colours are meant to be drawn untinted (a white decal colour).
+engine::Sprite BulletHole() {
+    Painter p(64, 64);
+    const vec2 c{32, 32};
+    p.Fill(Circle(c, 21), {0.62f, 0.6f, 0.56f, 0.45f});
+    for (float a : {0.3f, 1.5f, 2.4f, 3.5f, 4.4f, 5.5f}) {
+        const vec2 d{std::cos(a), std::sin(a)};
+        p.Fill(Segment(c + d * 10.0f, c + d * (22.0f + 5 * std::sin(a * 3)), 1.1f), {0.12f, 0.11f, 0.1f, 0.8f});
+    }
+    p.Fill(Circle(c, 13), {0.2f, 0.18f, 0.16f, 1});
+    p.Fill(Circle(c + vec2(0.8f, -0.8f), 8), {0.02f, 0.02f, 0.02f, 1});
+    return p.Finish();
+}
+
 struct SpriteDef {
     const char* name;
     int width, height;
@@ -252,7 +267,7 @@ const SpriteDef kSprites[] = {
     {"icon/m4", 64, 64, M4},           {"icon/uzi", 64, 64, Uzi},          {"icon/bazooka", 64, 64, Bazooka},
     {"icon/ammo", 64, 64, Ammo},       {"icon/aim", 64, 64, Aim},          {"icon/zoom", 64, 64, Zoom},
     {"icon/reload", 64, 64, Reload},   {"icon/enemy", 64, 64, Enemy},      {"icon/warning", 64, 64, Warning},
-    {"ui/bar", 64, 16, Bar},           {"ui/ring", 64, 64, Ring},
+    {"ui/bar", 64, 16, Bar},           {"ui/ring", 64, 64, Ring},          {"decal/bullet_hole", 64, 64, BulletHole},
 };
 
 }  // namespace

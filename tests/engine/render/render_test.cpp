@@ -9,6 +9,7 @@
 #include "engine/mesh/MeshLibrary.h"
 #include "engine/mesh/MeshRenderer.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/render/Decal.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderSettings.h"
@@ -202,6 +203,65 @@ TEST_F(Render, MeshesUploadOncePerVersionAndPiecesOutOfViewAreCulled) {
     const Rgb after = At(nearTop);
     EXPECT_GT(before.r - before.b, 60) << "the cube's red";
     EXPECT_LT(after.r - after.b, 30) << "the shrunk cube no longer covers that point";
+}
+
+// Decals below stand on the front face (z = 2.9) of a wall behind the cube, +Z into the wall; with
+// no sprite each is a soft round spot of its size.
+TEST_F(Render, ADarkDecalDarkensTheLitWallAtItsProjectedPositionAndNowhereFarFromIt) {
+    CubeOnAFloor();
+    Box("Wall", {0, 1.5f, 3}, {6, 3, 0.2f}, {0.8f, 0.8f, 0.78f, 1});
+    const glm::vec3 on(-1.2f, 1.8f, 2.9f);
+    Frame();
+    const glm::vec3 corner(0.36f, 0.36f, 0);
+    const Rgb bare = At(on), bareAside = At(on + glm::vec3(1.4f, 0, 0)), bareCorner = At(on + corner);
+    ASSERT_GT(bare.Sum(), 250) << "the wall is lit";
+
+    GameObject* mark = GameObject::Create("Scorch");
+    mark->transform.SetPosition(on);
+    auto* decal = mark->AddComponent<engine::Decal>();
+    decal->color = {0.05f, 0.05f, 0.05f, 1};
+    decal->size = {0.8f, 0.8f};
+    Frame();
+    EXPECT_EQ(renderer().LastFrame().decals, 1);
+    const Rgb dark = At(on);
+    EXPECT_LT(dark.Sum(), bare.Sum() / 3) << "dark at its centre";
+    EXPECT_NEAR(At(on + glm::vec3(1.4f, 0, 0)).Sum(), bareAside.Sum(), 6) << "untouched a metre and more away";
+    const Rgb edge = At(on + glm::vec3(0.3f, 0, 0));
+    EXPECT_LT(edge.Sum(), bare.Sum() - 20) << "darker towards its rim too";
+    EXPECT_GT(edge.Sum(), dark.Sum() + 20) << "a soft spot, not a square";
+    EXPECT_NEAR(At(on + corner).Sum(), bareCorner.Sum(), 6) << "round: the quad's corners stay clear";
+
+    // Half its alpha: half the darkening. Turned round (+Z out of the wall): seen from inside, not drawn.
+    decal->color.a = 0.5f;
+    Frame();
+    EXPECT_NEAR(At(on).Sum(), (bare.Sum() + dark.Sum()) / 2, 20);
+    mark->transform.SetEulerAngles({0, 180, 0});
+    Frame();
+    EXPECT_EQ(renderer().LastFrame().decals, 0);
+    EXPECT_NEAR(At(on).Sum(), bare.Sum(), 6);
+}
+
+TEST_F(Render, ADecalOnAWallBehindAnotherFromTheCameraIsHidden) {
+    CubeOnAFloor();
+    light->shadows = engine::Light::Shadows::None;
+    Box("Back wall", {0, 1.5f, 3}, {6, 3, 0.2f}, {0.8f, 0.8f, 0.78f, 1});
+    // A thin front wall a few centimetres before the back one, where the offset is most tempted to win.
+    Box("Front wall", {-1.2f, 1.8f, 2.8f}, {1.2f, 1.2f, 0.05f}, {0.2f, 0.5f, 0.9f, 1});
+    const glm::vec3 on(-1.2f, 1.8f, 2.9f);
+    Frame();
+    const Rgb front = At(on);
+    ASSERT_GT(front.b, front.r + 60) << "the front wall covers the spot";
+
+    GameObject* mark = GameObject::Create("Hole");
+    mark->transform.SetPosition(on);
+    auto* decal = mark->AddComponent<engine::Decal>();
+    decal->color = {0, 0, 0, 1};
+    decal->size = {0.8f, 0.8f};
+    Frame();
+    EXPECT_EQ(renderer().LastFrame().decals, 1) << "in view: drawn, and left to the depth test";
+    const Rgb covered = At(on);
+    EXPECT_NEAR(covered.Sum(), front.Sum(), 6) << "the front wall still shows";
+    EXPECT_NEAR(covered.b, front.b, 3);
 }
 
 TEST_F(Render, InterfaceQuadsLandWhereTheirVerticesSayWithTheirTextures) {

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Decal.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteLibrary.h"
@@ -44,6 +45,10 @@ TEST(GalleryScene, ShowsEveryPieceEveryIconAndEveryKindOfCharacterInEveryPose) {
         if (auto* image = o->GetComponent<engine::Image>()) {
             EXPECT_TRUE(engine::SpriteLibrary::Has(image->sprite)) << o->Path() << ": " << image->sprite;
             sprites.insert(image->sprite);
+        }
+        if (auto* decal = o->GetComponent<engine::Decal>(); decal && !decal->sprite.empty()) {
+            EXPECT_TRUE(engine::SpriteLibrary::Has(decal->sprite)) << o->Path() << ": " << decal->sprite;
+            sprites.insert(decal->sprite);
         }
     }
     for (const std::string& piece : game::ArtMeshes::Pieces()) EXPECT_TRUE(pieces.count(piece)) << piece << " is not shown";
