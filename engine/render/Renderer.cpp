@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -49,7 +50,7 @@ layout(location = 1) in vec3 a_normal;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProj;
-uniform mat4 u_lightViewProj;
+uniform mat4 u_shadowMatrix;  // world to the shadow map's texture coordinates and depth, 0..1
 uniform float u_normalOffset;
 out vec3 v_world;
 out vec3 v_normal;
@@ -59,12 +60,14 @@ void main() {
     v_world = world.xyz;
     v_normal = normalize(u_normalMatrix * a_normal);
     // Looking the shadow up a little off the surface keeps a face from shadowing itself.
-    v_light = u_lightViewProj * vec4(world.xyz + v_normal * u_normalOffset, 1.0);
+    v_light = u_shadowMatrix * vec4(world.xyz + v_normal * u_normalOffset, 1.0);
     gl_Position = u_viewProj * world;
 }
 )";
 
-const char* const kLitFragment = R"(#version 300 es
+// Built twice, with and without SHADOWS: the rasterizer runs both sides of a branch, so a switched-off
+// lookup would still cost every pixel.
+const char* const kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
 uniform vec4 u_color;
@@ -75,7 +78,7 @@ uniform vec3 u_ambientGround;
 uniform vec3 u_cameraPos;
 uniform vec3 u_fogColor;
 uniform vec3 u_fog;  // start, 1 / (end - start), on
-uniform vec3 u_shadow;  // on, strength, distance
+uniform vec3 u_shadow;  // strength, fade out with the distance: scale, offset
 uniform sampler2DShadow u_shadowMap;
 in vec3 v_world;
 in vec3 v_normal;
@@ -85,16 +88,15 @@ void main() {
     vec3 n = normalize(v_normal);
     float ndl = max(dot(n, -u_lightDir), 0.0);
     float distanceToCamera = distance(v_world, u_cameraPos);
-    float lit = 1.0;
-    if (u_shadow.x > 0.5 && ndl > 0.0) {
-        vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
-        if (all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0)))) {
-            float inShadow = texture(u_shadowMap, vec3(p.xy, p.z - 0.0005));
-            float fade = clamp((distanceToCamera - u_shadow.z * 0.85) / (u_shadow.z * 0.15), 0.0, 1.0);
-            lit = mix(inShadow, 1.0, fade);
-        }
-    }
-    float direct = ndl * mix(1.0 - u_shadow.y, 1.0, lit);
+#ifdef SHADOWS
+    // The light's projection is orthographic (w = 1). Off the fitted box the lookup lands on the
+    // map's cleared border and reads lit; beyond its far side it is clamped in.
+    float inShadow = texture(u_shadowMap, vec3(v_light.xy, min(v_light.z, 1.0) - 0.0005));
+    float lit = mix(inShadow, 1.0, clamp(distanceToCamera * u_shadow.y + u_shadow.z, 0.0, 1.0));
+    float direct = ndl * mix(1.0 - u_shadow.x, 1.0, lit);
+#else
+    float direct = ndl;
+#endif
     vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
     vec3 c = u_color.rgb * (ambient + u_lightColor * direct);
     float f = u_fog.z * clamp((distanceToCamera - u_fog.x) * u_fog.y, 0.0, 1.0);
@@ -306,13 +308,14 @@ void Renderer::CheckErrors(const char* pass) {
 }
 
 bool Renderer::InitGl() {
-    litProgram_ = LinkProgram(kLitVertex, kLitFragment, "lit");
+    litProgram_ = LinkProgram(kLitVertex, (std::string("#version 300 es\n") + kLitFragment).c_str(), "lit");
+    litShadowProgram_ = LinkProgram(kLitVertex, (std::string("#version 300 es\n#define SHADOWS 1\n") + kLitFragment).c_str(), "lit with shadows");
     depthProgram_ = LinkProgram(kDepthVertex, kDepthFragment, "depth");
     skyProgram_ = LinkProgram(kSkyVertex, kSkyFragment, "sky");
     billboardProgram_ = LinkProgram(kBillboardVertex, kBillboardFragment, "billboard");
     outlineProgram_ = LinkProgram(kOutlineVertex, kOutlineFragment, "outline");
     uiProgram_ = LinkProgram(kUiVertex, kUiFragment, "interface");
-    if (!litProgram_ || !depthProgram_ || !skyProgram_ || !billboardProgram_ || !outlineProgram_ || !uiProgram_) return false;
+    if (!litProgram_ || !litShadowProgram_ || !depthProgram_ || !skyProgram_ || !billboardProgram_ || !outlineProgram_ || !uiProgram_) return false;
 
     glGenVertexArrays(1, &skyVao_);
 
@@ -370,8 +373,8 @@ bool Renderer::InitGl() {
         return false;
     }
     // Samplers keep their units for the renderer's life.
-    glUseProgram(litProgram_);
-    glUniform1i(U(litProgram_, "u_shadowMap"), 1);
+    glUseProgram(litShadowProgram_);
+    glUniform1i(U(litShadowProgram_, "u_shadowMap"), 1);
     glUseProgram(uiProgram_);
     glUniform1i(U(uiProgram_, "u_texture"), 0);
     glUseProgram(0);
@@ -389,7 +392,7 @@ void Renderer::FreeGl() {
     meshes_.clear();
     for (auto& [name, texture] : sprites_) glDeleteTextures(1, &texture);
     sprites_.clear();
-    for (GLuint p : {litProgram_, depthProgram_, skyProgram_, billboardProgram_, outlineProgram_, uiProgram_}) glDeleteProgram(p);
+    for (GLuint p : {litProgram_, litShadowProgram_, depthProgram_, skyProgram_, billboardProgram_, outlineProgram_, uiProgram_}) glDeleteProgram(p);
     const GLuint vaos[3] = {skyVao_, quadVao_, uiVao_};
     glDeleteVertexArrays(3, vaos);
     const GLuint buffers[3] = {quadVbo_, uiVbo_, uiIbo_};
@@ -548,8 +551,9 @@ void Renderer::Draw() {
     stats_.translucent = int(translucent_.size());
     stats_.billboards = int(billboards_.size());
 
-    // 1. Shadow map, fitted round a sphere holding the view out to the shadow distance: its size does
-    // not change as the camera turns, and its centre moves in whole texels, so edges do not crawl.
+    // 1. Shadow map. Its texel comes from a sphere holding the view out to the shadow distance, so it
+    // does not change as the camera turns; its box is the light-space bounds of that slice of the view,
+    // snapped outwards to whole texels so edges do not crawl, and only that part of the map is drawn.
     const bool shadows = camera && lightFound_ && shadowsOn_ && RenderSettings::shadowDistance > 0;
     float normalOffset = 0;
     if (shadows) {
@@ -560,16 +564,31 @@ void Renderer::Draw() {
         const glm::vec3 centerView(0, 0, zMid);
         const glm::vec3 farCorner(t * aspect * d, t * d, d);
         const float radius = std::max(glm::length(farCorner - centerView), glm::length(glm::vec3(t * aspect * nearPlane, t * nearPlane, nearPlane) - centerView));
-        const glm::vec3 center = cameraPos_ + cameraForward_ * zMid;
         const glm::vec3 up = std::abs(lightDir_.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), lightDir_, up);
-        glm::vec3 c = glm::vec3(lightView * glm::vec4(center, 1));
-        const float texel = 2 * radius / float(kShadowMapSize);
-        c.x = std::floor(c.x / texel) * texel;
-        c.y = std::floor(c.y / texel) * texel;
-        const glm::mat4 lightProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                                    c.z - radius - kCasterReach, c.z + radius);
+        const glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), lightDir_, up);
+        // The slice's bounds are inside the sphere's, so even snapped outwards they fit the map inside
+        // its one-texel border.
+        const float texel = 2 * radius / float(kShadowMapSize - 4);
+        glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (const float z : {nearPlane, d})
+            for (const float sx : {-1.0f, 1.0f})
+                for (const float sy : {-1.0f, 1.0f}) {
+                    const glm::vec3 corner = cameraPos_ + cameraForward_ * z + cameraRight_ * (sx * t * aspect * z) + cameraUp_ * (sy * t * z);
+                    const glm::vec3 p(lightView * glm::vec4(corner, 1));
+                    lo = glm::min(lo, p), hi = glm::max(hi, p);
+                }
+        lo.x = std::floor(lo.x / texel) * texel, lo.y = std::floor(lo.y / texel) * texel;
+        shadowTexels_.x = std::clamp(int(std::ceil((hi.x - lo.x) / texel)), 1, kShadowMapSize - 2);
+        shadowTexels_.y = std::clamp(int(std::ceil((hi.y - lo.y) / texel)), 1, kShadowMapSize - 2);
+        hi.x = lo.x + float(shadowTexels_.x) * texel, hi.y = lo.y + float(shadowTexels_.y) * texel;
+        const glm::mat4 lightProj = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z - kCasterReach, hi.z);
         lightViewProj_ = lightProj * lightView;
+        // Clip space to the drawn texels (from the second one) and depth to 0..1.
+        const glm::vec2 scale = glm::vec2(shadowTexels_) * (0.5f / float(kShadowMapSize));
+        glm::mat4 toTexture(1);
+        toTexture[0][0] = scale.x, toTexture[1][1] = scale.y, toTexture[2][2] = 0.5f;
+        toTexture[3] = glm::vec4(scale + 1.0f / float(kShadowMapSize), 0.5f, 1);
+        shadowMatrix_ = toTexture * lightViewProj_;
         normalOffset = texel * 1.5f;
         glm::vec4 lightPlanes[6];
         FrustumPlanes(lightViewProj_, lightPlanes);
@@ -604,19 +623,22 @@ void Renderer::Draw() {
         glFrontFace(GL_CCW);
         glDisable(GL_BLEND);
 
-        glUseProgram(litProgram_);
-        glUniformMatrix4fv(U(litProgram_, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-        glUniformMatrix4fv(U(litProgram_, "u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-        glUniform1f(U(litProgram_, "u_normalOffset"), normalOffset);
-        glUniform3fv(U(litProgram_, "u_lightDir"), 1, glm::value_ptr(lightDir_));
-        glUniform3fv(U(litProgram_, "u_lightColor"), 1, glm::value_ptr(lightColor_));
-        glUniform3fv(U(litProgram_, "u_ambientSky"), 1, glm::value_ptr(RenderSettings::ambientSky));
-        glUniform3fv(U(litProgram_, "u_ambientGround"), 1, glm::value_ptr(RenderSettings::ambientGround));
-        glUniform3fv(U(litProgram_, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
-        glUniform3fv(U(litProgram_, "u_fogColor"), 1, glm::value_ptr(RenderSettings::skyHorizon));
+        lit_ = shadows ? litShadowProgram_ : litProgram_;
+        glUseProgram(lit_);
+        glUniformMatrix4fv(U(lit_, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+        glUniformMatrix4fv(U(lit_, "u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+        glUniform1f(U(lit_, "u_normalOffset"), normalOffset);
+        glUniform3fv(U(lit_, "u_lightDir"), 1, glm::value_ptr(lightDir_));
+        glUniform3fv(U(lit_, "u_lightColor"), 1, glm::value_ptr(lightColor_));
+        glUniform3fv(U(lit_, "u_ambientSky"), 1, glm::value_ptr(RenderSettings::ambientSky));
+        glUniform3fv(U(lit_, "u_ambientGround"), 1, glm::value_ptr(RenderSettings::ambientGround));
+        glUniform3fv(U(lit_, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
+        glUniform3fv(U(lit_, "u_fogColor"), 1, glm::value_ptr(RenderSettings::skyHorizon));
         const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 1e-3f);
-        glUniform3f(U(litProgram_, "u_fog"), RenderSettings::fogStart, 1 / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
-        glUniform3f(U(litProgram_, "u_shadow"), shadows ? 1.0f : 0.0f, shadowStrength_, std::max(RenderSettings::shadowDistance, 1e-3f));
+        glUniform3f(U(lit_, "u_fog"), RenderSettings::fogStart, 1 / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
+        // Shadows fade out over the last 15 % of the shadow distance.
+        const float fadeSpan = 0.15f * std::max(RenderSettings::shadowDistance, 1e-3f);
+        glUniform3f(U(lit_, "u_shadow"), shadowStrength_, 1 / fadeSpan, -0.85f / 0.15f);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
         glActiveTexture(GL_TEXTURE0);
@@ -629,7 +651,7 @@ void Renderer::Draw() {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glUseProgram(litProgram_);
+        glUseProgram(lit_);
         DrawItems(translucent_);
         CheckErrors("translucent");
 
@@ -654,10 +676,11 @@ void Renderer::Finish() { glFinish(); }
 
 void Renderer::DrawShadowMap(const glm::mat4& lightViewProj) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    // All of it is cleared: lookups off the drawn texels, and the border the edge clamps to, read lit.
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glViewport(1, 1, shadowTexels_.x, shadowTexels_.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // thin pieces (panes, floors seen edge-on) cast from both sides
@@ -678,7 +701,7 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProj) {
 }
 
 void Renderer::DrawItems(const std::vector<DrawItem*>& items) {
-    const GLint model = U(litProgram_, "u_model"), normal = U(litProgram_, "u_normalMatrix"), color = U(litProgram_, "u_color");
+    const GLint model = U(lit_, "u_model"), normal = U(lit_, "u_normalMatrix"), color = U(lit_, "u_color");
     for (const DrawItem* item : items) {
         const glm::mat3 n = glm::inverseTranspose(glm::mat3(item->model));
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item->model));

@@ -27,6 +27,7 @@
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include <cstdint>
@@ -127,7 +128,7 @@ private:
     void CheckErrors(const char* pass);
 
     bool glReady_ = false, glFailed_ = false;
-    unsigned litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, billboardProgram_ = 0, outlineProgram_ = 0,
+    unsigned litProgram_ = 0, litShadowProgram_ = 0, lit_ = 0, depthProgram_ = 0, skyProgram_ = 0, billboardProgram_ = 0, outlineProgram_ = 0,
              uiProgram_ = 0;
     unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     unsigned shadowTexture_ = 0, shadowFbo_ = 0, whiteTexture_ = 0, glyphTexture_ = 0;
@@ -143,10 +144,11 @@ private:
     std::vector<DrawItem*> opaque_, translucent_, casters_;
     std::vector<BillboardItem> billboards_;
     UiDrawList ui_;
-    glm::mat4 view_{1}, proj_{1}, viewProj_{1}, lightViewProj_{1};
+    glm::mat4 view_{1}, proj_{1}, viewProj_{1}, lightViewProj_{1}, shadowMatrix_{1};
     glm::vec4 frustum_[6];
     glm::vec3 cameraPos_{0}, cameraForward_{0, 0, 1}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0};
     glm::vec3 lightDir_{0, -1, 0}, lightColor_{0};
+    glm::ivec2 shadowTexels_{1, 1};  // the part of the shadow map drawn this frame
     float shadowStrength_ = 0;
     bool lightFound_ = false, shadowsOn_ = false;
     int errors_ = 0;
