@@ -116,25 +116,26 @@ void main() {}
 )";
 
 const char* const kSkyVertex = R"(#version 300 es
-out vec2 v_ndc;
+uniform mat4 u_invViewProj;
+uniform vec3 u_cameraPos;
+out vec3 v_ray;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    v_ndc = p;
+    // The far plane's w is the same across the screen, so the ray is linear in it.
+    vec4 far = u_invViewProj * vec4(p, 1.0, 1.0);
+    v_ray = far.xyz / far.w - u_cameraPos;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 300 es
 precision highp float;
-uniform mat4 u_invViewProj;
-uniform vec3 u_cameraPos;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
-in vec2 v_ndc;
+in vec3 v_ray;
 out vec4 o_color;
 void main() {
-    vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - u_cameraPos);
+    vec3 dir = normalize(v_ray);
     vec3 c = dir.y >= 0.0 ? mix(u_horizon, u_top, pow(dir.y, 0.6)) : u_horizon * (1.0 - 0.3 * smoothstep(0.0, 0.6, -dir.y));
     o_color = vec4(c, 1.0);
 }
@@ -268,6 +269,29 @@ void WorldBox(const glm::mat4& model, const glm::vec3& lo, const glm::vec3& hi, 
     center = glm::vec3(model * glm::vec4(c, 1));
     const glm::mat3 a(model);
     extent = glm::abs(a[0]) * e.x + glm::abs(a[1]) * e.y + glm::abs(a[2]) * e.z;
+}
+
+/// Whether the triangles close a volume: every edge, matched by position, is walked once each way.
+/// Only a closed mesh may leave its faces towards the light out of the shadow map.
+bool IsClosed(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles) {
+    if (triangles.empty()) return false;
+    std::vector<glm::vec3> points(vertices);
+    auto less = [](const glm::vec3& a, const glm::vec3& b) {
+        return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
+    };
+    std::sort(points.begin(), points.end(), less);
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    auto id = [&](int v) { return uint32_t(std::lower_bound(points.begin(), points.end(), vertices[size_t(v)], less) - points.begin()); };
+    std::vector<uint64_t> edges, reversed;
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            const uint64_t a = id(triangles[i + size_t(k)]), b = id(triangles[i + size_t((k + 1) % 3)]);
+            edges.push_back(a << 32 | b);
+            reversed.push_back(b << 32 | a);
+        }
+    std::sort(edges.begin(), edges.end());
+    std::sort(reversed.begin(), reversed.end());
+    return edges == reversed;
 }
 
 bool BoxInside(const glm::vec4 planes[6], const glm::vec3& center, const glm::vec3& extent) {
@@ -436,6 +460,7 @@ const Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& mesh) {
         gpu.boundsMax = glm::max(gpu.boundsMax, p);
     }
     indexScratch_.assign(mesh->triangles.begin(), mesh->triangles.end());
+    gpu.closed = IsClosed(mesh->vertices, mesh->triangles);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexScratch_.size() * sizeof(float)), vertexScratch_.data(), GL_STATIC_DRAW);
@@ -683,7 +708,12 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProj) {
     glViewport(1, 1, shadowTexels_.x, shadowTexels_.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // thin pieces (panes, floors seen edge-on) cast from both sides
+    // Closed pieces draw only their faces turned from the light: half the pixels, and a lit face
+    // cannot shadow itself. Open ones (panes, single quads) cast from both sides.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_FRONT);
+    bool culling = false;
+    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
@@ -692,9 +722,15 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProj) {
     for (const DrawItem* item : casters_) {
         const glm::mat4 m = lightViewProj * item->model;
         glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
+        if (item->mesh->closed != culling) {
+            culling = item->mesh->closed;
+            if (culling) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+        }
         glBindVertexArray(item->mesh->vao);
         glDrawElements(GL_TRIANGLES, item->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     }
+    glCullFace(GL_BACK);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     CheckErrors("shadow");

@@ -95,6 +95,7 @@ private:
         uint32_t version = 0;
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        bool closed = false;  // a volume's surface: its faces towards the light need no shadow map
         glm::vec3 boundsMin{0}, boundsMax{0};
     };
     struct DrawItem {
