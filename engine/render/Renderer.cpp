@@ -507,7 +507,7 @@ void Renderer::Collect(GameObject& object) {
     if (renderer && filter && filter->GetMesh()) {
         if (const GpuMesh* gpu = Upload(filter->GetMesh())) {
             const glm::vec4& color = renderer->Color();
-            items_.push_back({gpu, object.transform.LocalToWorldMatrix(), color, 0, color.a >= kShadowAlpha, outline != nullptr,
+            items_.push_back({gpu, object.transform.LocalToWorldMatrix(), color, 0, 0, color.a >= kShadowAlpha, outline != nullptr,
                               outline ? outline->outlineColor : glm::vec4(0), outline ? outline->outlineWidth : 0});
         }
     }
@@ -564,6 +564,7 @@ void Renderer::Draw() {
         glm::vec3 center, extent;
         WorldBox(item.model, item.mesh->boundsMin, item.mesh->boundsMax, center, extent);
         item.depth = glm::dot(center - cameraPos_, cameraForward_);
+        item.nearest = glm::distance(glm::clamp(cameraPos_, center - extent, center + extent), cameraPos_);
         if (!camera || !BoxInside(frustum_, center, extent)) {
             ++stats_.culled;
             continue;
@@ -648,22 +649,25 @@ void Renderer::Draw() {
         glFrontFace(GL_CCW);
         glDisable(GL_BLEND);
 
-        lit_ = shadows ? litShadowProgram_ : litProgram_;
-        glUseProgram(lit_);
-        glUniformMatrix4fv(U(lit_, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-        glUniformMatrix4fv(U(lit_, "u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-        glUniform1f(U(lit_, "u_normalOffset"), normalOffset);
-        glUniform3fv(U(lit_, "u_lightDir"), 1, glm::value_ptr(lightDir_));
-        glUniform3fv(U(lit_, "u_lightColor"), 1, glm::value_ptr(lightColor_));
-        glUniform3fv(U(lit_, "u_ambientSky"), 1, glm::value_ptr(RenderSettings::ambientSky));
-        glUniform3fv(U(lit_, "u_ambientGround"), 1, glm::value_ptr(RenderSettings::ambientGround));
-        glUniform3fv(U(lit_, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
-        glUniform3fv(U(lit_, "u_fogColor"), 1, glm::value_ptr(RenderSettings::skyHorizon));
-        const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 1e-3f);
-        glUniform3f(U(lit_, "u_fog"), RenderSettings::fogStart, 1 / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
-        // Shadows fade out over the last 15 % of the shadow distance.
-        const float fadeSpan = 0.15f * std::max(RenderSettings::shadowDistance, 1e-3f);
-        glUniform3f(U(lit_, "u_shadow"), shadowStrength_, 1 / fadeSpan, -0.85f / 0.15f);
+        // Pieces wholly beyond the shadow distance, where shadows have faded out, skip the lookup.
+        shadowReach_ = shadows ? RenderSettings::shadowDistance : -1;
+        for (const GLuint lit : {litProgram_, litShadowProgram_}) {
+            glUseProgram(lit);
+            glUniformMatrix4fv(U(lit, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+            glUniformMatrix4fv(U(lit, "u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+            glUniform1f(U(lit, "u_normalOffset"), normalOffset);
+            glUniform3fv(U(lit, "u_lightDir"), 1, glm::value_ptr(lightDir_));
+            glUniform3fv(U(lit, "u_lightColor"), 1, glm::value_ptr(lightColor_));
+            glUniform3fv(U(lit, "u_ambientSky"), 1, glm::value_ptr(RenderSettings::ambientSky));
+            glUniform3fv(U(lit, "u_ambientGround"), 1, glm::value_ptr(RenderSettings::ambientGround));
+            glUniform3fv(U(lit, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
+            glUniform3fv(U(lit, "u_fogColor"), 1, glm::value_ptr(RenderSettings::skyHorizon));
+            const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 1e-3f);
+            glUniform3f(U(lit, "u_fog"), RenderSettings::fogStart, 1 / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
+            // Shadows fade out over the last 15 % of the shadow distance.
+            const float fadeSpan = 0.15f * std::max(RenderSettings::shadowDistance, 1e-3f);
+            glUniform3f(U(lit, "u_shadow"), shadowStrength_, 1 / fadeSpan, -0.85f / 0.15f);
+        }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
         glActiveTexture(GL_TEXTURE0);
@@ -676,7 +680,6 @@ void Renderer::Draw() {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glUseProgram(lit_);
         DrawItems(translucent_);
         CheckErrors("translucent");
 
@@ -737,8 +740,18 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProj) {
 }
 
 void Renderer::DrawItems(const std::vector<DrawItem*>& items) {
-    const GLint model = U(lit_, "u_model"), normal = U(lit_, "u_normalMatrix"), color = U(lit_, "u_color");
+    struct Locations {
+        GLuint program;
+        GLint model, normal, color;
+    };
+    const Locations programs[2] = {
+        {litProgram_, U(litProgram_, "u_model"), U(litProgram_, "u_normalMatrix"), U(litProgram_, "u_color")},
+        {litShadowProgram_, U(litShadowProgram_, "u_model"), U(litShadowProgram_, "u_normalMatrix"), U(litShadowProgram_, "u_color")}};
+    const Locations* current = nullptr;
     for (const DrawItem* item : items) {
+        const Locations* wanted = &programs[item->nearest < shadowReach_ ? 1 : 0];
+        if (wanted != current) glUseProgram((current = wanted)->program);
+        const GLint model = current->model, normal = current->normal, color = current->color;
         const glm::mat3 n = glm::inverseTranspose(glm::mat3(item->model));
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item->model));
         glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(n));

@@ -103,6 +103,7 @@ private:
         glm::mat4 model;
         glm::vec4 color;
         float depth;  // along the view direction
+        float nearest;  // distance from the camera to the nearest point of the world box
         bool castsShadow;
         bool outline;
         glm::vec4 outlineColor;
@@ -129,7 +130,7 @@ private:
     void CheckErrors(const char* pass);
 
     bool glReady_ = false, glFailed_ = false;
-    unsigned litProgram_ = 0, litShadowProgram_ = 0, lit_ = 0, depthProgram_ = 0, skyProgram_ = 0, billboardProgram_ = 0, outlineProgram_ = 0,
+    unsigned litProgram_ = 0, litShadowProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, billboardProgram_ = 0, outlineProgram_ = 0,
              uiProgram_ = 0;
     unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     unsigned shadowTexture_ = 0, shadowFbo_ = 0, whiteTexture_ = 0, glyphTexture_ = 0;
@@ -151,6 +152,7 @@ private:
     glm::vec3 lightDir_{0, -1, 0}, lightColor_{0};
     glm::ivec2 shadowTexels_{1, 1};  // the part of the shadow map drawn this frame
     float shadowStrength_ = 0;
+    float shadowReach_ = -1;  // pieces nearer than this are drawn with the shadow lookup
     bool lightFound_ = false, shadowsOn_ = false;
     int errors_ = 0;
     Stats stats_;
