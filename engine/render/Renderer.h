@@ -7,7 +7,8 @@
 // Draw order of a frame, and the blending of each step:
 //   1. Shadow map   when the first live Light has Shadows::Hard: depth of the casters (opaque
 //                   pieces, and translucent ones of alpha ≥ 0.6) into one small depth map whose
-//                   light-space box is fitted to the view out to RenderSettings::shadowDistance.
+//                   light-space box is fitted to the view out to RenderSettings::shadowDistance;
+//                   closed pieces draw only their faces turned from the light.
 //   2. Opaque       MeshRenderers with alpha ≥ 0.999, culled to the view, front to back; depth
 //                   test and write, no blending. Lambert + hemisphere ambient, shadow, linear fog.
 //   3. Sky          one full-screen triangle at the far plane where nothing was drawn: a gradient
