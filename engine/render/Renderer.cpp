@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -50,7 +51,7 @@ layout(location = 1) in vec3 a_normal;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProj;
-uniform mat4 u_lightViewProj;
+uniform mat4 u_shadowMatrix;  // world to the shadow map's texture coordinates and depth, 0..1
 uniform float u_normalOffset;
 out vec3 v_world;
 out vec3 v_normal;
@@ -60,12 +61,14 @@ void main() {
     v_world = world.xyz;
     v_normal = normalize(u_normalMatrix * a_normal);
     // Looking the shadow up a little off the surface keeps a face from shadowing itself.
-    v_light = u_lightViewProj * vec4(world.xyz + v_normal * u_normalOffset, 1.0);
+    v_light = u_shadowMatrix * vec4(world.xyz + v_normal * u_normalOffset, 1.0);
     gl_Position = u_viewProj * world;
 }
 )";
 
-const char* const kLitFragment = R"(#version 300 es
+// Built twice, with and without SHADOWS: the rasterizer runs both sides of a branch, so a switched-off
+// lookup would still cost every pixel.
+const char* const kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
 uniform vec4 u_color;
@@ -76,7 +79,7 @@ uniform vec3 u_ambientGround;
 uniform vec3 u_cameraPos;
 uniform vec3 u_fogColor;
 uniform vec3 u_fog;  // start, 1 / (end - start), on
-uniform vec3 u_shadow;  // on, strength, distance
+uniform vec3 u_shadow;  // strength, fade out with the distance: scale, offset
 uniform sampler2DShadow u_shadowMap;
 in vec3 v_world;
 in vec3 v_normal;
@@ -86,16 +89,15 @@ void main() {
     vec3 n = normalize(v_normal);
     float ndl = max(dot(n, -u_lightDir), 0.0);
     float distanceToCamera = distance(v_world, u_cameraPos);
-    float lit = 1.0;
-    if (u_shadow.x > 0.5 && ndl > 0.0) {
-        vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
-        if (all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0)))) {
-            float inShadow = texture(u_shadowMap, vec3(p.xy, p.z - 0.0005));
-            float fade = clamp((distanceToCamera - u_shadow.z * 0.85) / (u_shadow.z * 0.15), 0.0, 1.0);
-            lit = mix(inShadow, 1.0, fade);
-        }
-    }
-    float direct = ndl * mix(1.0 - u_shadow.y, 1.0, lit);
+#ifdef SHADOWS
+    // The light's projection is orthographic (w = 1). Off the fitted box the lookup lands on the
+    // map's cleared border and reads lit; beyond its far side it is clamped in.
+    float inShadow = texture(u_shadowMap, vec3(v_light.xy, min(v_light.z, 1.0) - 0.0005));
+    float lit = mix(inShadow, 1.0, clamp(distanceToCamera * u_shadow.y + u_shadow.z, 0.0, 1.0));
+    float direct = ndl * mix(1.0 - u_shadow.x, 1.0, lit);
+#else
+    float direct = ndl;
+#endif
     vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
     vec3 c = u_color.rgb * (ambient + u_lightColor * direct);
     float f = u_fog.z * clamp((distanceToCamera - u_fog.x) * u_fog.y, 0.0, 1.0);
@@ -115,25 +117,26 @@ void main() {}
 )";
 
 const char* const kSkyVertex = R"(#version 300 es
-out vec2 v_ndc;
+uniform mat4 u_invViewProj;
+uniform vec3 u_cameraPos;
+out vec3 v_ray;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    v_ndc = p;
+    // The far plane's w is the same across the screen, so the ray is linear in it.
+    vec4 far = u_invViewProj * vec4(p, 1.0, 1.0);
+    v_ray = far.xyz / far.w - u_cameraPos;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 300 es
 precision highp float;
-uniform mat4 u_invViewProj;
-uniform vec3 u_cameraPos;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
-in vec2 v_ndc;
+in vec3 v_ray;
 out vec4 o_color;
 void main() {
-    vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - u_cameraPos);
+    vec3 dir = normalize(v_ray);
     vec3 c = dir.y >= 0.0 ? mix(u_horizon, u_top, pow(dir.y, 0.6)) : u_horizon * (1.0 - 0.3 * smoothstep(0.0, 0.6, -dir.y));
     o_color = vec4(c, 1.0);
 }
@@ -169,7 +172,7 @@ void main() {
 const char* const kDecalVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_corner;
 uniform mat4 u_viewProj;
-uniform mat4 u_lightViewProj;
+uniform mat4 u_shadowMatrix;  // as the lit program's: world to the shadow map's coordinates, 0..1
 uniform float u_normalOffset;
 uniform vec3 u_center;
 uniform vec3 u_right;
@@ -182,7 +185,7 @@ void main() {
     vec3 world = u_center + u_right * a_corner.x + u_up * a_corner.y;
     v_world = world;
     v_corner = a_corner;
-    v_light = u_lightViewProj * vec4(world + u_normal * u_normalOffset, 1.0);
+    v_light = u_shadowMatrix * vec4(world + u_normal * u_normalOffset, 1.0);
     gl_Position = u_viewProj * vec4(world, 1.0);
 }
 )";
@@ -217,7 +220,7 @@ void main() {
     float distanceToCamera = distance(v_world, u_cameraPos);
     float lit = 1.0;
     if (u_shadow.x > 0.5 && ndl > 0.0) {
-        vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+        vec3 p = v_light.xyz;  // orthographic: w = 1
         if (all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0)))) {
             float inShadow = texture(u_shadowMap, vec3(p.xy, p.z - 0.0005));
             float fade = clamp((distanceToCamera - u_shadow.z * 0.85) / (u_shadow.z * 0.15), 0.0, 1.0);
@@ -336,6 +339,29 @@ void WorldBox(const glm::mat4& model, const glm::vec3& lo, const glm::vec3& hi, 
     extent = glm::abs(a[0]) * e.x + glm::abs(a[1]) * e.y + glm::abs(a[2]) * e.z;
 }
 
+/// Whether the triangles close a volume: every edge, matched by position, is walked once each way.
+/// Only a closed mesh may leave its faces towards the light out of the shadow map.
+bool IsClosed(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles) {
+    if (triangles.empty()) return false;
+    std::vector<glm::vec3> points(vertices);
+    auto less = [](const glm::vec3& a, const glm::vec3& b) {
+        return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
+    };
+    std::sort(points.begin(), points.end(), less);
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    auto id = [&](int v) { return uint32_t(std::lower_bound(points.begin(), points.end(), vertices[size_t(v)], less) - points.begin()); };
+    std::vector<uint64_t> edges, reversed;
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            const uint64_t a = id(triangles[i + size_t(k)]), b = id(triangles[i + size_t((k + 1) % 3)]);
+            edges.push_back(a << 32 | b);
+            reversed.push_back(b << 32 | a);
+        }
+    std::sort(edges.begin(), edges.end());
+    std::sort(reversed.begin(), reversed.end());
+    return edges == reversed;
+}
+
 bool BoxInside(const glm::vec4 planes[6], const glm::vec3& center, const glm::vec3& extent) {
     for (int i = 0; i < 6; ++i) {
         const glm::vec3 n(planes[i]);
@@ -374,13 +400,14 @@ void Renderer::CheckErrors(const char* pass) {
 }
 
 bool Renderer::InitGl() {
-    litProgram_ = LinkProgram(kLitVertex, kLitFragment, "lit");
+    litProgram_ = LinkProgram(kLitVertex, (std::string("#version 300 es\n") + kLitFragment).c_str(), "lit");
+    litShadowProgram_ = LinkProgram(kLitVertex, (std::string("#version 300 es\n#define SHADOWS 1\n") + kLitFragment).c_str(), "lit with shadows");
     depthProgram_ = LinkProgram(kDepthVertex, kDepthFragment, "depth");
     skyProgram_ = LinkProgram(kSkyVertex, kSkyFragment, "sky");
     billboardProgram_ = LinkProgram(kBillboardVertex, kBillboardFragment, "billboard");
     outlineProgram_ = LinkProgram(kOutlineVertex, kOutlineFragment, "outline");
     uiProgram_ = LinkProgram(kUiVertex, kUiFragment, "interface");
-    if (!litProgram_ || !depthProgram_ || !skyProgram_ || !billboardProgram_ || !outlineProgram_ || !uiProgram_) return false;
+    if (!litProgram_ || !litShadowProgram_ || !depthProgram_ || !skyProgram_ || !billboardProgram_ || !outlineProgram_ || !uiProgram_) return false;
     decalProgram_ = LinkProgram(kDecalVertex, kDecalFragment, "decal");
     if (!decalProgram_) return false;
 
@@ -440,8 +467,8 @@ bool Renderer::InitGl() {
         return false;
     }
     // Samplers keep their units for the renderer's life.
-    glUseProgram(litProgram_);
-    glUniform1i(U(litProgram_, "u_shadowMap"), 1);
+    glUseProgram(litShadowProgram_);
+    glUniform1i(U(litShadowProgram_, "u_shadowMap"), 1);
     glUseProgram(uiProgram_);
     glUniform1i(U(uiProgram_, "u_texture"), 0);
     glUseProgram(decalProgram_);
@@ -462,7 +489,7 @@ void Renderer::FreeGl() {
     meshes_.clear();
     for (auto& [name, texture] : sprites_) glDeleteTextures(1, &texture);
     sprites_.clear();
-    for (GLuint p : {litProgram_, depthProgram_, skyProgram_, billboardProgram_, outlineProgram_, uiProgram_}) glDeleteProgram(p);
+    for (GLuint p : {litProgram_, litShadowProgram_, depthProgram_, skyProgram_, billboardProgram_, outlineProgram_, uiProgram_}) glDeleteProgram(p);
     glDeleteProgram(decalProgram_);
     const GLuint vaos[3] = {skyVao_, quadVao_, uiVao_};
     glDeleteVertexArrays(3, vaos);
@@ -507,6 +534,7 @@ const Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& mesh) {
         gpu.boundsMax = glm::max(gpu.boundsMax, p);
     }
     indexScratch_.assign(mesh->triangles.begin(), mesh->triangles.end());
+    gpu.closed = IsClosed(mesh->vertices, mesh->triangles);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexScratch_.size() * sizeof(float)), vertexScratch_.data(), GL_STATIC_DRAW);
@@ -559,7 +587,7 @@ void Renderer::Collect(GameObject& object) {
     if (renderer && filter && filter->GetMesh()) {
         if (const GpuMesh* gpu = Upload(filter->GetMesh())) {
             const glm::vec4& color = renderer->Color();
-            items_.push_back({gpu, object.transform.LocalToWorldMatrix(), color, 0, color.a >= kShadowAlpha, outline != nullptr,
+            items_.push_back({gpu, object.transform.LocalToWorldMatrix(), color, 0, 0, color.a >= kShadowAlpha, outline != nullptr,
                               outline ? outline->outlineColor : glm::vec4(0), outline ? outline->outlineWidth : 0});
         }
     }
@@ -617,6 +645,7 @@ void Renderer::Draw() {
         glm::vec3 center, extent;
         WorldBox(item.model, item.mesh->boundsMin, item.mesh->boundsMax, center, extent);
         item.depth = glm::dot(center - cameraPos_, cameraForward_);
+        item.nearest = glm::distance(glm::clamp(cameraPos_, center - extent, center + extent), cameraPos_);
         if (!camera || !BoxInside(frustum_, center, extent)) {
             ++stats_.culled;
             continue;
@@ -629,8 +658,9 @@ void Renderer::Draw() {
     stats_.translucent = int(translucent_.size());
     stats_.billboards = int(billboards_.size());
 
-    // 1. Shadow map, fitted round a sphere holding the view out to the shadow distance: its size does
-    // not change as the camera turns, and its centre moves in whole texels, so edges do not crawl.
+    // 1. Shadow map. Its texel comes from a sphere holding the view out to the shadow distance, so it
+    // does not change as the camera turns; its box is the light-space bounds of that slice of the view,
+    // snapped outwards to whole texels so edges do not crawl, and only that part of the map is drawn.
     const bool shadows = camera && lightFound_ && shadowsOn_ && RenderSettings::shadowDistance > 0;
     float normalOffset = 0;
     if (shadows) {
@@ -641,16 +671,31 @@ void Renderer::Draw() {
         const glm::vec3 centerView(0, 0, zMid);
         const glm::vec3 farCorner(t * aspect * d, t * d, d);
         const float radius = std::max(glm::length(farCorner - centerView), glm::length(glm::vec3(t * aspect * nearPlane, t * nearPlane, nearPlane) - centerView));
-        const glm::vec3 center = cameraPos_ + cameraForward_ * zMid;
         const glm::vec3 up = std::abs(lightDir_.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), lightDir_, up);
-        glm::vec3 c = glm::vec3(lightView * glm::vec4(center, 1));
-        const float texel = 2 * radius / float(kShadowMapSize);
-        c.x = std::floor(c.x / texel) * texel;
-        c.y = std::floor(c.y / texel) * texel;
-        const glm::mat4 lightProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                                    c.z - radius - kCasterReach, c.z + radius);
+        const glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), lightDir_, up);
+        // The slice's bounds are inside the sphere's, so even snapped outwards they fit the map inside
+        // its one-texel border.
+        const float texel = 2 * radius / float(kShadowMapSize - 4);
+        glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (const float z : {nearPlane, d})
+            for (const float sx : {-1.0f, 1.0f})
+                for (const float sy : {-1.0f, 1.0f}) {
+                    const glm::vec3 corner = cameraPos_ + cameraForward_ * z + cameraRight_ * (sx * t * aspect * z) + cameraUp_ * (sy * t * z);
+                    const glm::vec3 p(lightView * glm::vec4(corner, 1));
+                    lo = glm::min(lo, p), hi = glm::max(hi, p);
+                }
+        lo.x = std::floor(lo.x / texel) * texel, lo.y = std::floor(lo.y / texel) * texel;
+        shadowTexels_.x = std::clamp(int(std::ceil((hi.x - lo.x) / texel)), 1, kShadowMapSize - 2);
+        shadowTexels_.y = std::clamp(int(std::ceil((hi.y - lo.y) / texel)), 1, kShadowMapSize - 2);
+        hi.x = lo.x + float(shadowTexels_.x) * texel, hi.y = lo.y + float(shadowTexels_.y) * texel;
+        const glm::mat4 lightProj = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z - kCasterReach, hi.z);
         lightViewProj_ = lightProj * lightView;
+        // Clip space to the drawn texels (from the second one) and depth to 0..1.
+        const glm::vec2 scale = glm::vec2(shadowTexels_) * (0.5f / float(kShadowMapSize));
+        glm::mat4 toTexture(1);
+        toTexture[0][0] = scale.x, toTexture[1][1] = scale.y, toTexture[2][2] = 0.5f;
+        toTexture[3] = glm::vec4(scale + 1.0f / float(kShadowMapSize), 0.5f, 1);
+        shadowMatrix_ = toTexture * lightViewProj_;
         normalOffset = texel * 1.5f;
         glm::vec4 lightPlanes[6];
         FrustumPlanes(lightViewProj_, lightPlanes);
@@ -685,19 +730,25 @@ void Renderer::Draw() {
         glFrontFace(GL_CCW);
         glDisable(GL_BLEND);
 
-        glUseProgram(litProgram_);
-        glUniformMatrix4fv(U(litProgram_, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-        glUniformMatrix4fv(U(litProgram_, "u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-        glUniform1f(U(litProgram_, "u_normalOffset"), normalOffset);
-        glUniform3fv(U(litProgram_, "u_lightDir"), 1, glm::value_ptr(lightDir_));
-        glUniform3fv(U(litProgram_, "u_lightColor"), 1, glm::value_ptr(lightColor_));
-        glUniform3fv(U(litProgram_, "u_ambientSky"), 1, glm::value_ptr(RenderSettings::ambientSky));
-        glUniform3fv(U(litProgram_, "u_ambientGround"), 1, glm::value_ptr(RenderSettings::ambientGround));
-        glUniform3fv(U(litProgram_, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
-        glUniform3fv(U(litProgram_, "u_fogColor"), 1, glm::value_ptr(RenderSettings::skyHorizon));
-        const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 1e-3f);
-        glUniform3f(U(litProgram_, "u_fog"), RenderSettings::fogStart, 1 / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
-        glUniform3f(U(litProgram_, "u_shadow"), shadows ? 1.0f : 0.0f, shadowStrength_, std::max(RenderSettings::shadowDistance, 1e-3f));
+        // Pieces wholly beyond the shadow distance, where shadows have faded out, skip the lookup.
+        shadowReach_ = shadows ? RenderSettings::shadowDistance : -1;
+        for (const GLuint lit : {litProgram_, litShadowProgram_}) {
+            glUseProgram(lit);
+            glUniformMatrix4fv(U(lit, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+            glUniformMatrix4fv(U(lit, "u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+            glUniform1f(U(lit, "u_normalOffset"), normalOffset);
+            glUniform3fv(U(lit, "u_lightDir"), 1, glm::value_ptr(lightDir_));
+            glUniform3fv(U(lit, "u_lightColor"), 1, glm::value_ptr(lightColor_));
+            glUniform3fv(U(lit, "u_ambientSky"), 1, glm::value_ptr(RenderSettings::ambientSky));
+            glUniform3fv(U(lit, "u_ambientGround"), 1, glm::value_ptr(RenderSettings::ambientGround));
+            glUniform3fv(U(lit, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
+            glUniform3fv(U(lit, "u_fogColor"), 1, glm::value_ptr(RenderSettings::skyHorizon));
+            const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 1e-3f);
+            glUniform3f(U(lit, "u_fog"), RenderSettings::fogStart, 1 / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
+            // Shadows fade out over the last 15 % of the shadow distance.
+            const float fadeSpan = 0.15f * std::max(RenderSettings::shadowDistance, 1e-3f);
+            glUniform3f(U(lit, "u_shadow"), shadowStrength_, 1 / fadeSpan, -0.85f / 0.15f);
+        }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
         glActiveTexture(GL_TEXTURE0);
@@ -713,7 +764,6 @@ void Renderer::Draw() {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glUseProgram(litProgram_);
         DrawItems(translucent_);
         CheckErrors("translucent");
 
@@ -738,13 +788,19 @@ void Renderer::Finish() { glFinish(); }
 
 void Renderer::DrawShadowMap(const glm::mat4& lightViewProj) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    // All of it is cleared: lookups off the drawn texels, and the border the edge clamps to, read lit.
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glViewport(1, 1, shadowTexels_.x, shadowTexels_.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // thin pieces (panes, floors seen edge-on) cast from both sides
+    // Closed pieces draw only their faces turned from the light: half the pixels, and a lit face
+    // cannot shadow itself. Open ones (panes, single quads) cast from both sides.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_FRONT);
+    bool culling = false;
+    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
@@ -753,17 +809,33 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProj) {
     for (const DrawItem* item : casters_) {
         const glm::mat4 m = lightViewProj * item->model;
         glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
+        if (item->mesh->closed != culling) {
+            culling = item->mesh->closed;
+            if (culling) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+        }
         glBindVertexArray(item->mesh->vao);
         glDrawElements(GL_TRIANGLES, item->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     }
+    glCullFace(GL_BACK);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     CheckErrors("shadow");
 }
 
 void Renderer::DrawItems(const std::vector<DrawItem*>& items) {
-    const GLint model = U(litProgram_, "u_model"), normal = U(litProgram_, "u_normalMatrix"), color = U(litProgram_, "u_color");
+    struct Locations {
+        GLuint program;
+        GLint model, normal, color;
+    };
+    const Locations programs[2] = {
+        {litProgram_, U(litProgram_, "u_model"), U(litProgram_, "u_normalMatrix"), U(litProgram_, "u_color")},
+        {litShadowProgram_, U(litShadowProgram_, "u_model"), U(litShadowProgram_, "u_normalMatrix"), U(litShadowProgram_, "u_color")}};
+    const Locations* current = nullptr;
     for (const DrawItem* item : items) {
+        const Locations* wanted = &programs[item->nearest < shadowReach_ ? 1 : 0];
+        if (wanted != current) glUseProgram((current = wanted)->program);
+        const GLint model = current->model, normal = current->normal, color = current->color;
         const glm::mat3 n = glm::inverseTranspose(glm::mat3(item->model));
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item->model));
         glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(n));
@@ -789,7 +861,7 @@ void Renderer::DrawDecals(bool shadows, float normalOffset) {
     const GLuint p = decalProgram_;
     glUseProgram(p);
     glUniformMatrix4fv(U(p, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniformMatrix4fv(U(p, "u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    glUniformMatrix4fv(U(p, "u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
     glUniform1f(U(p, "u_normalOffset"), normalOffset);
     glUniform3fv(U(p, "u_lightDir"), 1, glm::value_ptr(lightDir_));
     glUniform3fv(U(p, "u_lightColor"), 1, glm::value_ptr(lightColor_));

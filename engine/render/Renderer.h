@@ -7,7 +7,8 @@
 // Draw order of a frame, and the blending of each step:
 //   1. Shadow map   when the first live Light has Shadows::Hard: depth of the casters (opaque
 //                   pieces, and translucent ones of alpha ≥ 0.6) into one small depth map whose
-//                   light-space box is fitted to the view out to RenderSettings::shadowDistance.
+//                   light-space box is fitted to the view out to RenderSettings::shadowDistance;
+//                   closed pieces draw only their faces turned from the light.
 //   2. Opaque       MeshRenderers with alpha ≥ 0.999, culled to the view, front to back; depth
 //                   test and write, no blending. Lambert + hemisphere ambient, shadow, linear fog.
 //   3. Sky          one full-screen triangle at the far plane where nothing was drawn: a gradient
@@ -31,6 +32,7 @@
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include <cstdint>
@@ -99,6 +101,7 @@ private:
         uint32_t version = 0;
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        bool closed = false;  // a volume's surface: its faces towards the light need no shadow map
         glm::vec3 boundsMin{0}, boundsMax{0};
     };
     struct DrawItem {
@@ -106,6 +109,7 @@ private:
         glm::mat4 model;
         glm::vec4 color;
         float depth;  // along the view direction
+        float nearest;  // distance from the camera to the nearest point of the world box
         bool castsShadow;
         bool outline;
         glm::vec4 outlineColor;
@@ -139,7 +143,7 @@ private:
     void CheckErrors(const char* pass);
 
     bool glReady_ = false, glFailed_ = false;
-    unsigned litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, billboardProgram_ = 0, outlineProgram_ = 0,
+    unsigned litProgram_ = 0, litShadowProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, billboardProgram_ = 0, outlineProgram_ = 0,
              uiProgram_ = 0;
     unsigned decalProgram_ = 0;
     unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
@@ -157,11 +161,13 @@ private:
     std::vector<BillboardItem> billboards_;
     std::vector<DecalItem> decals_;
     UiDrawList ui_;
-    glm::mat4 view_{1}, proj_{1}, viewProj_{1}, lightViewProj_{1};
+    glm::mat4 view_{1}, proj_{1}, viewProj_{1}, lightViewProj_{1}, shadowMatrix_{1};
     glm::vec4 frustum_[6];
     glm::vec3 cameraPos_{0}, cameraForward_{0, 0, 1}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0};
     glm::vec3 lightDir_{0, -1, 0}, lightColor_{0};
+    glm::ivec2 shadowTexels_{1, 1};  // the part of the shadow map drawn this frame
     float shadowStrength_ = 0;
+    float shadowReach_ = -1;  // pieces nearer than this are drawn with the shadow lookup
     bool lightFound_ = false, shadowsOn_ = false;
     int errors_ = 0;
     Stats stats_;

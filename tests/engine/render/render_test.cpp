@@ -156,6 +156,28 @@ TEST_F(Render, TurningTheShadowsOffLightsTheFloorUnderTheCube) {
     EXPECT_NEAR(At(shade).Sum(), unshadowed.Sum(), 10) << "a shadow distance of 0 draws none";
 }
 
+TEST_F(Render, ASingleSidedSquareShadowsTheFloorWhicheverSideFacesTheLight) {
+    CubeOnAFloor();
+    cube->SetActive(false);
+    const glm::vec3 center(0, 1.2f, 0);
+    const glm::vec3 shade = center + lightDir * (center.y / -lightDir.y);
+    const std::vector<glm::vec3> corners = {{-0.75f, 0, -0.75f}, {-0.75f, 0, 0.75f}, {0.75f, 0, 0.75f}, {0.75f, 0, -0.75f}};
+    for (const std::vector<int>& winding : {std::vector<int>{0, 1, 2, 0, 2, 3}, std::vector<int>{0, 2, 1, 0, 3, 2}}) {
+        SCOPED_TRACE(winding[1] == 1 ? "one winding" : "the other");
+        GameObject* square = GameObject::Create("Square");
+        square->transform.SetPosition(center);
+        square->AddComponent<engine::MeshFilter>()->SetMesh(engine::Mesh::Make(corners, winding));
+        square->AddComponent<engine::MeshRenderer>()->SetColor({0.2f, 0.6f, 0.3f, 1});
+        light->shadows = engine::Light::Shadows::Hard;
+        Frame();
+        const Rgb shadowed = At(shade);
+        light->shadows = engine::Light::Shadows::None;
+        Frame();
+        EXPECT_GT(At(shade).Sum(), shadowed.Sum() + 90);
+        GameObject::Destroy(square);
+    }
+}
+
 TEST_F(Render, AHalfTransparentPieceBlendsWithWhatIsBehindIt) {
     CubeOnAFloor();
     engine::Light::Shadows none = engine::Light::Shadows::None;
