@@ -1,11 +1,12 @@
 // The renderer at 1280 × 720 on the software rasterizer (SDL's offscreen driver, EGL, Mesa): a
 // street shaped like a busy stage — 40 buildings, 30 cover props, 12 characters of 17 moving parts,
-// 20 billboards — with shadows on and off. Reports frames per second (the frame waited for until
+// 20 billboards — with shadows on and off, and the gallery scene with its HUD and texts. Reports frames per second (the frame waited for until
 // drawn), the renderer's CPU time per frame and heap allocations per steady frame; and the time
 // from starting the executable to its first frame, written as a screenshot.
 //
 // Pin to two cores as a small machine would: taskset -c 0,1 bench/render/bench_render
 
+#include "app/window/WindowRunner.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Application.h"
@@ -17,6 +18,7 @@
 #include "engine/render/Billboard.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SceneLoader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +34,7 @@ namespace {
 
 engine::SdlWindow& Window() {
     static engine::SdlWindow* window = [] {
-        Engine::AddSystem<Renderer>({FramePhase::Render});
+        app::AddRenderer();  // with the interface geometry and the glyph atlas, as the game's window has
         auto* w = new engine::SdlWindow;
         engine::SdlWindow::Options options;
         options.offscreen = true;
@@ -94,25 +96,19 @@ struct Street {
     }
 };
 
-void RenderStreet(benchmark::State& state) {
-    if (!Window().IsOpen()) {
-        state.SkipWithError("no offscreen ES 3.0 context");
-        return;
-    }
-    Engine engine;
-    Screen::SetResolution(Window().DrawableWidth(), Window().DrawableHeight());
-    Street street(state.range(0) != 0);
+/// Steps and draws frames, waiting for each to be drawn; fps, renderer CPU and allocations per frame.
+template <class Animate>
+void Measure(benchmark::State& state, Engine& engine, Animate animate) {
     Renderer& renderer = engine.GetSystem<Renderer>();
-    float t = 0;
     for (int i = 0; i < 10; ++i) {  // warm: shaders built, meshes uploaded, lists at their size
-        street.Animate(t += 1.0f / 60);
+        animate();
         engine.Step(1.0f / 60);
         Renderer::Finish();
     }
     double cpu = 0;
     const long long before = bench::allocations.load();
     for (auto _ : state) {
-        street.Animate(t += 1.0f / 60);
+        animate();
         engine.Step(1.0f / 60);
         Renderer::Finish();
         cpu += renderer.LastFrame().cpuSeconds;
@@ -124,7 +120,37 @@ void RenderStreet(benchmark::State& state) {
     state.counters["drawn"] = renderer.LastFrame().opaque + renderer.LastFrame().translucent;
     state.counters["casters"] = renderer.LastFrame().shadowCasters;
 }
+
+void RenderStreet(benchmark::State& state) {
+    if (!Window().IsOpen()) {
+        state.SkipWithError("no offscreen ES 3.0 context");
+        return;
+    }
+    Engine engine;
+    Screen::SetResolution(Window().DrawableWidth(), Window().DrawableHeight());
+    Street street(state.range(0) != 0);
+    float t = 0;
+    Measure(state, engine, [&] { street.Animate(t += 1.0f / 60); });
+}
 BENCHMARK(RenderStreet)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+/// The gallery: every art piece, four animated characters, the HUD with its icons and texts.
+void RenderGallery(benchmark::State& state) {
+    if (!Window().IsOpen()) {
+        state.SkipWithError("no offscreen ES 3.0 context");
+        return;
+    }
+    Engine engine;
+    Screen::SetResolution(Window().DrawableWidth(), Window().DrawableHeight());
+    Application::SetContentFolder(std::string(FL_SOURCE_DIR) + "/content");
+    std::string error;
+    if (!SceneLoader::LoadFile(engine.ActiveScene(), Application::ContentPath("scenes/gallery.json"), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Measure(state, engine, [] {});
+}
+BENCHMARK(RenderGallery)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 /// The executable from its start to its first frame on screen (drawn, read back and written).
 void StartToFirstFrame(benchmark::State& state) {
