@@ -35,9 +35,17 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
 glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(Rotation()) * d; }
 
+glm::mat4 Transform::LocalMatrix() const {
+    glm::mat4 m = glm::mat4_cast(LocalRotation());
+    m[0] *= localScale_.x;
+    m[1] *= localScale_.y;
+    m[2] *= localScale_.z;
+    m[3] = glm::vec4(localPosition_, 1);
+    return m;
+}
+
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(LocalRotation()) *
-                      glm::scale(glm::mat4(1), localScale_);
+    const glm::mat4 local = LocalMatrix();
     return parent_ ? parent_->LocalToWorldMatrix() * local : local;
 }
 

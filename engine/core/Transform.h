@@ -55,6 +55,8 @@ public:
     void Translate(const glm::vec3& delta, Space space = Space::Self);
     void Rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
 
+    /// The placement relative to the parent: translation × rotation × scale.
+    glm::mat4 LocalMatrix() const;
     glm::mat4 LocalToWorldMatrix() const;
     glm::mat4 WorldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;

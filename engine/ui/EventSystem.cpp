@@ -19,17 +19,6 @@
 namespace engine {
 namespace {
 
-/// The placement of an object relative to its parent, as Transform composes it.
-glm::mat4 LocalMatrix(const Transform& t) {
-    glm::mat4 m = glm::mat4_cast(t.LocalRotation());
-    const glm::vec3 s = t.LocalScale();
-    m[0] *= s.x;
-    m[1] *= s.y;
-    m[2] *= s.z;
-    m[3] = glm::vec4(t.LocalPosition(), 1);
-    return m;
-}
-
 /// Where the ray meets the plane z = 0 of the space `toWorld` maps from, in that space's units;
 /// false when it misses: the plane is edge-on, behind the ray, or squashed to a line by a zero
 /// X or Y scale. Solves origin + t·direction = toWorld·(x, y, 0, 1) for x, y and t.
@@ -61,7 +50,7 @@ GameObject* EventSystem::HitInTree(GameObject& object, const glm::mat4& parentTo
     const Graphic* g = GraphicOn(object);
     const bool target = g && g->raycastTarget;
     if (children.empty() && !target) return nullptr;  // a leaf the pointer passes through
-    const glm::mat4 toWorld = parentToWorld * LocalMatrix(object.transform);
+    const glm::mat4 toWorld = parentToWorld * object.transform.LocalMatrix();
     // Children draw above their parent, later siblings above earlier ones.
     for (size_t i = children.size(); i-- > 0;)
         if (GameObject* hit = HitInTree(children[i]->gameObject(), toWorld, origin, direction)) return hit;

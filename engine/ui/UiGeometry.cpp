@@ -23,17 +23,6 @@ namespace {
 /// Texts not drawn for this many builds are forgotten.
 constexpr uint64_t kTextCacheBuilds = 300;
 
-/// The placement of an object relative to its parent, as Transform and the hit test compose it.
-glm::mat4 LocalMatrix(const Transform& t) {
-    glm::mat4 m = glm::mat4_cast(t.LocalRotation());
-    const glm::vec3 s = t.LocalScale();
-    m[0] *= s.x;
-    m[1] *= s.y;
-    m[2] *= s.z;
-    m[3] = glm::vec4(t.LocalPosition(), 1);
-    return m;
-}
-
 glm::vec4 Visible(const glm::vec4& color) { return glm::clamp(color, glm::vec4(0), glm::vec4(1)); }
 
 /// Screen pixels per layout unit, in steps of about 9 %, so a text that shrinks or grows slowly on
@@ -116,7 +105,7 @@ void UiGeometry::DrawTree(const GameObject& object, const glm::mat4& parentToWor
     if (!object.ActiveInHierarchy()) return;
     Placement at;
     at.canvas = canvas.renderMode == Canvas::RenderMode::WorldSpace ? &canvas : nullptr;
-    at.toWorld = parentToWorld * LocalMatrix(object.transform);
+    at.toWorld = parentToWorld * object.transform.LocalMatrix();
     for (const auto& component : object.Components()) {
         if (!component->IsActiveAndEnabled()) continue;
         if (const auto* image = dynamic_cast<const Image*>(component.get())) DrawImage(*image, at);
