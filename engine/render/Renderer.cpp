@@ -734,17 +734,7 @@ void Renderer::Draw() {
         shadowReach_ = shadows ? RenderSettings::shadowDistance : -1;
         for (const GLuint lit : {litProgram_, litShadowProgram_}) {
             glUseProgram(lit);
-            glUniformMatrix4fv(U(lit, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-            glUniformMatrix4fv(U(lit, "u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-            glUniform1f(U(lit, "u_normalOffset"), normalOffset);
-            glUniform3fv(U(lit, "u_lightDir"), 1, glm::value_ptr(lightDir_));
-            glUniform3fv(U(lit, "u_lightColor"), 1, glm::value_ptr(lightColor_));
-            glUniform3fv(U(lit, "u_ambientSky"), 1, glm::value_ptr(RenderSettings::ambientSky));
-            glUniform3fv(U(lit, "u_ambientGround"), 1, glm::value_ptr(RenderSettings::ambientGround));
-            glUniform3fv(U(lit, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
-            glUniform3fv(U(lit, "u_fogColor"), 1, glm::value_ptr(RenderSettings::skyHorizon));
-            const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 1e-3f);
-            glUniform3f(U(lit, "u_fog"), RenderSettings::fogStart, 1 / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
+            SetSceneLighting(lit, normalOffset);
             // Shadows fade out over the last 15 % of the shadow distance.
             const float fadeSpan = 0.15f * std::max(RenderSettings::shadowDistance, 1e-3f);
             glUniform3f(U(lit, "u_shadow"), shadowStrength_, 1 / fadeSpan, -0.85f / 0.15f);
@@ -845,6 +835,20 @@ void Renderer::DrawItems(const std::vector<DrawItem*>& items) {
     }
 }
 
+void Renderer::SetSceneLighting(unsigned program, float normalOffset) const {
+    glUniformMatrix4fv(U(program, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glUniformMatrix4fv(U(program, "u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    glUniform1f(U(program, "u_normalOffset"), normalOffset);
+    glUniform3fv(U(program, "u_lightDir"), 1, glm::value_ptr(lightDir_));
+    glUniform3fv(U(program, "u_lightColor"), 1, glm::value_ptr(lightColor_));
+    glUniform3fv(U(program, "u_ambientSky"), 1, glm::value_ptr(RenderSettings::ambientSky));
+    glUniform3fv(U(program, "u_ambientGround"), 1, glm::value_ptr(RenderSettings::ambientGround));
+    glUniform3fv(U(program, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
+    glUniform3fv(U(program, "u_fogColor"), 1, glm::value_ptr(RenderSettings::skyHorizon));
+    const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 1e-3f);
+    glUniform3f(U(program, "u_fog"), RenderSettings::fogStart, 1 / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
+}
+
 void Renderer::DrawSky(const glm::vec3& top) {
     glUseProgram(skyProgram_);
     glUniform3fv(U(skyProgram_, "u_top"), 1, glm::value_ptr(top));
@@ -860,17 +864,7 @@ void Renderer::DrawDecals(bool shadows, float normalOffset) {
     if (decals_.empty()) return;
     const GLuint p = decalProgram_;
     glUseProgram(p);
-    glUniformMatrix4fv(U(p, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniformMatrix4fv(U(p, "u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-    glUniform1f(U(p, "u_normalOffset"), normalOffset);
-    glUniform3fv(U(p, "u_lightDir"), 1, glm::value_ptr(lightDir_));
-    glUniform3fv(U(p, "u_lightColor"), 1, glm::value_ptr(lightColor_));
-    glUniform3fv(U(p, "u_ambientSky"), 1, glm::value_ptr(RenderSettings::ambientSky));
-    glUniform3fv(U(p, "u_ambientGround"), 1, glm::value_ptr(RenderSettings::ambientGround));
-    glUniform3fv(U(p, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
-    glUniform3fv(U(p, "u_fogColor"), 1, glm::value_ptr(RenderSettings::skyHorizon));
-    const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 1e-3f);
-    glUniform3f(U(p, "u_fog"), RenderSettings::fogStart, 1 / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
+    SetSceneLighting(p, normalOffset);
     glUniform3f(U(p, "u_shadow"), shadows ? 1.0f : 0.0f, shadowStrength_, std::max(RenderSettings::shadowDistance, 1e-3f));
     const GLint center = U(p, "u_center"), right = U(p, "u_right"), up = U(p, "u_up"), normal = U(p, "u_normal"),
                 color = U(p, "u_color"), round = U(p, "u_round");
