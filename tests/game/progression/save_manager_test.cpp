@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -110,7 +110,8 @@ void ExpectFirstRunValues(const GameScene& scene) {
     EXPECT_EQ(m.totalHeadshot, 0);
     EXPECT_TRUE(m.shaodwOn);
     EXPECT_FALSE(m.touchUp || m.showEnemyTargetIcon || m.firstGet || m.completeTutorial);
-    EXPECT_TRUE(std::regex_match(m.id, std::regex("[0-9a-f]{5}"))) << m.id;
+    EXPECT_TRUE(m.id.size() == 5 && std::all_of(m.id.begin(), m.id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+        << m.id;
     EXPECT_TRUE(scene.CityActive(1));
     EXPECT_FALSE(scene.CityActive(2));
     EXPECT_TRUE(scene.switchChanges.empty());
