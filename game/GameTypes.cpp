@@ -18,6 +18,7 @@
 #include "game/combat/Util.h"
 #include "game/enemies/CharacterAni.h"
 #include "game/enemies/StartAni.h"
+#include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameSounds.h"
 #include "game/ui/CarouselView.h"
@@ -48,6 +49,8 @@ void RegisterGameTypes() {
 
     TypeRegistry::Register<CharacterAni>("CharacterAni");
     TypeRegistry::Register<StartAni>("StartAni");
+
+    TypeRegistry::Register<SaveManager>("SaveManager");
 
     TypeRegistry::Register<AudioManager>("AudioManager");
 

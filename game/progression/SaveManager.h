@@ -1,0 +1,132 @@
+#pragma once
+// The game's progress and settings while it runs, and the save record they are written to and read
+// back from under "data": ammunition, stage, hearts, run totals, hint flags, ranking name, player id.
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Light.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/ToggleSwitch.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+class SaveManager : public engine::Component {
+public:
+    enum class Language { Korea = 0, English = 1, Japan = 2 };
+
+    /// Reads empty once the manager is destroyed, so a reloaded game scene can register its own.
+    static inline engine::Handle<SaveManager> instance;
+
+    /// The save record's entries, in the order they are written.
+    static constexpr std::array<std::string_view, 17> kRecordEntries = {
+        "bullets", "zoom", "stage", "hp", "totalPlayTime", "totalHeadshot", "playTimerecord",
+        "headshotRecord", "complete", "promotionCode", "touchUp", "showEnemyTargetIcon", "shaodwOn",
+        "firstGet", "id", "nickName", "completeTutorial"};
+    static constexpr int kStageCount = 23;
+    static constexpr int kMaxHearts = 10;
+    static constexpr int kHandGunMagazine = 6;
+
+    Language language = Language::English;
+    int systemLanguage = 0;
+    std::string korFont;
+    std::string korFontMaterial;
+    // weaponSelectParent comes with the weapon bar.
+    std::array<engine::Handle<engine::GameObject>, 2> maps;
+    engine::Handle<engine::GameObject> mainlight;
+    std::array<int, 5> bullets{kHandGunMagazine, 0, 0, 0, 0};
+    float zoom = -8;
+    int stage = 0;
+    int hp = 5;
+    int totalPlayTime = 0;
+    int totalHeadshot = 0;
+    int playTimerecord = 0;
+    int headshotRecord = 0;
+    bool complete = false;
+    bool promotionCode = false;
+    bool touchUp = false;
+    bool showEnemyTargetIcon = false;
+    bool shaodwOn = true;
+    bool firstGet = false;
+    std::string id;
+    std::string nickName;
+    std::array<engine::Handle<engine::GameObject>, 2> explodables;
+    int timer = 0;
+    engine::Handle<engine::GameObject> canvas;
+    engine::Handle<engine::GameObject> audiomanager;
+    engine::Handle<engine::GameObject> tutorialCanvas;
+    bool completeTutorial = false;
+    // tutorial comes with the Tutorial component.
+    engine::Handle<engine::Outline> tutorialOutline;
+    engine::Handle<engine::GameObject> intro;
+    engine::Handle<engine::GameObject> fadecanvas;
+    engine::Handle<engine::GameObject> player;
+    engine::Handle<engine::GameObject> meshCombine1;
+    engine::Handle<engine::GameObject> meshCombine2;
+    engine::Handle<engine::GameObject> yourRanking;
+    engine::Handle<engine::Light> lightComponent;
+    engine::Handle<engine::ToggleSwitch> toggle;
+
+    /// Fixes the screen and frame rate, takes `instance` (or destroys this copy's object), reads the
+    /// device language.
+    void Awake() override;
+    void OnDestroy() override;
+
+    /// Writes the save record under "data", replacing the previous one; a failed write is logged by
+    /// the store and leaves the previous record.
+    void Save();
+    /// Reads the save record (or sets the first-run values when there is none or the store set a
+    /// damaged one aside) and brings the scenery, the ranking display and the shadow switch in line.
+    void Load();
+
+    static void Fields(engine::FieldTable<SaveManager>& t) {
+        t.Add("language", &SaveManager::language)
+            .Add("systemLanguage", &SaveManager::systemLanguage)
+            .Add("korFont", &SaveManager::korFont)
+            .Add("korFontMaterial", &SaveManager::korFontMaterial)
+            .Add("maps", &SaveManager::maps)
+            .Add("mainlight", &SaveManager::mainlight)
+            .Add("bullets", &SaveManager::bullets)
+            .Add("zoom", &SaveManager::zoom)
+            .Add("stage", &SaveManager::stage)
+            .Add("hp", &SaveManager::hp)
+            .Add("totalPlayTime", &SaveManager::totalPlayTime)
+            .Add("totalHeadshot", &SaveManager::totalHeadshot)
+            .Add("playTimerecord", &SaveManager::playTimerecord)
+            .Add("headshotRecord", &SaveManager::headshotRecord)
+            .Add("complete", &SaveManager::complete)
+            .Add("promotionCode", &SaveManager::promotionCode)
+            .Add("touchUp", &SaveManager::touchUp)
+            .Add("showEnemyTargetIcon", &SaveManager::showEnemyTargetIcon)
+            .Add("shaodwOn", &SaveManager::shaodwOn)
+            .Add("firstGet", &SaveManager::firstGet)
+            .Add("id", &SaveManager::id)
+            .Add("nickName", &SaveManager::nickName)
+            .Add("explodables", &SaveManager::explodables)
+            .Add("timer", &SaveManager::timer)
+            .Add("canvas", &SaveManager::canvas)
+            .Add("audiomanager", &SaveManager::audiomanager)
+            .Add("tutorialCanvas", &SaveManager::tutorialCanvas)
+            .Add("completeTutorial", &SaveManager::completeTutorial)
+            .Add("tutorialOutline", &SaveManager::tutorialOutline)
+            .Add("intro", &SaveManager::intro)
+            .Add("fadecanvas", &SaveManager::fadecanvas)
+            .Add("player", &SaveManager::player)
+            .Add("meshCombine1", &SaveManager::meshCombine1)
+            .Add("meshCombine2", &SaveManager::meshCombine2)
+            .Add("yourRanking", &SaveManager::yourRanking)
+            .Add("lightComponent", &SaveManager::lightComponent)
+            .Add("toggle", &SaveManager::toggle)
+            .Method("Save", &SaveManager::Save)
+            .Method("Load", &SaveManager::Load);
+    }
+
+private:
+    /// The first-run values of the record's entries (the records and `promotionCode` stay as they are).
+    void SetFirstRunValues();
+};
+
+}  // namespace game
