@@ -4,6 +4,7 @@
 // parsing a tutorial line.
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/UiElements.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
@@ -25,13 +26,7 @@ using game::CarouselView;
 
 namespace {
 
-GameObject* Element(const char* name, GameObject* parent, glm::vec2 position, glm::vec2 size) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->transform.SetLocalPosition({position, 0});
-    o->AddComponent<RectTransform>()->sizeDelta = size;
-    o->AddComponent<Image>();
-    return o;
-}
+using bench::Element;
 
 struct Hud {
     Hud() {

@@ -3,6 +3,7 @@
 // frame; and the cost of laying out a text whose string changes every frame (a score counter).
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/UiElements.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/text/GlyphAtlas.h"
@@ -26,13 +27,7 @@ public:
     void OnGui() override { Gui::Label({10, 10, 300, 30}, "16.7 ms <color=#00FF00>60 fps</color>"); }
 };
 
-GameObject* Element(const char* name, GameObject* parent, glm::vec2 position, glm::vec2 size) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->transform.SetLocalPosition({position, 0});
-    o->AddComponent<RectTransform>()->sizeDelta = size;
-    o->AddComponent<Image>();
-    return o;
-}
+using bench::Element;
 
 Text* Label(GameObject* parent, glm::vec2 size, const char* text, float fontSize) {
     GameObject* o = GameObject::Create("Label", parent);
