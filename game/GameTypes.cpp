@@ -11,17 +11,26 @@
 #include "game/art/ArtSprites.h"
 #include "game/art/CharacterModel.h"
 #include "game/art/PoseCycle.h"
+#include "game/combat/AdWeapon.h"
 #include "game/combat/BreakableSurface.h"
 #include "game/combat/MeshFader.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/GameLayers.h"
 #include "game/combat/Util.h"
+#include "game/combat/WeaponSelect.h"
+#include "game/combat/WeaponSelectParent.h"
 #include "game/enemies/CharacterAni.h"
 #include "game/enemies/StartAni.h"
+#include "game/player/BossDamageCheck.h"
+#include "game/player/CamRotation.h"
+#include "game/player/DamageCheck.h"
+#include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
+#include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameSounds.h"
 #include "game/ui/CarouselView.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -46,15 +55,25 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MeshFader>("MeshFader");
     TypeRegistry::Register<ObjectPooler>("ObjectPooler");
     TypeRegistry::Register<Qiro::Util>("Qiro.Util");
+    TypeRegistry::Register<WeaponSelect>("WeaponSelect");
+    TypeRegistry::Register<WeaponSelectParent>("WeaponSelectParent");
+    TypeRegistry::Register<AdWeapon>("AdWeapon");
 
     TypeRegistry::Register<CharacterAni>("CharacterAni");
     TypeRegistry::Register<StartAni>("StartAni");
 
+    TypeRegistry::Register<Player>("Player");
+    TypeRegistry::Register<CamRotation>("CamRotation");
+    TypeRegistry::Register<DamageCheck>("DamageCheck");
+    TypeRegistry::Register<BossDamageCheck>("BossDamageCheck");
+
     TypeRegistry::Register<SaveManager>("SaveManager");
 
     TypeRegistry::Register<AudioManager>("AudioManager");
+    TypeRegistry::Register<AdWithEMPro>("AdWithEMPro");
 
     TypeRegistry::Register<CarouselView>("CarouselView");
+    TypeRegistry::Register<UIManager>("UIManager");
 }
 
 }  // namespace game

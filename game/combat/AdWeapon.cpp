@@ -1,0 +1,7 @@
+#include "game/combat/AdWeapon.h"
+
+namespace game {
+
+void AdWeapon::OnEnable() {}
+
+}  // namespace game

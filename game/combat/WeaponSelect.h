@@ -1,0 +1,38 @@
+#pragma once
+// One button of the weapon bar: arms its weapon, or offers an advertisement for a dry special
+// weapon; shows the weapon's round count and an ad badge when it has none.
+
+#include "engine/core/Component.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <glm/vec4.hpp>
+
+namespace game {
+
+class WeaponSelectParent;
+
+class WeaponSelect : public engine::Component {
+public:
+    enum class WeaponType { HandGun = 0, ShotGun = 1, M4 = 2, Uzi = 3, Bazooka = 4 };
+
+    WeaponType weaponType = WeaponType::HandGun;
+    engine::Handle<engine::GameObject> adButton;
+    engine::Handle<engine::Text> textMesh;
+
+    void Awake() override;
+
+    void SelectWeapon();
+    void Refresh();
+    void DisableWeapon();
+
+    static void Fields(engine::FieldTable<WeaponSelect>& t);
+
+private:
+    engine::Handle<WeaponSelectParent> weaponSelectParent;
+    engine::Handle<engine::Image> bgImg;
+    engine::Handle<engine::Image> weaponImg;
+    glm::vec4 bgColor{1, 1, 1, 1};
+};
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#include "game/combat/WeaponSelectParent.h"
+
+#include "game/combat/WeaponSelect.h"
+
+namespace game {
+
+void WeaponSelectParent::Start() {}
+void WeaponSelectParent::DisableAll() {}
+WeaponSelect* WeaponSelectParent::Button(int weapon) const {
+    if (weapon < 0 || weapon >= int(weaponSelects.size())) return nullptr;
+    return weaponSelects[size_t(weapon)].Get();
+}
+
+void WeaponSelectParent::Fields(engine::FieldTable<WeaponSelectParent>& t) {
+    t.Add("weaponSelects", &WeaponSelectParent::weaponSelects)
+        .Add("border", &WeaponSelectParent::border)
+        .Method("DisableAll", &WeaponSelectParent::DisableAll);
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+// Hit zone of a boss: which body part a shootable volume is and which boss owns it.
+
+#include "engine/core/Component.h"
+
+namespace game {
+
+class BossDamageCheck : public engine::Component {
+public:
+    enum class BodyPart { Head = 0, Body = 1 };
+
+    BodyPart bodyPart = BodyPart::Body;
+    /// The object carrying the owning `Boss`.
+    engine::Handle<engine::GameObject> boss;
+
+    static void Fields(engine::FieldTable<BossDamageCheck>& t) {
+        t.Add("bodyPart", &BossDamageCheck::bodyPart).Add("boss", &BossDamageCheck::boss);
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+// Hit zone of an enemy: which body part a shootable volume is and which enemy owns it. No
+// behaviour of its own; the player's shot reads it.
+
+#include "engine/core/Component.h"
+
+namespace game {
+
+class DamageCheck : public engine::Component {
+public:
+    enum class BodyPart { Head = 0, Body = 1 };
+
+    BodyPart bodyPart = BodyPart::Body;
+    /// The object carrying the owning shooting enemy (`CommonEnemy`); empty on melee enemies.
+    engine::Handle<engine::GameObject> commonEnemy;
+    /// The object carrying the owning melee enemy (`MeleeEnemy`); empty on shooting enemies.
+    engine::Handle<engine::GameObject> meleeEnemy;
+
+    static void Fields(engine::FieldTable<DamageCheck>& t) {
+        t.Add("bodyPart", &DamageCheck::bodyPart)
+            .Add("commonEnemy", &DamageCheck::commonEnemy)
+            .Add("meleeEnemy", &DamageCheck::meleeEnemy);
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,113 @@
+#pragma once
+// The player's character: the five weapons and their rounds, the shot along the centre of the view
+// and where it goes, automatic fire, reloading, the press-drag-release aim with its cameras, the
+// kill combo, the hearts, defeat and retry.
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/ImpulseSource.h"
+#include "engine/camera/ThirdPersonFollow.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Component.h"
+#include "engine/mesh/MeshRenderer.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Slider.h"
+#include "game/enemies/CharacterAni.h"
+#include "game/player/CamRotation.h"
+
+#include <glm/vec3.hpp>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class Player : public engine::Component {
+public:
+    enum class Weapon { HandGun = 0, ShotGun = 1, M4 = 2, Uzi = 3, Bazooka = 4 };
+    static constexpr int kWeaponCount = 5;
+    /// Magazine size by weapon index.
+    static constexpr std::array<int, kWeaponCount> BulletAmount = {6, 10, 24, 50, 6};
+
+    /// Reads empty once the player is destroyed.
+    static inline engine::Handle<Player> instance;
+
+    // Shooting and ammunition.
+    Weapon weapon = Weapon::HandGun;
+    engine::Handle<engine::ImpulseSource> source;
+    float attackDelay = 0;
+    /// Seconds between automatic shots, by weapon index; only the M4 and the Uzi fire on their own.
+    std::array<float, kWeaponCount> fixedAttackDelay{0.3f, 0.3f, 0.12f, 0.08f, 0.3f};
+    std::vector<engine::Handle<engine::GameObject>> weaponObjects;
+    /// Muzzle point where bazooka shells appear.
+    engine::Handle<engine::GameObject> bazookaPosition;
+    int combo = -1;
+    float fixedComboDelay = 3;
+    float comboDelay = 0;
+    float comboCancle = -0.1f;
+    float bonusKill = 0;
+
+    // Aiming and cameras.
+    engine::Handle<CharacterAni> ani;
+    /// The over-the-shoulder aim camera's object; active while aiming.
+    engine::Handle<engine::GameObject> shoulderCam;
+    engine::Handle<engine::VirtualCamera> aimCam;
+    engine::Handle<engine::ThirdPersonFollow> aimtransposer;
+    engine::Handle<engine::Camera> mainCam;
+    engine::Handle<engine::CameraBrain> brain;
+    bool touch = false;
+    bool reloading = false;
+    bool moving = false;
+    bool isAlive = true;
+    float mouseSensitivity = 100;
+    float rotY = 0;
+    float rotX = 0;
+    /// The pending return to cover after a shot.
+    engine::Tween camEnableTween;
+    engine::Handle<CamRotation> camRotation;
+    engine::Handle<engine::GameObject> quitCanvas;
+    /// The finishing shot's object; input waits while it is active.
+    engine::Handle<engine::GameObject> finishBullet;
+
+    // Read by the enemies and the finishing shot.
+    engine::Handle<engine::GameObject> damagePosition;
+    std::vector<engine::Handle<engine::GameObject>> dummyTargets;
+    std::vector<engine::Handle<engine::GameObject>> meleeEnemyTargetPosition;
+    std::vector<engine::Handle<engine::GameObject>> bulletPos;
+    engine::Handle<engine::MeshRenderer> SkinnedMesh;
+    /// The defeat screen.
+    engine::Handle<engine::GameObject> dieObj;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    /// The character's animation events are not the player's business.
+    void AnimationEvent(const std::string&) override {}
+
+    void Shoot();
+    void AutoAttack();
+    void HitEffect(const glm::vec3& position);
+    void AddBullet(int weaponNumber, int magazine);
+    void EquipWeapon(bool isAttack);
+    void AddCombo();
+    void Reload();
+
+    void Targetting();
+    void TouchUp();
+    void ZoomAimCam(engine::Handle<engine::Slider> slider);
+    void TargetTutoDisable();
+
+    void Damage();
+    void Die();
+    void ReTry();
+    void GetHP();
+    void GetFullHP();
+    void QuitGame();
+
+    static void Fields(engine::FieldTable<Player>& t);
+};
+
+}  // namespace game

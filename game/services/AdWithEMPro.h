@@ -1,0 +1,49 @@
+#pragma once
+// The game's gateway to the advertising service: rewarded videos for ammunition, a full heal and a
+// retry, interstitials between stages, and the alerts when none is ready or one was skipped.
+
+#include "engine/core/Component.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+class AdWithEMPro : public engine::Component {
+public:
+    enum class AdType { ShotGun = 0, Rifle = 1, Uzi = 2, Bazooka = 3, Heal = 4, Retry = 5 };
+
+    static inline engine::Handle<AdWithEMPro> instance;
+
+    AdType adType = AdType::ShotGun;
+    std::vector<engine::Handle<engine::GameObject>> weaponADs;
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void ShotGun();
+    void Rifle();
+    void Uzi();
+    void Bazooka();
+    void Heal();
+    void Retry();
+
+    void ShowRewardAD();
+    void ShowInterstitialAd();
+    void RequestRewardBasedVideo();
+    void GiveReward();
+
+    void RewardedAdCompletedHandler(const std::string& network, const std::string& location);
+    void RewardedAdSkippedHandler(const std::string& network, const std::string& location);
+    void InterstitialAdCompletedHandler(const std::string& network, const std::string& location);
+
+    static void Fields(engine::FieldTable<AdWithEMPro>& t);
+
+private:
+    std::vector<int> subscriptions_;
+};
+
+}  // namespace game

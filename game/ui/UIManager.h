@@ -1,0 +1,59 @@
+#pragma once
+// The play screen's heads-up display: the references other components use to show, hide, fill and
+// animate its elements, and three operations of its own (the reload prompt, the good badge, the zoom
+// slider). Its own object is the HUD root.
+
+#include "engine/core/Component.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+#include <vector>
+
+namespace game {
+
+class WeaponSelectParent;
+
+class UIManager : public engine::Component {
+public:
+    static inline engine::Handle<UIManager> instance;
+
+    engine::Handle<WeaponSelectParent> weaponSelectParent;
+    engine::Handle<engine::Text> bulletText;
+    engine::Handle<engine::Image> bulletImg;
+    engine::Handle<engine::Image> fadeImg;
+    engine::Handle<engine::Image> fadeCanvas;
+    engine::Handle<engine::GameObject> reloadText;
+    engine::Handle<engine::GameObject> reloading;
+    std::vector<engine::Handle<engine::GameObject>> hearts;
+    engine::Handle<engine::GameObject> hurtImg;
+    engine::Handle<engine::GameObject> actionImg;
+    engine::Handle<engine::GameObject> healAd;
+    engine::Handle<engine::GameObject> zoomIcon;
+    engine::Tween warningMsgTween;
+    engine::Handle<engine::GameObject> good;
+    engine::Handle<engine::Slider> slider;
+    engine::Handle<engine::GameObject> shootenemy;
+    engine::Handle<engine::GameObject> dodgeABullet;
+    engine::Handle<engine::GameObject> enemyTargetTuto;
+    engine::Handle<engine::GameObject> changeWeaponDesc;
+    engine::Handle<engine::GameObject> destroyDesc;
+    engine::Handle<engine::Text> stageText;
+    engine::Handle<engine::Text> testText;
+    engine::Handle<engine::GameObject> comboMessage;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    void ShowReloadText();
+    void ShowGoodText();
+    void ChangeZoomSlider(float value);
+
+    /// The number of active hearts: the player's health.
+    int ActiveHearts() const;
+
+    static void Fields(engine::FieldTable<UIManager>& t);
+};
+
+}  // namespace game
