@@ -4,12 +4,23 @@
 
 namespace game {
 
-void UIManager::Awake() {}
-void UIManager::OnDestroy() {}
+void UIManager::Awake() {
+    if (!instance) instance = engine::Handle(this);
+    else if (instance.Get() != this) engine::Object::Destroy(&gameObject());
+}
+
+void UIManager::OnDestroy() {
+    if (instance.Get() == this) instance.Reset();
+}
 void UIManager::ShowReloadText() {}
 void UIManager::ShowGoodText() {}
 void UIManager::ChangeZoomSlider(float) {}
-int UIManager::ActiveHearts() const { return 0; }
+int UIManager::ActiveHearts() const {
+    int n = 0;
+    for (const auto& heart : hearts)
+        if (heart && heart->ActiveSelf()) ++n;
+    return n;
+}
 
 void UIManager::Fields(engine::FieldTable<UIManager>& t) {
     t.Add("weaponSelectParent", &UIManager::weaponSelectParent)
