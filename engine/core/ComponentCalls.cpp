@@ -1,0 +1,107 @@
+#include "engine/core/ComponentCalls.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+#include <string>
+
+namespace engine {
+namespace {
+
+/// Object references in arguments are scene paths of the loaded scenes.
+class SceneContext final : public ReadContext {
+public:
+    Object* ResolveObject(const std::string& path) override { return GameObject::Find(path); }
+    Object* ResolveComponent(const std::string& path, bool (*test)(Object*)) override {
+        GameObject* o = GameObject::Find(path);
+        if (!o) return nullptr;
+        for (const auto& c : o->Components())
+            if (test(c.get())) return c.get();
+        return nullptr;
+    }
+};
+
+Component* FindOfType(const GameObject& object, const ComponentType* type) {
+    for (const auto& c : object.Components())
+        if (!c->IsDestroyQueued() && TypeRegistry::Of(*c) == type) return c.get();
+    return nullptr;
+}
+
+Component* FindInTree(const Transform& t, const ComponentType* type) {
+    if (Component* c = FindOfType(t.gameObject(), type)) return c;
+    for (const Transform* child : t.Children())
+        if (Component* c = FindInTree(*child, type)) return c;
+    return nullptr;
+}
+
+std::string NameOf(const Component& c) {
+    const ComponentType* type = TypeRegistry::Of(c);
+    return (type ? type->name : std::string("?")) + " on " + c.gameObject().Path();
+}
+
+const FieldInfo* FindField(const Component& c, std::string_view field) {
+    const ComponentType* type = TypeRegistry::Of(c);
+    return type && type->fields ? type->fields->FindField(field) : nullptr;
+}
+
+}  // namespace
+
+Component* FindComponentByType(const GameObject& object, std::string_view type) {
+    const ComponentType* t = TypeRegistry::Find(type);
+    return t ? FindOfType(object, t) : nullptr;
+}
+
+Component* FindComponentByTypeInScene(std::string_view type) {
+    const ComponentType* t = TypeRegistry::Find(type);
+    if (!t || !Engine::Exists()) return nullptr;
+    for (const Transform* root : Engine::Get().ActiveScene().Roots())
+        if (Component* c = FindInTree(*root, t)) return c;
+    return nullptr;
+}
+
+bool CallOperation(Component& component, std::string_view method, const Value& argument) {
+    const ComponentType* type = TypeRegistry::Of(component);
+    const MethodInfo* info = type && type->fields ? type->fields->FindMethod(method) : nullptr;
+    if (!info) {
+        Log::Warning("calls", NameOf(component) + " has no operation \"" + std::string(method) + "\"");
+        return false;
+    }
+    SceneContext ctx;
+    if (!info->Invoke(&component, argument, ctx)) {
+        Log::Warning("calls", NameOf(component) + "." + std::string(method) + " skipped: argument " + ctx.error);
+        return false;
+    }
+    return true;
+}
+
+bool CallOperation(GameObject& object, std::string_view type, std::string_view method, const Value& argument) {
+    Component* c = FindComponentByType(object, type);
+    return c && CallOperation(*c, method, argument);
+}
+
+std::optional<Value> ReadField(const GameObject& object, std::string_view type, std::string_view field) {
+    const Component* c = FindComponentByType(object, type);
+    const FieldInfo* info = c ? FindField(*c, field) : nullptr;
+    if (!info) return std::nullopt;
+    return info->type.Write(info->Address(static_cast<const void*>(c)));
+}
+
+bool WriteField(GameObject& object, std::string_view type, std::string_view field, const Value& value) {
+    Component* c = FindComponentByType(object, type);
+    if (!c) return false;
+    const FieldInfo* info = FindField(*c, field);
+    if (!info) {
+        Log::Warning("calls", NameOf(*c) + " has no field \"" + std::string(field) + "\"");
+        return false;
+    }
+    SceneContext ctx;
+    if (!info->type.Read(info->Address(static_cast<void*>(c)), value, ctx)) {
+        Log::Warning("calls", NameOf(*c) + "." + std::string(field) + " not set: " + ctx.error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

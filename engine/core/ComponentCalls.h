@@ -1,0 +1,38 @@
+#pragma once
+// Reaching a component by the name its type is registered under: calling one of its operations,
+// reading or writing one of its fields. For code that meets a component it does not link against
+// (a type of another subsystem, or one not built yet). A type that is not registered, or an object
+// without that component, is simply absent: nothing happens.
+
+#include "engine/core/Value.h"
+
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+/// The first component on `object` registered as `type` and not queued for destruction; null
+/// when there is none or no type has that name.
+Component* FindComponentByType(const GameObject& object, std::string_view type);
+/// The first such component on any object of the active scene, inactive objects included, roots
+/// and children in hierarchy order; null when there is none.
+Component* FindComponentByTypeInScene(std::string_view type);
+
+/// Calls operation `method` of `component` through its type's field table. False when the type
+/// has no such operation or the argument does not fit (one "calls" log line each).
+bool CallOperation(Component& component, std::string_view method, const Value& argument = {});
+/// Calls operation `method` of the component of `type` on `object`; false, silently, when the
+/// component is absent; otherwise as above.
+bool CallOperation(GameObject& object, std::string_view type, std::string_view method, const Value& argument = {});
+
+/// Field `field` of the component of `type` on `object`, as its field table writes it; empty when
+/// the component is absent or has no such field.
+std::optional<Value> ReadField(const GameObject& object, std::string_view type, std::string_view field);
+/// Sets field `field` of the component of `type` on `object`; false when the component is absent,
+/// or (with a log line) when it has no such field or the value does not fit.
+bool WriteField(GameObject& object, std::string_view type, std::string_view field, const Value& value);
+
+}  // namespace engine
