@@ -1,29 +1,555 @@
 #include "game/player/Player.h"
 
+#include "engine/core/Application.h"
+#include "engine/core/ComponentCalls.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiTweens.h"
+#include "game/GameLayers.h"
+#include "game/combat/ObjectPooler.h"
+#include "game/combat/WeaponSelect.h"
+#include "game/combat/WeaponSelectParent.h"
+#include "game/player/BossDamageCheck.h"
+#include "game/player/DamageCheck.h"
+#include "game/progression/SaveManager.h"
+#include "game/services/AudioManager.h"
+#include "game/ui/UIManager.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace game {
 
-void Player::Awake() {}
-void Player::Start() {}
-void Player::Update() {}
-void Player::OnDestroy() {}
-void Player::OnTriggerEnter(engine::Collider&) {}
-void Player::Shoot() {}
-void Player::AutoAttack() {}
-void Player::HitEffect(const glm::vec3&) {}
-void Player::AddBullet(int, int) {}
-void Player::EquipWeapon(bool) {}
-void Player::AddCombo() {}
-void Player::Reload() {}
-void Player::Targetting() {}
-void Player::TouchUp() {}
-void Player::ZoomAimCam(engine::Handle<engine::Slider>) {}
-void Player::TargetTutoDisable() {}
-void Player::Damage() {}
-void Player::Die() {}
-void Player::ReTry() {}
-void Player::GetHP() {}
-void Player::GetFullHP() {}
-void Player::QuitGame() {}
+namespace {
+
+using engine::GameObject;
+using engine::Value;
+using Clip = AudioManager::EffectClips;
+
+constexpr float kReloadSeconds = 1;
+constexpr float kReturnToCoverDelay = 0.3f;
+constexpr float kShotRange = 999;
+constexpr float kComboLockout = 0.1f;
+constexpr float kPitchMin = -25, kPitchMax = 12;
+constexpr int kRetryHearts = 5;
+
+Value ToValue(const glm::vec3& v) { return Value::Array{double(v.x), double(v.y), double(v.z)}; }
+
+SaveManager* Save() { return SaveManager::instance.Get(); }
+UIManager* Hud() { return UIManager::instance.Get(); }
+
+void PlayEffect(Clip clip) {
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(clip);
+}
+
+void Show(const engine::Handle<GameObject>& object, bool active) {
+    if (GameObject* o = object.Get()) o->SetActive(active);
+}
+
+WeaponSelect* Button(int weapon) {
+    UIManager* hud = Hud();
+    WeaponSelectParent* bar = hud ? hud->weaponSelectParent.Get() : nullptr;
+    return bar ? bar->Button(weapon) : nullptr;
+}
+
+void RefreshButton(int weapon) {
+    if (WeaponSelect* button = Button(weapon)) button->Refresh();
+}
+
+bool ValidWeapon(int w) { return w >= 0 && w < Player::kWeaponCount; }
+
+/// The enemy on `owner` (a component registered as `type`) is dead. An owner without one is taken
+/// for alive: the damage calls then reach nobody.
+bool IsDead(const GameObject* owner, std::string_view type) {
+    if (!owner) return false;
+    const std::optional<Value> alive = engine::ReadField(*owner, type, "isAlive");
+    return alive && alive->IsBool() && !alive->AsBool();
+}
+
+void CallOn(GameObject* owner, std::string_view type, std::string_view method, const Value& argument = {}) {
+    if (owner) engine::CallOperation(*owner, type, method, argument);
+}
+
+void CallTutorial(std::string_view method) {
+    if (engine::Component* tutorial = engine::FindComponentByTypeInScene("Tutorial"))
+        engine::CallOperation(*tutorial, method);
+}
+
+Clip ShotSound(Player::Weapon w) {
+    switch (w) {
+        case Player::Weapon::ShotGun: return Clip::ShotgunShoot;
+        case Player::Weapon::M4: return Clip::M4;
+        case Player::Weapon::Uzi: return Clip::SubMachineGun;
+        case Player::Weapon::Bazooka: return Clip::Bazooka;
+        default: return Clip::Shoot;
+    }
+}
+
+Clip ReloadSound(Player::Weapon w) {
+    switch (w) {
+        case Player::Weapon::ShotGun: return Clip::ReloadShotGun;
+        case Player::Weapon::M4: return Clip::ReloadM4;
+        case Player::Weapon::Uzi: return Clip::ReloadSubMachineGun;
+        case Player::Weapon::Bazooka: return Clip::ReloadBazooka;
+        default: return Clip::Reload;
+    }
+}
+
+}  // namespace
+
+void Player::Awake() {
+    if (!instance) {
+        instance = engine::Handle(this);
+    } else if (instance.Get() != this) {
+        engine::Object::Destroy(&gameObject());
+        return;
+    }
+    ani = engine::Handle(GetComponent<CharacterAni>());
+    if (engine::Camera* cam = mainCam.Get()) brain = engine::Handle(cam->GetComponent<engine::CameraBrain>());
+    if (engine::VirtualCamera* cam = aimCam.Get()) aimtransposer = engine::Handle(cam->GetComponent<engine::ThirdPersonFollow>());
+}
+
+void Player::Start() {
+    EquipWeapon(false);
+    if (ani) ani->DefendStart();
+    moving = touch = reloading = false;
+    isAlive = true;
+    combo = -1;
+    comboDelay = fixedComboDelay;
+    comboCancle = -kComboLockout;
+    bonusKill = 0;
+    if (brain) brain->defaultBlend.time = 0.25f;
+    source = engine::Handle(GetComponent<engine::ImpulseSource>());
+    EquipWeapon(false);
+}
+
+void Player::OnDisable() { camEnableTween.Kill(); }
+
+void Player::OnDestroy() {
+    if (instance.Get() == this) instance.Reset();
+}
+
+bool Player::AimCamActive() const { return shoulderCam && shoulderCam->ActiveInHierarchy(); }
+
+bool Player::HandGunEmpty() const {
+    const SaveManager* save = Save();
+    return weapon == Weapon::HandGun && save && save->bullets[0] == 0;
+}
+
+int Player::Rounds(Weapon w) const {
+    const SaveManager* save = Save();
+    return save && ValidWeapon(int(w)) ? save->bullets[size_t(w)] : 0;
+}
+
+void Player::Update() {
+    using engine::Input;
+    const float dt = engine::Time::DeltaTime();
+    comboDelay -= dt;
+    comboCancle -= dt;
+    if (comboDelay < 0) combo = -1;
+
+    if (Input::BackKeyDown()) Show(quitCanvas, !(quitCanvas && quitCanvas->ActiveSelf()));
+
+    if (engine::EventSystem::IsPointerOverElement() || moving || !isAlive || (finishBullet && finishBullet->ActiveInHierarchy()))
+        return;
+
+    // The N key's skip to the next position belongs with the run between positions, still to come.
+
+    const bool touchBegan = Input::TouchCount() > 0 && Input::GetTouch(0).phase == engine::TouchPhase::Began;
+    for (const bool pressed : {touchBegan, Input::PointerDown()}) {
+        if (!pressed) continue;
+        if (HandGunEmpty() && !reloading) {
+            Reload();
+            return;
+        }
+        if (UIManager* hud = Hud()) Show(hud->actionImg, false);
+    }
+
+    if (Input::PointerUp()) {
+        if (UIManager* hud = Hud()) Show(hud->actionImg, true);
+        if (touch) Release();
+        const SaveManager* save = Save();
+        if (save && !save->completeTutorial) CallTutorial("TouchUp");
+    }
+
+    if (!Input::PointerHeld()) return;
+
+    // A finger aims; with none on the screen (a desktop window) the held mouse does.
+    glm::vec2 move{0};
+    bool moved = false;
+    if (Input::TouchCount() > 0) {
+        const engine::Touch& t = Input::GetTouch(0);
+        moved = t.phase == engine::TouchPhase::Moved;
+        move = t.deltaPosition;
+    } else {
+        move = Input::PointerDelta();
+        moved = move != glm::vec2(0);
+    }
+    if (moved) {
+        rotY += dt * move.x * mouseSensitivity * 0.05f;
+        rotX += dt * move.y * mouseSensitivity * -0.05f;
+        rotX = std::clamp(rotX, kPitchMin, kPitchMax);
+    }
+    const glm::vec3 aim(rotX, rotY, 0);
+    transform().SetEulerAngles(aim);
+    if (GameObject* stageCam = StageCam()) stageCam->transform.SetEulerAngles(aim);
+
+    AutoAttack();
+}
+
+GameObject* Player::StageCam() const {
+    const CamRotation* cams = camRotation.Get();
+    const SaveManager* save = Save();
+    if (!cams || !save || save->stage < 0 || size_t(save->stage) >= cams->cams.size()) return nullptr;
+    return cams->cams[size_t(save->stage)].Get();
+}
+
+void Player::Release() {
+    EquipWeapon(false);
+    if (ani) ani->DefendStart();
+    touch = false;
+    const bool canFire = Rounds(weapon) != 0 || reloading;
+    switch (weapon) {
+        case Weapon::HandGun:
+            if (canFire) {
+                ReturnToCoverLater();
+                Shoot();
+            } else {
+                Reload();
+            }
+            break;
+        case Weapon::ShotGun:
+        case Weapon::Bazooka:
+            if (canFire) {
+                ReturnToCoverLater();
+                Shoot();
+            }
+            break;
+        case Weapon::M4:
+        case Weapon::Uzi:
+            if (canFire) ReturnToCover();
+            break;
+    }
+}
+
+void Player::ReturnToCover() {
+    Show(shoulderCam, false);
+    if (ani) ani->Idle();
+}
+
+void Player::ReturnToCoverLater() {
+    camEnableTween.Kill();
+    camEnableTween = engine::Tween::DelayedCall(kReturnToCoverDelay, [this] { ReturnToCover(); }).SetTarget(this);
+}
+
+void Player::Targetting() {
+    if (moving) return;
+    if (HandGunEmpty() && !reloading) {
+        Reload();
+        return;
+    }
+    if (engine::ImpulseSource* s = source.Get()) {
+        const bool automatic = weapon == Weapon::M4 || weapon == Weapon::Uzi;
+        s->impulseDefinition.amplitudeGain = automatic ? 0.0f : 4.0f;
+        s->impulseDefinition.frequencyGain = automatic ? 0.0f : 2.0f;
+    }
+    if (UIManager* hud = Hud()) Show(hud->actionImg, false);
+    transform().SetEulerAngles({rotX, rotY, 0});
+    if (ani) ani->DefendEnd();
+    engine::Tween::Kill(&gameObject());  // a run or turn under way
+    camEnableTween.Kill();
+    Show(shoulderCam, true);
+    touch = true;
+    if (ani) ani->ShootIdle(CharacterAni::WeaponType::HandGun);
+    if (ValidWeapon(int(weapon))) attackDelay = fixedAttackDelay[size_t(weapon)];
+    const SaveManager* save = Save();
+    if (save && !save->completeTutorial) CallTutorial("TouchDown");
+}
+
+void Player::Shoot() {
+    SaveManager* save = Save();
+    const Weapon w = weapon;
+    if (!save || !ValidWeapon(int(w))) return;
+    if (w == Weapon::HandGun && save->bullets[0] <= 0) {
+        if (UIManager* hud = Hud()) hud->ShowReloadText();
+        return;
+    }
+    if (engine::ImpulseSource* s = source.Get()) s->GenerateImpulse(transform().Forward());
+    PlayEffect(ShotSound(w));
+
+    engine::Camera* cam = mainCam ? mainCam.Get() : engine::Camera::Main();
+    engine::RaycastHit hit;
+    const uint32_t mask = ~engine::Layers::Mask(int(GameLayer::Player));
+    if (cam) {
+        const engine::Ray ray = cam->ViewportPointToRay({0.5f, 0.5f});
+        if (engine::Physics::Raycast(ray.origin, ray.direction, hit, kShotRange, mask) && !RouteHit(hit, w)) return;
+    }
+
+    save->bullets[size_t(w)] -= 1;
+    RefreshButton(int(w));
+    if (save->bullets[size_t(w)] > 0 || weapon == Weapon::HandGun) return;
+    if (UIManager* hud = Hud(); hud && hud->weaponSelectParent) {
+        WeaponSelectParent& bar = *hud->weaponSelectParent;
+        for (const auto& button : bar.weaponSelects)
+            if (button) button->DisableWeapon();
+        if (WeaponSelect* first = bar.Button(0)) first->SelectWeapon();
+    }
+}
+
+bool Player::RouteHit(const engine::RaycastHit& hit, Weapon w) {
+    GameObject& target = *hit.gameObject();
+    const glm::vec3 point = hit.point;
+    const glm::vec3 at = target.transform.Position();
+    const glm::vec3 up(0, 1, 0), headshotRise(0, 0.4f, 0);
+    const bool bazooka = w == Weapon::Bazooka;
+
+    if (target.CompareTag("Enemy")) {
+        if (bazooka) {
+            FireShell(at + up, at);
+        } else if (const DamageCheck* zone = target.GetComponent<DamageCheck>()) {
+            GameObject* enemy = zone->commonEnemy.Get();
+            if (zone->bodyPart == DamageCheck::BodyPart::Body) {
+                CallOn(enemy, "CommonEnemy", "BodyDamaga", ToValue(point));
+            } else {
+                if (IsDead(enemy, "CommonEnemy")) return false;
+                CallOn(enemy, "CommonEnemy", "HeadShotDamaga", ToValue(point));
+            }
+        }
+    } else if (target.CompareTag("MeleeEnemy")) {
+        HitEffect(point);
+        if (const DamageCheck* zone = target.GetComponent<DamageCheck>()) {
+            GameObject* enemy = zone->meleeEnemy.Get();
+            if (zone->bodyPart == DamageCheck::BodyPart::Body) {
+                CallOn(enemy, "MeleeEnemy", "BodyDamaga");
+            } else {
+                if (IsDead(enemy, "MeleeEnemy")) return false;
+                CallOn(enemy, "MeleeEnemy", "HeadShotDamaga");
+                if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("headshot", point + headshotRise);
+            }
+        }
+    } else if (target.CompareTag("Boss")) {
+        if (bazooka) {
+            FireShell(at, at);
+        } else {
+            HitEffect(point);
+            if (const BossDamageCheck* zone = target.GetComponent<BossDamageCheck>()) {
+                GameObject* boss = zone->boss.Get();
+                if (zone->bodyPart == BossDamageCheck::BodyPart::Body) {
+                    CallOn(boss, "Boss", "BodyDamaga");
+                } else {
+                    if (IsDead(boss, "Boss")) return false;
+                    CallOn(boss, "Boss", "HeadShotDamaga");
+                    if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("headshot", point + headshotRise);
+                }
+            }
+        }
+    } else if (target.CompareTag("Explodable")) {
+        if (bazooka) {
+            FireShell(at + up, at);
+        } else {
+            HitEffect(point);
+            engine::CallOperation(target, "GetMagazine", "Damage");
+        }
+    } else if (!target.CompareTag("Fragment")) {
+        if (bazooka) {
+            FireShell(point + up, point);
+            engine::Log::Debug("player", "shell at " + std::to_string(point.x) + ", " + std::to_string(point.y) + ", " +
+                                             std::to_string(point.z));
+        } else {
+            HitEffect(point);
+            if (ObjectPooler* pool = ObjectPooler::instance.Get())
+                pool->SpawnFromPool(w == Weapon::ShotGun ? "shotgunDecal" : "decal", point);
+        }
+    }
+    return true;
+}
+
+void Player::FireShell(const glm::vec3& target, const glm::vec3& lookAt) {
+    ObjectPooler* pool = ObjectPooler::instance.Get();
+    if (!pool) return;
+    const glm::vec3 muzzle = bazookaPosition ? bazookaPosition->transform.Position() : transform().Position();
+    GameObject* shell = pool->GetSpawnFromPool("bazookaBullet", muzzle);
+    if (!shell) return;
+    engine::WriteField(*shell, "Trajectory3D", "targetPosition", ToValue(target));
+    shell->transform.LookAt(lookAt);
+}
+
+void Player::AutoAttack() {
+    if (!AimCamActive()) return;
+    attackDelay -= engine::Time::DeltaTime();
+    if (!(attackDelay < 0)) return;
+    if ((weapon == Weapon::M4 || weapon == Weapon::Uzi) && Rounds(weapon) > 0) {
+        attackDelay = fixedAttackDelay[size_t(weapon)];
+        Shoot();
+    }
+}
+
+void Player::HitEffect(const glm::vec3& position) {
+    ObjectPooler* pool = ObjectPooler::instance.Get();
+    if (!pool) return;
+    switch (weapon) {
+        case Weapon::ShotGun:
+            pool->SpawnFromPool("dust", position);
+            pool->SpawnFromPool("shotgunCrash", position);
+            break;
+        case Weapon::M4: pool->SpawnFromPool("m4Explosion", position); break;
+        case Weapon::HandGun:
+        case Weapon::Uzi:
+        case Weapon::Bazooka: pool->SpawnFromPool("hitEnemy", position); break;
+    }
+}
+
+void Player::AddBullet(int weaponNumber, int magazine) {
+    SaveManager* save = Save();
+    if (!save || weaponNumber < 1 || weaponNumber >= kWeaponCount) return;
+    for (int i = 0; i < magazine; ++i) save->bullets[size_t(weaponNumber)] += BulletAmount[size_t(weaponNumber)];
+    RefreshButton(weaponNumber);
+}
+
+void Player::EquipWeapon(bool isAttack) {
+    for (const auto& model : weaponObjects) Show(model, false);
+    if (isAttack && size_t(weapon) < weaponObjects.size()) Show(weaponObjects[size_t(weapon)], true);
+}
+
+void Player::AddCombo() {
+    if (!(comboCancle < 0)) return;
+    if (UIManager* hud = Hud()) {
+        // Shown again for the new value.
+        Show(hud->comboMessage, false);
+        Show(hud->comboMessage, true);
+    }
+    combo += 1;
+    comboCancle = kComboLockout;
+    comboDelay = fixedComboDelay;
+}
+
+void Player::Reload() {
+    SaveManager* save = Save();
+    const Weapon w = weapon;
+    if (!save || !ValidWeapon(int(w))) return;
+    const auto index = size_t(w);
+    if (w != Weapon::HandGun) {
+        if (save->bullets[index] < 1) return;
+        save->bullets[index] -= 1;
+    }
+    reloading = true;
+    if (UIManager* hud = Hud()) Show(hud->reloading, true);
+    PlayEffect(ReloadSound(w));
+
+    engine::Tween fill = engine::Tween::Value(0, 1, kReloadSeconds, [](float v) {
+                             if (UIManager* hud = Hud(); hud && hud->bulletImg) hud->bulletImg->SetFillAmount(v);
+                         }).SetEase(engine::Ease::Linear).SetTarget(this);
+    // The hand gun's reload waits for the bar (game time); the special weapons' finish on real time.
+    if (w == Weapon::HandGun) fill.OnComplete([this] { FinishReload(Weapon::HandGun); });
+    else engine::Tween::DelayedCall(kReloadSeconds, [this, w] { FinishReload(w); }).SetTarget(this);
+}
+
+void Player::FinishReload(Weapon w) {
+    reloading = false;
+    if (SaveManager* save = Save()) save->bullets[size_t(w)] = BulletAmount[size_t(w)];
+    RefreshButton(int(w));
+    if (UIManager* hud = Hud()) Show(hud->reloading, false);
+}
+
+void Player::TouchUp() {
+    engine::Time::SetTimeScale(1);
+    if (UIManager* hud = Hud()) Show(hud->dodgeABullet, false);
+    Show(shoulderCam, false);
+    if (SaveManager* save = Save()) {
+        save->touchUp = true;
+        save->Save();
+    }
+}
+
+void Player::ZoomAimCam(engine::Handle<engine::Slider> slider) {
+    if (!slider) return;
+    const float distance = -slider->Value();
+    if (SaveManager* save = Save()) save->zoom = distance;
+    if (aimtransposer) aimtransposer->cameraDistance = distance;
+}
+
+void Player::TargetTutoDisable() {
+    if (ani) ani->DefendStart();
+    touch = false;
+    Show(shoulderCam, false);
+    if (UIManager* hud = Hud()) Show(hud->actionImg, true);
+}
+
+void Player::OnTriggerEnter(engine::Collider& other) {
+    if (!isAlive) return;
+    const GameObject& o = other.gameObject();
+    if (o.CompareTag("EnemyBullet") && AimCamActive()) Damage();  // cover stops bullets
+    if (o.CompareTag("EnemySword")) Damage();
+    if (o.CompareTag("PlayerExplosion")) Damage();
+}
+
+void Player::Damage() {
+    if (engine::ImpulseSource* s = source.Get()) s->GenerateImpulse(transform().Forward());
+    UIManager* hud = Hud();
+    if (!hud) return;
+    Show(hud->hurtImg, true);
+    const int n = hud->ActiveHearts();
+    if (SaveManager* save = Save()) save->hp = n - 1;
+    if (n >= 2) {
+        if (size_t(n - 1) < hud->hearts.size()) Show(hud->hearts[size_t(n - 1)], false);
+        Show(hud->healAd, n <= 3);
+    } else {
+        // The last heart stays on screen.
+        if (ani) ani->Die();
+        Show(dieObj, true);
+        Show(shoulderCam, false);
+        isAlive = false;
+    }
+}
+
+void Player::Die() {
+    Show(dieObj, false);
+    if (SaveManager* save = Save()) {
+        save->stage = 0;
+        save->hp = kRetryHearts;
+    }
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->StopSound();
+    if (SaveManager* save = Save()) save->Save();
+    UIManager* hud = Hud();
+    engine::Image* fade = hud ? hud->fadeImg.Get() : nullptr;
+    if (!fade) {
+        engine::SceneManager::Get().LoadScene(0);
+        return;
+    }
+    fade->gameObject().SetActive(true);
+    engine::UiTweens::Fade(*fade, 1, 0.5f).OnComplete([] { engine::SceneManager::Get().LoadScene(0); });
+}
+
+void Player::ReTry() {
+    if (ani) ani->AniInit();
+    if (SaveManager* save = Save()) save->hp = kRetryHearts;
+    isAlive = true;
+    Show(dieObj, false);
+    if (UIManager* hud = Hud())
+        for (size_t i = 0; i < hud->hearts.size() && i < size_t(kRetryHearts); ++i) Show(hud->hearts[i], true);
+}
+
+void Player::GetHP() {
+    UIManager* hud = Hud();
+    if (!hud) return;
+    int n = hud->ActiveHearts();
+    if (n == SaveManager::kMaxHearts) n = SaveManager::kMaxHearts - 1;
+    if (size_t(n) < hud->hearts.size()) Show(hud->hearts[size_t(n)], true);
+}
+
+void Player::GetFullHP() {
+    if (UIManager* hud = Hud())
+        for (const auto& heart : hud->hearts) Show(heart, true);
+}
+
+void Player::QuitGame() { engine::Application::Quit(); }
 
 void Player::Fields(engine::FieldTable<Player>& t) {
     t.Add("weapon", &Player::weapon)

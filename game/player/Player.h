@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+struct RaycastHit;
+}
+
 namespace game {
 
 class Player : public engine::Component {
@@ -82,6 +86,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override;
     /// The character's animation events are not the player's business.
@@ -108,6 +113,22 @@ public:
     void QuitGame();
 
     static void Fields(engine::FieldTable<Player>& t);
+
+private:
+    bool AimCamActive() const;
+    bool HandGunEmpty() const;
+    int Rounds(Weapon w) const;
+    /// The current stage's camera, the view in cover; null when there is none.
+    engine::GameObject* StageCam() const;
+    /// The release of an aim: fire or reload by weapon, then back to cover.
+    void Release();
+    void ReturnToCover();
+    /// Back to cover after a shot, on real time; a new press cancels it.
+    void ReturnToCoverLater();
+    /// Routes a shot by the tag of what it hit; false when the shot is void (a dead enemy's head).
+    bool RouteHit(const engine::RaycastHit& hit, Weapon w);
+    void FireShell(const glm::vec3& target, const glm::vec3& lookAt);
+    void FinishReload(Weapon w);
 };
 
 }  // namespace game
