@@ -28,8 +28,9 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -503,6 +504,19 @@ TEST(PlayerAim, ADragTurnsThePlayerAndTheStageCameraWithThePitchHeldBetweenMinus
     const glm::quat expected = engine::Transform::FromEuler({12, 500, 0});
     EXPECT_GT(std::abs(glm::dot(r.player->transform().Rotation(), expected)), 0.99999f);
     EXPECT_GT(std::abs(glm::dot(r.stageCam->transform.Rotation(), expected)), 0.99999f);
+}
+
+TEST(PlayerAim, WithNoFingerOnTheScreenTheHeldMouseAims) {
+    Range r;
+    r.input.QueuePointerMove(kScreenCentre);
+    r.Frame();
+    r.input.QueuePointerButton(true);
+    r.player->Targetting();
+    r.Frame();
+    r.input.QueuePointerMove(kScreenCentre + glm::vec2(64, -64));
+    r.Frame();
+    EXPECT_FLOAT_EQ(r.player->rotY, 5);
+    EXPECT_FLOAT_EQ(r.player->rotX, 5);
 }
 
 TEST(PlayerAim, AShotReturnsToCoverAfterPointThreeSecondsOfRealTimeUnlessPressedAgain) {
