@@ -30,6 +30,11 @@
 #include "game/services/AudioManager.h"
 #include "game/services/GameSounds.h"
 #include "game/ui/CarouselView.h"
+#include "game/ui/ComboMeesage.h"
+#include "game/ui/FlickeringImage.h"
+#include "game/ui/FlickeringTextMeshPro.h"
+#include "game/ui/ShowTitle.h"
+#include "game/ui/TextSizeAnimation.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -74,6 +79,11 @@ void RegisterGameTypes() {
 
     TypeRegistry::Register<CarouselView>("CarouselView");
     TypeRegistry::Register<UIManager>("UIManager");
+    TypeRegistry::Register<ComboMeesage>("ComboMeesage");
+    TypeRegistry::Register<FlickeringImage>("FlickeringImage");
+    TypeRegistry::Register<FlickeringTextMeshPro>("FlickeringTextMeshPro");
+    TypeRegistry::Register<TextSizeAnimation>("TextSizeAnimation");
+    TypeRegistry::Register<ShowTitle>("ShowTitle");
 }
 
 }  // namespace game

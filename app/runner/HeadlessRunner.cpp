@@ -28,10 +28,13 @@ bool IsDirectory(const std::string& path) {
 }
 }  // namespace
 
-// Beside what they register: ServiceHooks.cpp, UiSteps.cpp, EngineDumpProperties.cpp.
+// Beside what they register: ServiceHooks.cpp, UiSteps.cpp, PointerSteps.cpp, EngineDumpProperties.cpp,
+// GameDumpProperties.cpp.
 void RegisterServiceSteps();
 void RegisterUiSteps();
+void RegisterPointerSteps();
 void RegisterEngineDumpProperties();
+void RegisterGameDumpProperties();
 
 void RegisterRunnerTypes() {
     static bool registered = false;
@@ -40,7 +43,9 @@ void RegisterRunnerTypes() {
     demo::RegisterDemoTypes();
     RegisterServiceSteps();
     RegisterUiSteps();
+    RegisterPointerSteps();
     RegisterEngineDumpProperties();
+    RegisterGameDumpProperties();
 }
 
 bool RegisterStartupHook(StartupHook hook) {

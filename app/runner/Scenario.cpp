@@ -135,8 +135,13 @@ std::vector<std::string> Scenario::StepKinds() {
     return kinds;
 }
 
+void Scenario::Continue(Ongoing ongoing, bool holdsBack) {
+    if (running_) running_->ongoing_.push_back({runningKind_, std::move(ongoing), holdsBack});
+}
+
 bool Scenario::Read(const Value& document, std::string& error) {
     steps_.clear();
+    ongoing_.clear();
     next_ = 0;
     const Value* steps = document.Find("steps");
     if (!steps) return true;
@@ -174,7 +179,20 @@ bool Scenario::Read(const Value& document, std::string& error) {
 
 bool Scenario::RunDue(uint64_t frame, double realTime, const std::function<void(const std::string&)>& dump,
                       std::string& error) {
-    for (size_t i = next_; i < steps_.size(); ++i) {
+    for (size_t i = 0; i < ongoing_.size();) {
+        const Progress progress = ongoing_[i].step(realTime, error);
+        if (progress == Progress::Failed) {
+            error = "scenario step \"" + ongoing_[i].kind + "\": " + error;
+            ongoing_.clear();
+            return false;
+        }
+        if (progress == Progress::Done) ongoing_.erase(ongoing_.begin() + std::ptrdiff_t(i));
+        else ++i;
+    }
+    auto heldBack = [this] {
+        return std::any_of(ongoing_.begin(), ongoing_.end(), [](const Going& g) { return g.holdsBack; });
+    };
+    for (size_t i = next_; i < steps_.size() && !heldBack(); ++i) {
         Step& s = steps_[i];
         if (s.kind.empty()) continue;  // already run
         bool due = s.frame >= 0 ? uint64_t(s.frame) <= frame : s.at <= realTime + 1e-9;
@@ -186,7 +204,11 @@ bool Scenario::RunDue(uint64_t frame, double realTime, const std::function<void(
             dump(label && label->IsString() ? label->AsString() : "step " + std::to_string(i));
             continue;
         }
-        if (!(*FindStep(kind))(s.json, error)) {
+        running_ = this;
+        runningKind_ = kind;
+        const bool ok = (*FindStep(kind))(s.json, error);
+        running_ = nullptr;
+        if (!ok) {
             error = "scenario step \"" + kind + "\": " + error;
             return false;
         }

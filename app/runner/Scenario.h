@@ -5,6 +5,9 @@
 //   static const bool registered = Scenario::RegisterStep("touch", [](const Value& step, std::string& error) {
 //       ...; return true;
 //   });
+//
+// A step may go on over frames (a hold, an aim): its handler hands Scenario::Continue what to do
+// before each later frame. Later steps run on time beside it, unless it holds them back until it ends.
 
 #include "engine/core/Value.h"
 
@@ -22,12 +25,20 @@ public:
     static const StepHandler* FindStep(const std::string& kind);
     static std::vector<std::string> StepKinds();
 
+    enum class Progress { Running, Done, Failed };
+    /// The rest of a step that goes on: called before each frame with that frame's real time, until
+    /// it reports Done, or Failed with `error` (which stops the run).
+    using Ongoing = std::function<Progress(double realTime, std::string& error)>;
+    /// Called by a step handler while it runs: the step goes on from the next frame. With
+    /// `holdsBack`, steps due meanwhile wait until it is done, then run in order.
+    static void Continue(Ongoing ongoing, bool holdsBack);
+
     /// Reads the "steps" array of a scenario document; false with `error` on a malformed step.
     bool Read(const engine::Value& document, std::string& error);
     /// Runs every step due at this frame number and real time, in order; a "dump" step calls `dump`
     /// with its label. False with `error` on failure.
     bool RunDue(uint64_t frame, double realTime, const std::function<void(const std::string&)>& dump, std::string& error);
-    bool Finished() const { return next_ >= steps_.size(); }
+    bool Finished() const { return next_ >= steps_.size() && ongoing_.empty(); }
 
 private:
     struct Step {
@@ -36,8 +47,17 @@ private:
         std::string kind;
         engine::Value json;
     };
+    struct Going {
+        std::string kind;
+        Ongoing step;
+        bool holdsBack = false;
+    };
     std::vector<Step> steps_;
+    std::vector<Going> ongoing_;
     size_t next_ = 0;
+    /// The scenario whose step is running, for Continue.
+    static inline Scenario* running_ = nullptr;
+    static inline std::string runningKind_;
 };
 
 }  // namespace app

@@ -82,6 +82,15 @@ size_t ScenarioInput::PendingMoves() const {
     return n;
 }
 
+bool ScenarioInput::FingerPosition(int finger, glm::vec2& position) const {
+    for (const Finger& f : fingers_)
+        if (f.id == finger && f.down) {
+            position = f.position;
+            return true;
+        }
+    return false;
+}
+
 bool ScenarioInput::Touch(const Value& step, std::string& error) {
     int id;
     glm::vec2 p;

@@ -35,6 +35,8 @@ public:
     void OnPhase(FramePhase phase, float deltaSeconds) override;
     /// Moves of spread drags still to come.
     size_t PendingMoves() const;
+    /// Where a finger the scenario put down is now (its moves queued so far); false when it is up.
+    bool FingerPosition(int finger, glm::vec2& position) const;
 
 private:
     struct Finger {

@@ -1,0 +1,229 @@
+// Scenario steps that go on over frames, as a player's finger does:
+//
+//   {"do": "hold", "position": [640, 360], "seconds": 2}    down there, lifted 2 s of real time later
+//   {"do": "hold", "object": "/Canvas/Action", "seconds": 1} ... or at the centre of a shown element
+//   {"do": "aimAt", "object": "/Range/Target", "frames": 300, "ignoreLayers": ["Player"]}
+//
+// aimAt drags the finger that is down (from where it is) a little every frame until the main
+// camera's centre ray meets the object or one of its children; it fails, naming what the ray meets,
+// when the frames run out. Steps after it wait until it is on target. "speed" caps a frame's move
+// in pixels, "distance" the ray's length, "finger" picks a finger other than 0.
+
+#include "app/runner/HeadlessRunner.h"
+#include "app/runner/NumberReader.h"
+#include "app/runner/Scenario.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ScenarioInput.h"
+
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+namespace {
+
+using engine::Value;
+using Progress = Scenario::Progress;
+
+constexpr uint64_t kMaxFinger = 9;
+constexpr double kMaxPixels = 100'000;
+constexpr uint64_t kDefaultAimFrames = 600;
+constexpr double kDefaultAimSpeed = 40;
+
+bool ReadFinger(const Value& step, int& finger, std::string& error) {
+    finger = 0;
+    const Value* v = step.Find("finger");
+    uint64_t n = 0;
+    if (v && !ReadWholeNumber("\"finger\"", *v, kMaxFinger, n, error)) return false;
+    finger = int(n);
+    return true;
+}
+
+/// [x, y], each a number in ±kMaxPixels.
+bool ReadPoint(const char* key, const Value& v, glm::vec2& out, std::string& error) {
+    const std::string name = std::string("\"") + key + "\"";
+    if (!v.IsArray() || v.AsArray().size() != 2) return (error = name + " expects [x, y]"), false;
+    double x, y;
+    if (!ReadNumber(name + " x", v.AsArray()[0], -kMaxPixels, kMaxPixels, x, error) ||
+        !ReadNumber(name + " y", v.AsArray()[1], -kMaxPixels, kMaxPixels, y, error))
+        return false;
+    out = {float(x), float(y)};
+    return true;
+}
+
+/// Where a hold goes down, as a touch step's fields: "position" or "layout" as given, or the centre
+/// of the shown element "object", which must take the pointer there.
+bool ReadHoldPoint(const Value& step, Value& touch, std::string& error) {
+    for (const char* key : {"position", "layout"})
+        if (const Value* v = step.Find(key)) {
+            glm::vec2 p;
+            if (!ReadPoint(key, *v, p, error)) return false;
+            touch.Set(key, Value::Array{double(p.x), double(p.y)});
+            return true;
+        }
+    const Value* path = step.Find("object");
+    if (!path) return (error = "hold needs \"position\" (pixels), \"layout\" or an \"object\""), false;
+    if (!path->IsString()) return (error = "\"object\" expects a scene path"), false;
+    engine::GameObject* element = engine::GameObject::Find(path->AsString());
+    if (!element) return (error = "no object at " + path->AsString()), false;
+    if (!element->ActiveInHierarchy()) return (error = path->AsString() + " is not shown"), false;
+    glm::vec2 centre;
+    if (!engine::EventSystem::ScreenCenterOf(*element, centre)) return (error = path->AsString() + " is on no visible canvas"), false;
+    engine::GameObject* hit = engine::EventSystem::Get().Raycast(centre);
+    if (!hit) return (error = path->AsString() + " takes no pointer at its centre"), false;
+    if (hit != element && !hit->transform.IsChildOf(element->transform))
+        return (error = path->AsString() + " is covered by " + hit->Path()), false;
+    touch.Set("position", Value::Array{double(centre.x), double(centre.y)});
+    return true;
+}
+
+bool HoldStep(const Value& step, std::string& error) {
+    const Value* s = step.Find("seconds");
+    if (!s) return (error = "hold needs \"seconds\""), false;
+    double seconds;
+    if (!ReadNumber("\"seconds\"", *s, 0, kMaxSeconds, seconds, error)) return false;
+    int finger;
+    if (!ReadFinger(step, finger, error)) return false;
+    Value touch = Value::MakeObject();
+    touch.Set("finger", finger);
+    if (!ReadHoldPoint(step, touch, error) || !engine::ScenarioInput::Touch(touch, error)) return false;
+    const double until = engine::Time::RealTime() + seconds;
+    Scenario::Continue(
+        [finger, until](double realTime, std::string& error) {
+            if (realTime + 1e-9 < until) return Progress::Running;
+            Value release = Value::MakeObject();
+            release.Set("finger", finger);
+            return engine::ScenarioInput::Release(release, error) ? Progress::Done : Progress::Failed;
+        },
+        false);
+    return true;
+}
+
+/// Turns the finger's moves into turns of the view. How far a pixel of drag turns the view is the
+/// game's business (sensitivity, zoom, frame time), so each axis learns it: a move that took the
+/// target further off turns the axis round, an overshoot halves its gain, slow progress raises it.
+class Aim {
+public:
+    Aim(engine::Handle<engine::GameObject> target, std::string path, int finger, uint64_t frames, float speed,
+        float distance, uint32_t mask)
+        : target_(target), path_(std::move(path)), finger_(finger), frames_(frames), speed_(speed), distance_(distance),
+          mask_(mask) {}
+
+    Progress operator()(double, std::string& error) {
+        engine::GameObject* target = target_.Get();
+        if (!target) return (error = path_ + " is gone"), Progress::Failed;
+        engine::Camera* camera = engine::Camera::Main();
+        if (!camera) return (error = "no main camera to aim with"), Progress::Failed;
+        const engine::Ray ray = camera->ViewportPointToRay({0.5f, 0.5f});
+        engine::RaycastHit hit;
+        const bool any = engine::Physics::Raycast(ray.origin, ray.direction, hit, distance_, mask_);
+        engine::GameObject* met = any ? hit.gameObject() : nullptr;
+        if (met && (met == target || met->transform.IsChildOf(target->transform))) {
+            engine::Log::Info("scenario", "aimAt " + path_ + ": on target after " + std::to_string(done_) + " frames");
+            return Progress::Done;
+        }
+        if (done_ >= frames_) {
+            error = "the centre ray did not meet " + path_ + " in " + std::to_string(frames_) + " frames; it meets " +
+                    (met ? met->Path() : std::string("nothing"));
+            return Progress::Failed;
+        }
+        const engine::Collider* collider = target->GetComponentInChildren<engine::Collider>();
+        if (!collider) return (error = path_ + " has no shown collider for the ray to meet"), Progress::Failed;
+        glm::vec2 at;
+        if (!engine::ScenarioInput::Get().FingerPosition(finger_, at))
+            return (error = "finger " + std::to_string(finger_) + " is not down; touch first"), Progress::Failed;
+
+        const glm::vec2 off = Offset(*camera, collider->transform().TransformPoint(collider->center));
+        glm::vec2 move(0);
+        for (int a = 0; a < 2; ++a) {
+            Learn(a, off[a]);
+            move[a] = std::clamp(gain_[a] * off[a], -speed_, speed_);
+        }
+        last_ = off;
+        moved_ = move;
+        ++done_;
+        Value drag = Value::MakeObject();
+        drag.Set("finger", finger_);
+        drag.Set("to", Value::Array{double(at.x + move.x), double(at.y + move.y)});
+        return engine::ScenarioInput::Drag(drag, error) ? Progress::Running : Progress::Failed;
+    }
+
+private:
+    /// How far the point is from the view's centre, in pixels at the screen's focal length: angles,
+    /// so a point behind the camera still says which way to turn.
+    static glm::vec2 Offset(const engine::Camera& camera, const glm::vec3& world) {
+        const glm::vec3 v = glm::vec3(camera.WorldToCameraMatrix() * glm::vec4(world, 1));
+        const float focal = 0.5f * float(engine::Screen::Height()) / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+        return {focal * std::atan2(v.x, v.z), focal * std::atan2(v.y, std::hypot(v.x, v.z))};
+    }
+
+    void Learn(int a, float off) {
+        if (moved_[a] == 0 || last_[a] == 0) return;
+        const bool sameSide = (off > 0) == (last_[a] > 0);
+        if (sameSide && std::fabs(off) > std::fabs(last_[a]) + 0.5f) gain_[a] = -gain_[a];
+        else if (!sameSide && std::fabs(off) > 0.5f * std::fabs(last_[a])) gain_[a] *= 0.5f;
+        else if (sameSide && std::fabs(off) > 0.9f * std::fabs(last_[a]) && std::fabs(gain_[a]) < 64) gain_[a] *= 1.5f;
+    }
+
+    engine::Handle<engine::GameObject> target_;
+    std::string path_;
+    int finger_;
+    uint64_t frames_, done_ = 0;
+    float speed_, distance_;
+    uint32_t mask_;
+    glm::vec2 gain_{1, 1}, last_{0}, moved_{0};
+};
+
+bool AimAtStep(const Value& step, std::string& error) {
+    const Value* path = step.Find("object");
+    if (!path || !path->IsString()) return (error = "aimAt needs an \"object\" path"), false;
+    engine::GameObject* target = engine::GameObject::Find(path->AsString());
+    if (!target) return (error = "no object at " + path->AsString()), false;
+    int finger;
+    if (!ReadFinger(step, finger, error)) return false;
+    uint64_t frames = kDefaultAimFrames;
+    if (const Value* v = step.Find("frames"); v && !ReadWholeNumber("\"frames\"", *v, kMaxFrames, frames, error)) return false;
+    double speed = kDefaultAimSpeed;
+    if (const Value* v = step.Find("speed"); v && !ReadNumber("\"speed\"", *v, 1, kMaxPixels, speed, error)) return false;
+    double distance = engine::Physics::kInfinity;
+    if (const Value* v = step.Find("distance"); v && !ReadNumber("\"distance\"", *v, 0, 1e9, distance, error)) return false;
+    uint32_t mask = engine::Layers::kDefaultRaycastMask;
+    if (const Value* layers = step.Find("ignoreLayers")) {
+        if (!layers->IsArray()) return (error = "\"ignoreLayers\" expects an array of layer names"), false;
+        for (const Value& name : layers->AsArray()) {
+            if (!name.IsString()) return (error = "\"ignoreLayers\" expects an array of layer names"), false;
+            const int layer = engine::Layers::NameToLayer(name.AsString());
+            if (layer < 0) return (error = "\"ignoreLayers\": no layer named \"" + name.AsString() + "\""), false;
+            mask &= ~engine::Layers::Mask(layer);
+        }
+    }
+    glm::vec2 at;
+    if (!engine::ScenarioInput::Get().FingerPosition(finger, at))
+        return (error = "finger " + std::to_string(finger) + " is not down; touch first"), false;
+    Aim aim(engine::Handle<engine::GameObject>(target), path->AsString(), finger, frames, float(speed), float(distance), mask);
+    // The first look goes at once: a target already in the middle needs no move.
+    const Progress first = aim(engine::Time::RealTime(), error);
+    if (first == Progress::Failed) return false;
+    if (first == Progress::Running) Scenario::Continue(std::move(aim), true);
+    return true;
+}
+
+}  // namespace
+
+void RegisterPointerSteps() {
+    Scenario::RegisterStep("hold", HoldStep);
+    Scenario::RegisterStep("aimAt", AimAtStep);
+}
+
+}  // namespace app
