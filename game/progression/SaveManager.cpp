@@ -100,6 +100,9 @@ void SaveManager::Load() {
     if (!shaodwOn && toggle) toggle->Toggle();
 }
 
+void SaveManager::ShodowOn() {}
+void SaveManager::ShodowOff() {}
+
 void SaveManager::SetFirstRunValues() {
     completeTutorial = false;
     touchUp = false;

@@ -81,6 +81,9 @@ public:
     /// Reads the save record (or sets the first-run values when there is none or the store set a
     /// damaged one aside) and brings the scenery, the ranking display and the shadow switch in line.
     void Load();
+    /// The shadow switch's on and off actions.
+    void ShodowOn();
+    void ShodowOff();
 
     static void Fields(engine::FieldTable<SaveManager>& t) {
         t.Add("language", &SaveManager::language)
@@ -121,7 +124,9 @@ public:
             .Add("lightComponent", &SaveManager::lightComponent)
             .Add("toggle", &SaveManager::toggle)
             .Method("Save", &SaveManager::Save)
-            .Method("Load", &SaveManager::Load);
+            .Method("Load", &SaveManager::Load)
+            .Method("ShodowOn", &SaveManager::ShodowOn)
+            .Method("ShodowOff", &SaveManager::ShodowOff);
     }
 
 private:
