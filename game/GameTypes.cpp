@@ -33,6 +33,7 @@
 #include "game/ui/ComboMeesage.h"
 #include "game/ui/FlickeringImage.h"
 #include "game/ui/FlickeringTextMeshPro.h"
+#include "game/ui/DisableTimer.h"
 #include "game/ui/ShowTitle.h"
 #include "game/ui/TextSizeAnimation.h"
 #include "game/ui/UIManager.h"
@@ -84,6 +85,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<FlickeringTextMeshPro>("FlickeringTextMeshPro");
     TypeRegistry::Register<TextSizeAnimation>("TextSizeAnimation");
     TypeRegistry::Register<ShowTitle>("ShowTitle");
+    TypeRegistry::Register<DisableTimer>("DisableTimer");
 }
 
 }  // namespace game
