@@ -237,12 +237,19 @@ bool SaveStore::FailTransaction(const std::string& doing, int rc, std::string er
 
 bool SaveStore::Fail(std::string_view doing, int rc, std::string_view error) {
     Log::Error("store", std::string(doing) + " failed: " + std::string(error));
+    setAside_ = false;
     if (sqlite::IsUnreadable(rc)) {
         // The file broke while the game ran: set it aside so the next save starts a sound one.
         std::string aside = CloseAndMoveAside();
+        setAside_ = !aside.empty();
         Log::Error("store", aside.empty() ? "cannot move the unreadable store aside" : "moved the unreadable store aside to " + aside);
     }
     return false;
+}
+
+SaveStore::LoadResult SaveStore::FailRead(const char* doing) {
+    Fail(doing);
+    return setAside_ ? LoadResult::Absent : LoadResult::Unreadable;
 }
 
 std::string SaveStore::CloseAndMoveAside() {
@@ -252,15 +259,16 @@ std::string SaveStore::CloseAndMoveAside() {
     return sqlite::MoveAside(FilePath());
 }
 
-bool SaveStore::HasKey(std::string_view key) {
-    if (!Open()) return false;
+SaveStore::LoadResult SaveStore::Lookup(std::string_view key) {
+    // Open has logged why; a file it found damaged was set aside and a fresh one opened instead.
+    if (!Open()) return LoadResult::Unreadable;
     sqlite::Statement st(db_, "SELECT 1 FROM records WHERE key = ?1");
-    if (!st) return Fail("looking up a key");
+    if (!st) return FailRead("looking up a key");
     st.Bind(1, key);
     int rc = st.Step();
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) return Fail("looking up a key");
-    return false;
+    if (rc == SQLITE_ROW) return LoadResult::Loaded;
+    if (rc != SQLITE_DONE) return FailRead("looking up a key");
+    return LoadResult::Absent;
 }
 
 bool SaveStore::SaveValue(std::string_view key, const Value& record) {
@@ -333,9 +341,16 @@ bool SaveStore::Save(std::string_view key, const TypeFields& fields, const void*
 }
 
 Value SaveStore::LoadValue(std::string_view key) {
-    if (!HasKey(key)) return nullptr;
+    Value record;
+    LoadValue(key, record);
+    return record;
+}
+
+SaveStore::LoadResult SaveStore::LoadValue(std::string_view key, Value& out) {
+    out = nullptr;
+    if (const LoadResult found = Lookup(key); found != LoadResult::Loaded) return found;
     sqlite::Statement st(db_, "SELECT name, kind, value FROM fields WHERE key = ?1 ORDER BY ord");
-    if (!st) return Fail("loading"), nullptr;
+    if (!st) return FailRead("loading");
     st.Bind(1, key);
     Value record = Value::MakeObject();
     int rc;
@@ -347,20 +362,24 @@ Value SaveStore::LoadValue(std::string_view key) {
             // part of a record would mix first-run values into a player's progress.
             const std::string found = "field " + Quote(st.Text(0)) + " of " + Quote(key) + " " + why;
             const std::string aside = CloseAndMoveAside();
-            if (aside.empty()) Log::Error("store", "cannot read " + FilePath() + " (" + found + ") and cannot move it aside");
-            else Log::Error("store", "cannot read " + FilePath() + " (" + found + "); moved it aside to " + aside +
-                                         " and starting from first-run values");
-            return nullptr;
+            if (aside.empty()) {
+                Log::Error("store", "cannot read " + FilePath() + " (" + found + ") and cannot move it aside");
+                return LoadResult::Unreadable;
+            }
+            Log::Error("store", "cannot read " + FilePath() + " (" + found + "); moved it aside to " + aside +
+                                    " and starting from first-run values");
+            return LoadResult::Absent;
         }
         record.Set(st.Text(0), std::move(v));
     }
-    if (rc != SQLITE_DONE) return Fail("loading"), nullptr;
-    return record;
+    if (rc != SQLITE_DONE) return FailRead("loading");
+    out = std::move(record);
+    return LoadResult::Loaded;
 }
 
-bool SaveStore::Load(std::string_view key, const TypeFields& fields, void* object, FieldNames only) {
-    Value record = LoadValue(key);
-    if (!record.IsObject()) return false;
+SaveStore::LoadResult SaveStore::Load(std::string_view key, const TypeFields& fields, void* object, FieldNames only) {
+    Value record;
+    if (const LoadResult found = LoadValue(key, record); found != LoadResult::Loaded) return found;
     SceneReadContext ctx;
     for (const auto& [name, v] : record.AsObject()) {
         if (!only.All() && !only.Contains(name)) continue;
@@ -381,7 +400,7 @@ bool SaveStore::Load(std::string_view key, const TypeFields& fields, void* objec
                                       Value::KindName(v.GetKind()) + "; skipped");
         }
     }
-    return true;
+    return LoadResult::Loaded;
 }
 
 bool SaveStore::Remove(std::string_view key) {

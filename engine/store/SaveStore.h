@@ -48,8 +48,16 @@ public:
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
 
-    /// Whether a record is stored under `key`.
-    bool HasKey(std::string_view key);
+    /// What a read found. A damaged file is set aside by the store, which then starts empty: that
+    /// reads as Absent. Unreadable means the store could not be opened or read and the file is still
+    /// in place (locked by another program, no permission, an I/O error, or damaged and impossible to
+    /// move aside): a record may be in it, and a write would replace it.
+    enum class LoadResult { Loaded, Absent, Unreadable };
+
+    /// Whether a record is stored under `key`: Loaded when there is one.
+    LoadResult Lookup(std::string_view key);
+    /// Whether a record is stored under `key` and could be read; see Lookup to tell "none" from "unreadable".
+    bool HasKey(std::string_view key) { return Lookup(key) == LoadResult::Loaded; }
 
     /// Writes the fields of `object` under `key`, replacing the previous record in one transaction,
     /// which reads the record back before it commits. False (with a log line) when nothing was
@@ -62,16 +70,19 @@ public:
 
     /// Reads the record under `key` into an existing object, matching fields by name. A field the
     /// record lacks keeps the object's value; a stored field of the wrong type, or one the object does
-    /// not have, is skipped with a log line. False when there is no record (the object is untouched),
-    /// or when a stored row is one the store never writes (text that is no JSON, a kind it does not
-    /// know): the file is damaged, so it is set aside and the game starts from first-run values.
-    bool Load(std::string_view key, const TypeFields& fields, void* object, FieldNames only = {});
+    /// not have, is skipped with a log line. Unless Loaded the object is untouched. A stored row the
+    /// store never writes (text that is no JSON, a kind it does not know) means a damaged file: it is
+    /// set aside and the result is Absent, so the game starts from first-run values.
+    LoadResult Load(std::string_view key, const TypeFields& fields, void* object, FieldNames only = {});
     template <class T>
-    bool Load(std::string_view key, T& object, FieldNames only = {}) {
+    LoadResult Load(std::string_view key, T& object, FieldNames only = {}) {
         return Load(key, FieldsOf<T>(), &object, only);
     }
 
-    /// The raw record: an object value with the members in the order they were written (null if none).
+    /// The raw record into `record`: an object value with the members in the order they were written
+    /// (null unless Loaded).
+    LoadResult LoadValue(std::string_view key, Value& record);
+    /// The raw record, or null when there is none or it cannot be read.
     Value LoadValue(std::string_view key);
     /// Writes an object value as the record under `key` (one transaction).
     bool SaveValue(std::string_view key, const Value& record);
@@ -87,6 +98,8 @@ private:
     bool Open();
     /// Logs a failure; a file found unreadable is closed and set aside, so the next write starts a sound one.
     bool Fail(std::string_view doing, int rc, std::string_view error);
+    /// Fails a read with the connection's last error: Absent when the file was set aside, else Unreadable.
+    LoadResult FailRead(const char* doing);
     /// Closes the file and moves it aside; the next use opens a fresh one. The new name, or empty.
     std::string CloseAndMoveAside();
     /// Fail with the connection's last error.
@@ -97,6 +110,8 @@ private:
 
     std::string path_;
     sqlite3* db_ = nullptr;
+    /// Whether the last Fail moved the file aside.
+    bool setAside_ = false;
 };
 
 }  // namespace engine

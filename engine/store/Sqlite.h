@@ -59,10 +59,12 @@ private:
 /// Runs SQL without results; returns the SQLite result code.
 inline int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-/// Codes that mean the file itself cannot be used as a database.
+/// Codes that mean the file itself cannot be used as a database. A file the system will not open
+/// (no permission, a lock, no such folder) is not one: its contents may be sound, and setting it aside
+/// would hide the player's record behind a fresh file.
 inline bool IsUnreadable(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN || primary == SQLITE_FORMAT;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
 /// SQLite's full check of the file: page structure, rows in key order, indexes matching their

@@ -3,6 +3,7 @@
 // weapon; shows the weapon's round count and an ad badge when it has none.
 
 #include "engine/core/Component.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -33,6 +34,8 @@ private:
     engine::Handle<engine::Image> bgImg;
     engine::Handle<engine::Image> weaponImg;
     glm::vec4 bgColor{1, 1, 1, 1};
+    /// The select animation under way; showing the button as not chosen stops it.
+    engine::Tween selectTween;
 };
 
 }  // namespace game

@@ -4,8 +4,15 @@
 
 namespace game {
 
-void WeaponSelectParent::Start() {}
-void WeaponSelectParent::DisableAll() {}
+void WeaponSelectParent::Start() {
+    if (WeaponSelect* handGun = Button(0)) handGun->SelectWeapon();
+}
+
+void WeaponSelectParent::DisableAll() {
+    for (const auto& button : weaponSelects)
+        if (button) button->DisableWeapon();
+}
+
 WeaponSelect* WeaponSelectParent::Button(int weapon) const {
     if (weapon < 0 || weapon >= int(weaponSelects.size())) return nullptr;
     return weaponSelects[size_t(weapon)].Get();

@@ -4,7 +4,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/services/Analytics.h"
 #include "engine/store/SaveStore.h"
+#include "game/combat/WeaponSelect.h"
+#include "game/player/Player.h"
+#include "game/ui/UIManager.h"
 
 #include <cmath>
 
@@ -74,15 +79,35 @@ void SaveManager::OnDestroy() {
 }
 
 void SaveManager::Save() {
-    engine::Engine::Get().GetSystem<engine::SaveStore>().Save(kRecordKey, *this, kRecordEntries);
+    engine::SaveStore& store = engine::Engine::Get().GetSystem<engine::SaveStore>();
+    if (storeUnread_) {
+        // This run started from first-run values because the store could not be read; writing now
+        // would replace the record it may still hold. Only a store now known to hold none is written.
+        if (store.Lookup(kRecordKey) != engine::SaveStore::LoadResult::Absent) {
+            if (!toldSaveHeld_)
+                engine::Log::Warning("save", "not saving: the stored record could not be read at the start and is kept");
+            toldSaveHeld_ = true;
+            return;
+        }
+        storeUnread_ = false;
+    }
+    store.Save(kRecordKey, *this, kRecordEntries);
 }
 
 void SaveManager::Load() {
     const Checked before{bullets, zoom, stage, hp, totalPlayTime, totalHeadshot, playTimerecord, headshotRecord};
-    // No record, or one the store found damaged and set aside: both start from the first-run values.
-    if (!engine::Engine::Get().GetSystem<engine::SaveStore>().Load(kRecordKey, *this, kRecordEntries)) {
+    const engine::SaveStore::LoadResult found =
+        engine::Engine::Get().GetSystem<engine::SaveStore>().Load(kRecordKey, *this, kRecordEntries);
+    storeUnread_ = found == engine::SaveStore::LoadResult::Unreadable;
+    toldSaveHeld_ = false;
+    // No record, one the store found damaged and set aside, or a store that cannot be read now: all
+    // start from the first-run values.
+    if (found != engine::SaveStore::LoadResult::Loaded) {
+        if (storeUnread_)
+            engine::Log::Error("save", "cannot read the save store; playing from first-run values and keeping the stored record");
         SetFirstRunValues();
-        // The hearts, the zoom and the hand gun's button follow with the HUD, the cameras and the weapon bar.
+        ChangeZoom(8);
+        RefreshWeaponButton(int(Player::Weapon::HandGun));
         SetActive(meshCombine1, true);
         SetActive(meshCombine2, false);
         const std::string guid = engine::Random::Guid();
@@ -94,14 +119,51 @@ void SaveManager::Load() {
         SetActive(meshCombine1, false);
         SetActive(meshCombine2, true);
     }
-    // The hearts, the heal button, the zoom and the weapon bar follow with the HUD, the cameras and the weapon bar.
+    if (UIManager* ui = UIManager::instance.Get()) {
+        for (const auto& heart : ui->hearts) SetActive(heart, false);
+        for (int i = 0; i < hp && i < int(ui->hearts.size()); ++i) SetActive(ui->hearts[size_t(i)], true);
+        SetActive(ui->healAd, hp < 3);
+    }
+    if (const Player* p = Player::instance.Get(); p && p->camRotation) {
+        const std::vector<int>& zooms = p->camRotation->zoomValue;
+        if (stage < int(zooms.size())) ChangeZoom(float(zooms[size_t(stage)]));
+        else engine::Log::Warning("save", "no zoom value for stage " + std::to_string(stage) + "; the zoom is kept");
+    }
+    if (weaponSelectParent)
+        for (int w = 0; w < Player::kWeaponCount; ++w) RefreshWeaponButton(w);
     SetActive(yourRanking, true);
     // The switch's change action turns the shadows off.
     if (!shaodwOn && toggle) toggle->Toggle();
 }
 
-void SaveManager::ShodowOn() {}
-void SaveManager::ShodowOff() {}
+void SaveManager::SetTimescale(float t) { engine::Time::SetTimeScale(t); }
+
+void SaveManager::ShodowOn() {
+    shaodwOn = true;
+    SetShadows(true);
+}
+
+void SaveManager::ShodowOff() {
+    shaodwOn = false;
+    SetShadows(false);
+}
+
+void SaveManager::SetShadows(bool on) {
+    if (!lightComponent && mainlight) lightComponent = engine::Handle(mainlight->GetComponent<engine::Light>());
+    if (lightComponent) lightComponent->shadows = on ? engine::Light::Shadows::Hard : engine::Light::Shadows::None;
+}
+
+void SaveManager::ChangeZoom(float value) {
+    if (const Player* p = Player::instance.Get(); p && p->aimtransposer) p->aimtransposer->cameraDistance = -value;
+    // The slider's change action stores the zoom.
+    if (UIManager* ui = UIManager::instance.Get()) ui->ChangeZoomSlider(value);
+}
+
+void SaveManager::FirebaseEvent(const std::string& str) { engine::Analytics::Event(str); }
+
+void SaveManager::RefreshWeaponButton(int weapon) {
+    if (WeaponSelect* button = weaponSelectParent ? weaponSelectParent->Button(weapon) : nullptr) button->Refresh();
+}
 
 void SaveManager::SetFirstRunValues() {
     completeTutorial = false;

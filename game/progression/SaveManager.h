@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/ToggleSwitch.h"
+#include "game/combat/WeaponSelectParent.h"
 
 #include <array>
 #include <string>
@@ -34,7 +35,7 @@ public:
     int systemLanguage = 0;
     std::string korFont;
     std::string korFontMaterial;
-    // weaponSelectParent comes with the weapon bar.
+    engine::Handle<WeaponSelectParent> weaponSelectParent;
     std::array<engine::Handle<engine::GameObject>, 2> maps;
     engine::Handle<engine::GameObject> mainlight;
     std::array<int, 5> bullets{kHandGunMagazine, 0, 0, 0, 0};
@@ -76,20 +77,32 @@ public:
     void OnDestroy() override;
 
     /// Writes the save record under "data", replacing the previous one; a failed write is logged by
-    /// the store and leaves the previous record.
+    /// the store and leaves the previous record. After a load that could not read the store, nothing
+    /// is written while the store may still hold a record (see Load).
     void Save();
     /// Reads the save record (or sets the first-run values when there is none or the store set a
-    /// damaged one aside) and brings the scenery, the ranking display and the shadow switch in line.
+    /// damaged one aside) and brings the scenery, the hearts, the zoom, the weapon bar, the ranking
+    /// display and the shadow switch in line. A store that cannot be read (locked, no permission)
+    /// also gives the first-run values, but its record is kept: saves wait until a load reads it or
+    /// the store is found without one.
     void Load();
+
+    /// Sets the time scale.
+    void SetTimescale(float t);
     /// The shadow switch's on and off actions.
     void ShodowOn();
     void ShodowOff();
+    /// The aim camera's follow distance to -value and the zoom slider to value.
+    void ChangeZoom(float value);
+    /// Records the analytics event named `str`.
+    void FirebaseEvent(const std::string& str);
 
     static void Fields(engine::FieldTable<SaveManager>& t) {
         t.Add("language", &SaveManager::language)
             .Add("systemLanguage", &SaveManager::systemLanguage)
             .Add("korFont", &SaveManager::korFont)
             .Add("korFontMaterial", &SaveManager::korFontMaterial)
+            .Add("weaponSelectParent", &SaveManager::weaponSelectParent)
             .Add("maps", &SaveManager::maps)
             .Add("mainlight", &SaveManager::mainlight)
             .Add("bullets", &SaveManager::bullets)
@@ -125,13 +138,23 @@ public:
             .Add("toggle", &SaveManager::toggle)
             .Method("Save", &SaveManager::Save)
             .Method("Load", &SaveManager::Load)
+            .Method("SetTimescale", &SaveManager::SetTimescale)
             .Method("ShodowOn", &SaveManager::ShodowOn)
-            .Method("ShodowOff", &SaveManager::ShodowOff);
+            .Method("ShodowOff", &SaveManager::ShodowOff)
+            .Method("ChangeZoom", &SaveManager::ChangeZoom)
+            .Method("FirebaseEvent", &SaveManager::FirebaseEvent);
     }
 
 private:
     /// The first-run values of the record's entries (the records and `promotionCode` stay as they are).
     void SetFirstRunValues();
+    /// The shadow mode of the main light, which is looked up once.
+    void SetShadows(bool on);
+    void RefreshWeaponButton(int weapon);
+
+    /// Set when the last load could not read the store: its record must not be replaced.
+    bool storeUnread_ = false;
+    bool toldSaveHeld_ = false;
 };
 
 }  // namespace game

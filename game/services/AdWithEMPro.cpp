@@ -1,25 +1,157 @@
 #include "game/services/AdWithEMPro.h"
 
-namespace game {
+#include "engine/core/Engine.h"
+#include "engine/services/Advertising.h"
+#include "engine/services/AlertDialog.h"
+#include "game/combat/WeaponSelect.h"
+#include "game/combat/WeaponSelectParent.h"
+#include "game/player/Player.h"
+#include "game/progression/SaveManager.h"
+#include "game/services/AudioManager.h"
+#include "game/ui/UIManager.h"
 
-void AdWithEMPro::Awake() {}
-void AdWithEMPro::Start() {}
-void AdWithEMPro::OnEnable() {}
-void AdWithEMPro::OnDisable() {}
-void AdWithEMPro::OnDestroy() {}
-void AdWithEMPro::ShotGun() {}
-void AdWithEMPro::Rifle() {}
-void AdWithEMPro::Uzi() {}
-void AdWithEMPro::Bazooka() {}
-void AdWithEMPro::Heal() {}
-void AdWithEMPro::Retry() {}
-void AdWithEMPro::ShowRewardAD() {}
-void AdWithEMPro::ShowInterstitialAd() {}
-void AdWithEMPro::RequestRewardBasedVideo() {}
-void AdWithEMPro::GiveReward() {}
-void AdWithEMPro::RewardedAdCompletedHandler(const std::string&, const std::string&) {}
-void AdWithEMPro::RewardedAdSkippedHandler(const std::string&, const std::string&) {}
-void AdWithEMPro::InterstitialAdCompletedHandler(const std::string&, const std::string&) {}
+namespace game {
+namespace {
+
+engine::Advertising& Ads() { return engine::Engine::Get().GetSystem<engine::Advertising>(); }
+
+struct WeaponReward {
+    int weapon;
+    int rounds;
+    const char* event;
+};
+
+/// The ammunition rewards, by AdType.
+constexpr WeaponReward kWeaponRewards[] = {
+    {1, 36, "get_shotgun"},
+    {2, 120, "get_rifle"},
+    {3, 240, "get_machinegun"},
+    {4, 18, "get_bazooka"},
+};
+
+void HideHealAd() {
+    if (UIManager* ui = UIManager::instance.Get(); ui && ui->healAd) ui->healAd->SetActive(false);
+}
+
+}  // namespace
+
+void AdWithEMPro::Awake() {
+    if (!instance) instance = engine::Handle(this);
+    else if (instance.Get() != this) engine::Object::Destroy(&gameObject());
+    if (!Ads().IsInitialized()) Ads().Initialize();
+}
+
+void AdWithEMPro::Start() {
+    if (!Ads().IsRewardedAdReady()) RequestRewardBasedVideo();
+}
+
+void AdWithEMPro::OnEnable() {
+    using Event = engine::Advertising::Event;
+    using Handler = void (AdWithEMPro::*)(const std::string&, const std::string&);
+    const std::pair<Event, Handler> handlers[] = {
+        {Event::RewardedAdCompleted, &AdWithEMPro::RewardedAdCompletedHandler},
+        {Event::RewardedAdSkipped, &AdWithEMPro::RewardedAdSkippedHandler},
+        {Event::InterstitialAdCompleted, &AdWithEMPro::InterstitialAdCompletedHandler},
+    };
+    for (const auto& [event, handler] : handlers)
+        subscriptions_.push_back(Ads().Subscribe(event, [self = engine::Handle(this), handler](const std::string& network, const std::string& location) {
+            if (self) (self.Get()->*handler)(network, location);
+        }));
+}
+
+void AdWithEMPro::OnDisable() {
+    if (engine::Engine::Exists())
+        for (int id : subscriptions_) Ads().Unsubscribe(id);
+    subscriptions_.clear();
+}
+
+void AdWithEMPro::OnDestroy() { OnDisable(); }
+
+void AdWithEMPro::ShotGun() {
+    adType = AdType::ShotGun;
+    ShowRewardAD();
+}
+void AdWithEMPro::Rifle() {
+    adType = AdType::Rifle;
+    ShowRewardAD();
+}
+void AdWithEMPro::Uzi() {
+    adType = AdType::Uzi;
+    ShowRewardAD();
+}
+void AdWithEMPro::Bazooka() {
+    adType = AdType::Bazooka;
+    ShowRewardAD();
+}
+void AdWithEMPro::Heal() {
+    adType = AdType::Heal;
+    ShowRewardAD();
+}
+void AdWithEMPro::Retry() {
+    adType = AdType::Retry;
+    ShowRewardAD();
+}
+
+void AdWithEMPro::ShowRewardAD() {
+    if (Ads().IsRewardedAdReady()) {
+        Ads().ShowRewardedAd();
+        return;
+    }
+    RequestRewardBasedVideo();
+    const SaveManager* save = SaveManager::instance.Get();
+    if (save && save->language == SaveManager::Language::Korea)
+        engine::AlertDialog::Show("광고 준비중", "리워드 광고를 불러오는 중입니다. 잠시후 다시 시도해 주세요.");
+    else
+        engine::AlertDialog::Show("No ads available", "Waiting for new ads. Please retry after a while");
+}
+
+void AdWithEMPro::ShowInterstitialAd() {
+    if (Ads().IsInterstitialAdReady()) Ads().ShowInterstitialAd();
+}
+
+void AdWithEMPro::RequestRewardBasedVideo() { Ads().LoadRewardedAd(); }
+
+void AdWithEMPro::GiveReward() {
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(AudioManager::EffectClips::GetItem);
+    SaveManager* save = SaveManager::instance.Get();
+    switch (adType) {
+        case AdType::ShotGun:
+        case AdType::Rifle:
+        case AdType::Uzi:
+        case AdType::Bazooka: {
+            const WeaponReward& reward = kWeaponRewards[int(adType)];
+            if (!save) return;
+            save->FirebaseEvent(reward.event);
+            save->bullets[size_t(reward.weapon)] += reward.rounds;
+            const UIManager* ui = UIManager::instance.Get();
+            if (WeaponSelect* button = ui && ui->weaponSelectParent ? ui->weaponSelectParent->Button(reward.weapon) : nullptr)
+                button->Refresh();
+            break;
+        }
+        case AdType::Heal:
+            if (save) save->FirebaseEvent("get_heal");
+            if (Player* player = Player::instance.Get()) player->GetFullHP();
+            HideHealAd();
+            break;
+        case AdType::Retry:
+            if (save) save->FirebaseEvent("get_retry");
+            if (Player* player = Player::instance.Get()) player->ReTry();
+            HideHealAd();
+            break;
+    }
+}
+
+void AdWithEMPro::RewardedAdCompletedHandler(const std::string&, const std::string&) {
+    RequestRewardBasedVideo();
+    GiveReward();
+}
+
+void AdWithEMPro::RewardedAdSkippedHandler(const std::string&, const std::string&) {
+    engine::AlertDialog::Show("No Reward", "Ad Skip");
+    RequestRewardBasedVideo();
+}
+
+void AdWithEMPro::InterstitialAdCompletedHandler(const std::string&, const std::string&) { Ads().LoadInterstitialAd(); }
 
 void AdWithEMPro::Fields(engine::FieldTable<AdWithEMPro>& t) {
     t.Add("adType", &AdWithEMPro::adType)

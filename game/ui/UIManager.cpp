@@ -1,6 +1,7 @@
 #include "game/ui/UIManager.h"
 
 #include "game/combat/WeaponSelectParent.h"
+#include "game/services/AudioManager.h"
 
 namespace game {
 
@@ -12,9 +13,34 @@ void UIManager::Awake() {
 void UIManager::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
 }
-void UIManager::ShowReloadText() {}
-void UIManager::ShowGoodText() {}
-void UIManager::ChangeZoomSlider(float) {}
+
+// The prompt opens on game time and collapses on real time. A new call stops the opening under way
+// but not the collapses already scheduled: each call's collapse comes 0.5 s after it.
+void UIManager::ShowReloadText() {
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(AudioManager::EffectClips::ReloadText);
+    if (!reloadText) return;
+    engine::Tween::Kill(reloadText.Get());
+    engine::Tween::ScaleX(reloadText->transform, 1, 0.15f);
+    engine::Tween::DelayedCall(0.5f, [prompt = reloadText] {
+        if (prompt) engine::Tween::ScaleX(prompt->transform, 0, 0);
+    });
+}
+
+// Each call schedules its own hide, so overlapping calls hide the badge 1 s after the first.
+void UIManager::ShowGoodText() {
+    if (!good) return;
+    good->transform.SetLocalScale(glm::vec3(3));
+    good->SetActive(true);
+    engine::Tween::Scale(good->transform, 1, 0.5f);
+    engine::Tween::DelayedCall(1, [badge = good] {
+        if (badge) badge->SetActive(false);
+    });
+}
+
+void UIManager::ChangeZoomSlider(float value) {
+    if (slider) slider->SetValue(value);
+}
+
 int UIManager::ActiveHearts() const {
     int n = 0;
     for (const auto& heart : hearts)

@@ -76,7 +76,7 @@ TEST(InterruptedSave, AKilledWriterNeverLeavesABrokenRecord) {
         engine::SaveStore store(path);
         Generation g;
         if (store.HasKey("data")) {
-            ASSERT_TRUE(store.Load("data", g));
+            ASSERT_TRUE(store.Load("data", g) == engine::SaveStore::LoadResult::Loaded);
             EXPECT_TRUE(g.Whole()) << "round " << rounds << " read a mixed record of generation " << g.stage;
             EXPECT_GE(g.stage, last) << "a committed save went missing";
             advanced += g.stage > last;

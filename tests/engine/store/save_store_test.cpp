@@ -144,7 +144,7 @@ TEST(SaveStore, RoundTripsEveryFieldTypeThroughTheFile) {
     EXPECT_FALSE(store.HasKey("other"));
     Everything loaded;
     test::LogCapture log;
-    ASSERT_TRUE(store.Load("data", loaded));
+    ASSERT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Loaded);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 
     EXPECT_EQ(loaded.flag, saved.flag);
@@ -175,7 +175,7 @@ TEST(SaveStore, NonFiniteNumbersSurviveASave) {
     saved.zoom = std::numeric_limits<float>::infinity();
     saved.precise = std::nan("");
     ASSERT_TRUE(store.Save("data", saved));
-    ASSERT_TRUE(store.Load("data", loaded));
+    ASSERT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Loaded);
     EXPECT_EQ(loaded.zoom, saved.zoom);
     EXPECT_TRUE(std::isnan(loaded.precise));
 }
@@ -227,7 +227,7 @@ TEST(SaveStore, ReadsOnlyTheSelectedFieldsAndKeepsTheRest) {
 
     Everything loaded;
     loaded.nickName = "mine";
-    ASSERT_TRUE(store.Load("data", loaded, {"stage", "zoom"}));
+    ASSERT_EQ(store.Load("data", loaded, {"stage", "zoom"}), SaveStore::LoadResult::Loaded);
     EXPECT_EQ(loaded.stage, 9);
     EXPECT_EQ(loaded.zoom, 3);
     EXPECT_EQ(loaded.nickName, "mine");
@@ -243,7 +243,7 @@ TEST(SaveStore, AFieldTheRecordLacksKeepsTheObjectsValue) {
     loaded.bullets = {3, 2, 1, 0, 9};
     loaded.nickName = "before";
     test::LogCapture log;
-    ASSERT_TRUE(store.Load("data", loaded));
+    ASSERT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Loaded);
     EXPECT_EQ(loaded.stage, 12);
     EXPECT_EQ(loaded.zoom, 4.5f);
     EXPECT_EQ(loaded.bullets, (std::array<int, 5>{3, 2, 1, 0, 9}));
@@ -283,7 +283,7 @@ TEST(SaveStore, AWronglyTypedFieldIsSkippedWithALogLineAndTheOthersStillLoad) {
         Everything defaults, loaded;
         loaded.precise = 0;
         test::LogCapture log;
-        ASSERT_TRUE(store.Load("data", loaded));
+        ASSERT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Loaded);
         EXPECT_EQ(loaded.precise, 0.5);
         EXPECT_EQ(log.Count({"store", c.field, "skipped"}), 1);
         // The skipped field is exactly what it was.
@@ -335,7 +335,7 @@ TEST(SaveStore, ARecordHoldingARowTheStoreNeverWritesIsSetAsideAtLoad) {
         SaveStore store(path);
         const Everything defaults;
         Everything loaded;
-        EXPECT_FALSE(store.Load("data", loaded));
+        EXPECT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Absent) << "the damaged file is set aside: the store is empty";
         EXPECT_EQ(engine::FieldsOf<Everything>().Write(&loaded), engine::FieldsOf<Everything>().Write(&defaults))
             << "the object keeps its first-run values";
         EXPECT_EQ(log.Count({"store", c.field, "moved it aside", "first-run values"}), 1);
@@ -351,7 +351,7 @@ TEST(SaveStore, ARecordHoldingARowTheStoreNeverWritesIsSetAsideAtLoad) {
         EXPECT_FALSE(store.HasKey("data"));
         saved.stage = 6;
         EXPECT_TRUE(store.Save("data", saved));
-        EXPECT_TRUE(SaveStore(path).Load("data", loaded));
+        EXPECT_EQ(SaveStore(path).Load("data", loaded), SaveStore::LoadResult::Loaded);
         EXPECT_EQ(loaded.stage, 6);
     }
 }
@@ -417,7 +417,7 @@ TEST(SaveStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
 
         test::LogCapture log;
         SaveStore store(path);
-        EXPECT_FALSE(store.HasKey("data"));
+        EXPECT_EQ(store.Lookup("data"), SaveStore::LoadResult::Absent) << "set aside, the store starts empty";
         EXPECT_EQ(log.Count({"store", "moved it aside", "first-run values"}), 1);
 
         std::vector<std::filesystem::path> aside;
@@ -432,7 +432,7 @@ TEST(SaveStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         e.stage = 3;
         EXPECT_TRUE(store.Save("data", e));
         Everything back;
-        EXPECT_TRUE(SaveStore(path).Load("data", back));
+        EXPECT_EQ(SaveStore(path).Load("data", back), SaveStore::LoadResult::Loaded);
         EXPECT_EQ(back.stage, 3);
     }
 }
@@ -501,7 +501,7 @@ TEST(SaveStore, AFileThatBreaksWhileTheStoreIsOpenIsSetAsideAtTheNextWrite) {
         e.stage = 8;
         EXPECT_TRUE(store.Save("data", e));
         Everything back;
-        EXPECT_TRUE(SaveStore(path).Load("data", back));
+        EXPECT_EQ(SaveStore(path).Load("data", back), SaveStore::LoadResult::Loaded);
         EXPECT_EQ(back.stage, 8);
     }
 }
@@ -530,7 +530,7 @@ TEST(SaveStore, AWriteThatCannotTakeTheLockFailsAndKeepsThePreviousRecord) {
     sqlite3_close(other);
 
     Everything back;
-    ASSERT_TRUE(store.Load("data", back));
+    ASSERT_EQ(store.Load("data", back), SaveStore::LoadResult::Loaded);
     EXPECT_EQ(back.stage, 1);
     EXPECT_EQ(back.nickName, "old");
 }
@@ -558,7 +558,7 @@ TEST(SaveStore, AStoreThatCouldNotOpenTriesAgainAtTheNextWrite) {
 
     EXPECT_TRUE(store.Save("data", e));
     Everything back;
-    ASSERT_TRUE(store.Load("data", back));
+    ASSERT_EQ(store.Load("data", back), SaveStore::LoadResult::Loaded);
     EXPECT_EQ(back.stage, 6);
 }
 
@@ -600,3 +600,60 @@ TEST(SaveStore, TheGamesStoreLivesInTheDataFolder) {
 }
 
 }  // namespace
+
+// A store the system will not open, or that another program holds locked, is not damaged: it says so
+// apart from "no record", sets nothing aside, and reads the record once the obstacle is gone.
+TEST(SaveStore, AStoreThatCannotBeOpenedIsUnreadableNotEmptyAndKeepsItsFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> block, unblock;
+    };
+    sqlite3* other = nullptr;
+    const Case cases[] = {
+        {"a folder where the file belongs",
+         [](const std::string& path) {
+             std::filesystem::rename(path, path + ".kept");
+             std::filesystem::create_directory(path);
+         },
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::rename(path + ".kept", path);
+         }},
+        {"locked by another program",
+         [&](const std::string& path) {
+             ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+         },
+         [&](const std::string&) {
+             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder dir("fl_store");
+        const std::string path = dir.File("save.db");
+        Everything saved;
+        saved.stage = 9;
+        ASSERT_TRUE(SaveStore(path).Save("data", saved));
+
+        c.block(path);
+        SaveStore store(path);
+        Everything loaded;
+        {
+            test::LogCapture log;
+            EXPECT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Unreadable);
+            EXPECT_EQ(log.Count({"store", "cannot open"}), 1);
+            EXPECT_EQ(log.Count({"moved"}), 0);
+        }
+        EXPECT_EQ(loaded.stage, 0) << "the object is untouched";
+        c.unblock(path);
+
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            EXPECT_FALSE(e.path().filename().string().starts_with("save.db.unreadable-")) << e.path();
+        EXPECT_EQ(store.Lookup("data"), SaveStore::LoadResult::Loaded);
+        EXPECT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Loaded);
+        EXPECT_EQ(loaded.stage, 9);
+        EXPECT_EQ(store.Lookup("other"), SaveStore::LoadResult::Absent);
+    }
+}

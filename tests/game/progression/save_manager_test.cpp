@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/store/SaveStore.h"
+#include "tests/support/HudScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -371,4 +372,143 @@ TEST(SaveManager, TheSameSeedGivesTheSameIdAndAnotherSeedAnother) {
     const std::string a = firstRunId(7);
     EXPECT_EQ(firstRunId(7), a);
     EXPECT_NE(firstRunId(8), a);
+}
+
+namespace {
+
+/// The game scene with its HUD, weapon bar, player and main light; the shadow switch's on and off
+/// actions are bound to the manager's shadow operations, as in the scene.
+struct PlayScene : GameScene {
+    explicit PlayScene(const std::string& folder) : GameScene(folder), hud(folder) {
+        manager->weaponSelectParent = engine::Handle(hud.bar);
+        light = GameObject::Create("MainLight")->AddComponent<engine::Light>();
+        manager->mainlight = engine::Handle(&light->gameObject());
+        shadowSwitch->onTurnOn.AddListener([this] { manager->ShodowOn(); });
+        shadowSwitch->onTurnOff.AddListener([this] { manager->ShodowOff(); });
+        test::HudScene::Run(1.0f / 60);
+    }
+    const std::string& Label(int weapon) { return hud.Label(weapon); }
+
+    test::HudScene hud;
+    engine::Light* light = nullptr;
+};
+
+}  // namespace
+
+TEST(SaveManager, AStoredRecordShowsItsHeartsTheHealButtonUnderThreeItsStagesZoomAndEveryWeaponsCount) {
+    struct Case {
+        int hp;
+        int stage;
+        bool shadows;
+        size_t zoomValues;
+        float zoom;  // 0: the stage has no zoom value, the slider stays
+    };
+    const Case cases[] = {
+        {2, 12, false, 23, 4},
+        {3, 5, true, 23, 6},
+        {10, 22, true, 23, 5},
+        {1, 12, true, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hp);
+        test::TempFolder dir("fl_save");
+        PlayScene scene(dir.Path());
+        SaveManager& m = *scene.manager;
+        Progress(m);
+        m.bullets = {3, 0, 48, 7, 1};
+        m.hp = c.hp;
+        m.stage = c.stage;
+        m.shaodwOn = c.shadows;
+        m.Save();
+        m.bullets = {6, 0, 0, 0, 0};
+        scene.hud.camRotation->zoomValue.resize(c.zoomValues);
+        scene.hud.ui->healAd->SetActive(c.hp >= 3);
+        scene.hud.sliderValues.clear();
+        scene.hud.aimBody->cameraDistance = 2;
+
+        test::LogCapture log;
+        m.Load();
+        test::HudScene::Run(0.3f);
+        EXPECT_EQ(scene.hud.ActiveHearts(), c.hp);
+        for (int i = 0; i < c.hp; ++i) EXPECT_TRUE(scene.hud.ui->hearts[size_t(i)]->ActiveSelf()) << i;
+        EXPECT_EQ(scene.hud.ui->healAd->ActiveSelf(), c.hp < 3);
+        if (c.zoom > 0) {
+            EXPECT_EQ(scene.hud.sliderValues, std::vector<float>{c.zoom}) << "the slider's listeners hear the zoom";
+            EXPECT_EQ(scene.hud.aimBody->cameraDistance, -c.zoom);
+        } else {
+            EXPECT_TRUE(scene.hud.sliderValues.empty());
+            EXPECT_EQ(scene.hud.aimBody->cameraDistance, 2);
+            EXPECT_EQ(log.Count({"save", "zoom", "stage 12"}), 1);
+        }
+        EXPECT_EQ(scene.Label(1), "x 0");
+        EXPECT_EQ(scene.Label(2), "x 48");
+        EXPECT_EQ(scene.Label(3), "x 7");
+        EXPECT_EQ(scene.Label(4), "x 1");
+        EXPECT_TRUE(scene.hud.Badge(1).ActiveSelf());
+        EXPECT_FALSE(scene.hud.Badge(2).ActiveSelf());
+        EXPECT_EQ(scene.hud.ui->bulletText->text, "1") << "the bazooka's button is refreshed last";
+        EXPECT_EQ(scene.light->shadows, c.shadows ? engine::Light::Shadows::Hard : engine::Light::Shadows::None);
+        EXPECT_EQ(m.shaodwOn, c.shadows);
+    }
+}
+
+TEST(SaveManager, AFirstRunZoomsToEightAndRefreshesOnlyTheHandGunsButtonLeavingTheHeartsAsTheyAre) {
+    test::TempFolder dir("fl_save");
+    PlayScene scene(dir.Path());
+    SaveManager& m = *scene.manager;
+    for (size_t i = 0; i < 10; ++i) scene.hud.ui->hearts[i]->SetActive(i < 7);
+    scene.hud.ui->healAd->SetActive(true);
+    scene.hud.ui->bulletText->SetText("?");
+    scene.hud.Button(2).textMesh->SetText("untouched");
+    scene.hud.sliderValues.clear();
+
+    m.Load();
+    test::HudScene::Run(0.3f);
+    EXPECT_EQ(scene.hud.sliderValues, std::vector<float>{8});
+    EXPECT_EQ(scene.hud.aimBody->cameraDistance, -8);
+    EXPECT_EQ(scene.hud.ui->bulletText->text, "6");
+    EXPECT_EQ(scene.Label(2), "untouched");
+    EXPECT_EQ(scene.hud.ActiveHearts(), 7);
+    EXPECT_TRUE(scene.hud.ui->healAd->ActiveSelf());
+    EXPECT_EQ(scene.light->shadows, engine::Light::Shadows::Hard);
+}
+
+// A store another program holds locked cannot be read: play starts from the first-run values, and
+// the record it holds is not replaced by them once the lock is gone. A store found without a record
+// takes the next save.
+TEST(SaveManager, ARecordThatCouldNotBeReadAtTheStartIsNotReplacedByTheFirstRunValues) {
+    test::TempFolder dir("fl_save");
+    Value progressed;
+    {
+        GameScene scene(dir.Path());
+        Progress(*scene.manager);
+        scene.manager->Save();
+        progressed = scene.Store().LoadValue("data");
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.File("save.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    GameScene scene(dir.Path());
+    SaveManager& m = *scene.manager;
+    {
+        test::LogCapture log;
+        m.Load();
+        EXPECT_EQ(log.Count({"save", "cannot read", "first-run values"}), 1);
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ExpectFirstRunValues(scene);
+    EXPECT_TRUE(FilesSetAside(dir.Path()).empty());
+
+    {
+        test::LogCapture log;
+        m.Save();
+        m.Save();
+        EXPECT_EQ(log.Count({"save", "not saving"}), 1);
+    }
+    EXPECT_EQ(engine::SaveStore(dir.File("save.db")).LoadValue("data"), progressed);
+
+    ASSERT_TRUE(engine::SaveStore(dir.File("save.db")).Remove("data"));
+    m.Save();
+    EXPECT_EQ(engine::SaveStore(dir.File("save.db")).LoadValue("data"), RecordOf(m));
 }
