@@ -243,9 +243,26 @@ TEST(PlayerShot, AnEmptyHandGunOnlyPromptsAReload) {
     r.Rounds(Weapon::HandGun) = 0;
     r.player->Shoot();
     EXPECT_EQ(r.Rounds(Weapon::HandGun), 0);
-    EXPECT_TRUE(r.Played().empty());
+    EXPECT_EQ(r.Played(), std::vector<Effect>{Effect::ReloadText}) << "the prompt's sound, no shot";
     EXPECT_EQ(r.Shakes(), 0u);
     EXPECT_EQ(r.Spawned("decal") + r.Spawned("hitEnemy"), 0u) << "no ray was cast";
+}
+
+TEST(PlayerShot, TheLastSpecialRoundGreysTheBarAndArmsTheHandGun) {
+    Range r;
+    r.Target("Untagged");
+    r.hud->weaponSelectParent->weaponSelects[1]->SelectWeapon();
+    r.Frames(12);
+    ASSERT_EQ(r.player->weapon, Weapon::ShotGun);
+    r.Rounds(Weapon::ShotGun) = 1;
+    r.player->Shoot();
+    EXPECT_EQ(r.Rounds(Weapon::ShotGun), 0);
+    EXPECT_EQ(r.player->weapon, Weapon::HandGun);
+    r.Frames(12);  // the hand gun's button grows and settles
+    const auto& buttons = r.hud->weaponSelectParent->weaponSelects;
+    EXPECT_FLOAT_EQ(buttons[0]->transform().LocalScale().x, 1.05f) << "the hand gun's button is the chosen one";
+    for (int i = 1; i < Player::kWeaponCount; ++i)
+        EXPECT_FLOAT_EQ(buttons[size_t(i)]->transform().LocalScale().x, 0.9f) << "button " << i << " is greyed";
 }
 
 TEST(PlayerShot, TheTagOfWhatTheCentreRayHitsRoutesTheShot) {

@@ -99,7 +99,7 @@ TEST_F(Ads, TheHealAndRetryRewardsHideTheHealButtonAndSendTheirEvents) {
 }
 
 // Needs the player's health operations: the heal restores every heart, the retry leaves five.
-TEST_F(Ads, DISABLED_TheHealRewardRestoresEveryHeartAndTheRetryRewardLeavesFive) {
+TEST_F(Ads, TheHealRewardRestoresEveryHeartAndTheRetryRewardLeavesFive) {
     for (auto [reward, hearts] : {std::pair{AdWithEMPro::AdType::Heal, 10}, std::pair{AdWithEMPro::AdType::Retry, 5}}) {
         SCOPED_TRACE(hearts);
         for (size_t i = 0; i < hud.ui->hearts.size(); ++i) hud.ui->hearts[i]->SetActive(i < 2);
