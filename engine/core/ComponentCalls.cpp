@@ -10,27 +10,8 @@
 namespace engine {
 namespace {
 
-/// Object references in arguments are scene paths of the loaded scenes.
-class SceneContext final : public ReadContext {
-public:
-    Object* ResolveObject(const std::string& path) override { return GameObject::Find(path); }
-    Object* ResolveComponent(const std::string& path, bool (*test)(Object*)) override {
-        GameObject* o = GameObject::Find(path);
-        if (!o) return nullptr;
-        for (const auto& c : o->Components())
-            if (test(c.get())) return c.get();
-        return nullptr;
-    }
-};
-
-Component* FindOfType(const GameObject& object, const ComponentType* type) {
-    for (const auto& c : object.Components())
-        if (!c->IsDestroyQueued() && TypeRegistry::Of(*c) == type) return c.get();
-    return nullptr;
-}
-
 Component* FindInTree(const Transform& t, const ComponentType* type) {
-    if (Component* c = FindOfType(t.gameObject(), type)) return c;
+    if (Component* c = FindComponentOfType(t.gameObject(), type)) return c;
     for (const Transform* child : t.Children())
         if (Component* c = FindInTree(*child, type)) return c;
     return nullptr;
@@ -48,9 +29,27 @@ const FieldInfo* FindField(const Component& c, std::string_view field) {
 
 }  // namespace
 
+Object* SceneReadContext::ResolveObject(const std::string& path) {
+    return Engine::Exists() ? GameObject::Find(path) : nullptr;
+}
+
+Object* SceneReadContext::ResolveComponent(const std::string& path, bool (*test)(Object*)) {
+    GameObject* o = Engine::Exists() ? GameObject::Find(path) : nullptr;
+    if (!o) return nullptr;
+    for (const auto& c : o->Components())
+        if (test(c.get())) return c.get();
+    return nullptr;
+}
+
+Component* FindComponentOfType(const GameObject& object, const ComponentType* type) {
+    for (const auto& c : object.Components())
+        if (!c->IsDestroyQueued() && TypeRegistry::Of(*c) == type) return c.get();
+    return nullptr;
+}
+
 Component* FindComponentByType(const GameObject& object, std::string_view type) {
     const ComponentType* t = TypeRegistry::Find(type);
-    return t ? FindOfType(object, t) : nullptr;
+    return t ? FindComponentOfType(object, t) : nullptr;
 }
 
 Component* FindComponentByTypeInScene(std::string_view type) {
@@ -68,7 +67,7 @@ bool CallOperation(Component& component, std::string_view method, const Value& a
         Log::Warning("calls", NameOf(component) + " has no operation \"" + std::string(method) + "\"");
         return false;
     }
-    SceneContext ctx;
+    SceneReadContext ctx;
     if (!info->Invoke(&component, argument, ctx)) {
         Log::Warning("calls", NameOf(component) + "." + std::string(method) + " skipped: argument " + ctx.error);
         return false;
@@ -96,7 +95,7 @@ bool WriteField(GameObject& object, std::string_view type, std::string_view fiel
         Log::Warning("calls", NameOf(*c) + " has no field \"" + std::string(field) + "\"");
         return false;
     }
-    SceneContext ctx;
+    SceneReadContext ctx;
     if (!info->type.Read(info->Address(static_cast<void*>(c)), value, ctx)) {
         Log::Warning("calls", NameOf(*c) + "." + std::string(field) + " not set: " + ctx.error);
         return false;

@@ -4,6 +4,7 @@
 // (a type of another subsystem, or one not built yet). A type that is not registered, or an object
 // without that component, is simply absent: nothing happens.
 
+#include "engine/core/Fields.h"
 #include "engine/core/Value.h"
 
 #include <optional>
@@ -13,6 +14,17 @@ namespace engine {
 
 class Component;
 class GameObject;
+struct ComponentType;
+
+/// Resolves object and component references (scene paths) against the loaded scenes; none without an engine.
+class SceneReadContext final : public ReadContext {
+public:
+    Object* ResolveObject(const std::string& path) override;
+    Object* ResolveComponent(const std::string& path, bool (*test)(Object*)) override;
+};
+
+/// The first component on `object` of exactly `type` and not queued for destruction; null when none.
+Component* FindComponentOfType(const GameObject& object, const ComponentType* type);
 
 /// The first component on `object` registered as `type` and not queued for destruction; null
 /// when there is none or no type has that name.

@@ -1,6 +1,7 @@
 #include "engine/store/SaveStore.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/ComponentCalls.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,21 +20,6 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS fields(key TEXT NOT NULL, ord INTEGER NOT NULL, name TEXT NOT NULL,"
     " kind TEXT NOT NULL, value, PRIMARY KEY(key, name)) WITHOUT ROWID;";
 constexpr const char* kProbe = "SELECT r.key, r.saved_at, f.ord, f.name, f.kind, f.value FROM records r, fields f LIMIT 0";
-
-// Handles in a record are scene paths; they resolve against the loaded scenes.
-class SceneReadContext final : public ReadContext {
-public:
-    Object* ResolveObject(const std::string& path) override {
-        return Engine::Exists() ? GameObject::Find(path) : nullptr;
-    }
-    Object* ResolveComponent(const std::string& path, bool (*test)(Object*)) override {
-        GameObject* go = Engine::Exists() ? GameObject::Find(path) : nullptr;
-        if (!go) return nullptr;
-        for (const auto& c : go->Components())
-            if (test(c.get())) return c.get();
-        return nullptr;
-    }
-};
 
 // A value as a row of the fields table holds it: a kind and one SQLite cell.
 struct Cell {

@@ -1,30 +1,9 @@
 #include "engine/ui/UiEvent.h"
 
+#include "engine/core/ComponentCalls.h"
 #include "engine/core/Log.h"
 
 namespace engine {
-namespace {
-
-/// Resolves static arguments at call time against the loaded scenes.
-class SceneContext final : public ReadContext {
-public:
-    Object* ResolveObject(const std::string& path) override { return GameObject::Find(path); }
-    Object* ResolveComponent(const std::string& path, bool (*test)(Object*)) override {
-        GameObject* o = GameObject::Find(path);
-        if (!o) return nullptr;
-        for (const auto& c : o->Components())
-            if (test(c.get())) return c.get();
-        return nullptr;
-    }
-};
-
-Component* FindComponentOfType(const GameObject& object, const ComponentType* type) {
-    for (const auto& c : object.Components())
-        if (!c->IsDestroyQueued() && TypeRegistry::Of(*c) == type) return c.get();
-    return nullptr;
-}
-
-}  // namespace
 
 bool UiCall::ResolveMethod(const std::string& qualified, const ComponentType*& type, const MethodInfo*& method,
                            std::string& error) {
@@ -77,7 +56,7 @@ bool UiCall::Invoke(const Value& dynamicArgument) const {
         Log::Warning("ui", "call of " + MethodName() + " skipped: the operation needs an argument");
         return false;
     }
-    SceneContext ctx;
+    SceneReadContext ctx;
     if (!method->Invoke(component, argument, ctx)) {
         Log::Warning("ui", "call of " + MethodName() + " skipped: argument " + ctx.error);
         return false;
