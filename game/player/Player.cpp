@@ -77,6 +77,22 @@ void CallOn(GameObject* owner, std::string_view type, std::string_view method, c
     if (owner) engine::CallOperation(*owner, type, method, argument);
 }
 
+/// A hit on one of an enemy's zones; false when a head hit finds the enemy already dead (the shot
+/// then spends no round).
+bool DamageZone(GameObject* enemy, std::string_view type, bool head, const Value& point = {}) {
+    if (!head) {
+        CallOn(enemy, type, "BodyDamaga", point);
+        return true;
+    }
+    if (IsDead(enemy, type)) return false;
+    CallOn(enemy, type, "HeadShotDamaga", point);
+    return true;
+}
+
+void SpawnHeadshot(const glm::vec3& point) {
+    if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("headshot", point + glm::vec3(0, 0.4f, 0));
+}
+
 void CallTutorial(std::string_view method) {
     if (engine::Component* tutorial = engine::FindComponentByTypeInScene("Tutorial"))
         engine::CallOperation(*tutorial, method);
@@ -307,32 +323,23 @@ bool Player::RouteHit(const engine::RaycastHit& hit, Weapon w) {
     GameObject& target = *hit.gameObject();
     const glm::vec3 point = hit.point;
     const glm::vec3 at = target.transform.Position();
-    const glm::vec3 up(0, 1, 0), headshotRise(0, 0.4f, 0);
+    const glm::vec3 up(0, 1, 0);
     const bool bazooka = w == Weapon::Bazooka;
 
     if (target.CompareTag("Enemy")) {
         if (bazooka) {
             FireShell(at + up, at);
         } else if (const DamageCheck* zone = target.GetComponent<DamageCheck>()) {
-            GameObject* enemy = zone->commonEnemy.Get();
-            if (zone->bodyPart == DamageCheck::BodyPart::Body) {
-                CallOn(enemy, "CommonEnemy", "BodyDamaga", ToValue(point));
-            } else {
-                if (IsDead(enemy, "CommonEnemy")) return false;
-                CallOn(enemy, "CommonEnemy", "HeadShotDamaga", ToValue(point));
-            }
+            // The shooting enemy spawns its own hit effect.
+            return DamageZone(zone->commonEnemy.Get(), "CommonEnemy", zone->bodyPart == DamageCheck::BodyPart::Head,
+                              ToValue(point));
         }
     } else if (target.CompareTag("MeleeEnemy")) {
         HitEffect(point);
         if (const DamageCheck* zone = target.GetComponent<DamageCheck>()) {
-            GameObject* enemy = zone->meleeEnemy.Get();
-            if (zone->bodyPart == DamageCheck::BodyPart::Body) {
-                CallOn(enemy, "MeleeEnemy", "BodyDamaga");
-            } else {
-                if (IsDead(enemy, "MeleeEnemy")) return false;
-                CallOn(enemy, "MeleeEnemy", "HeadShotDamaga");
-                if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("headshot", point + headshotRise);
-            }
+            const bool head = zone->bodyPart == DamageCheck::BodyPart::Head;
+            if (!DamageZone(zone->meleeEnemy.Get(), "MeleeEnemy", head)) return false;
+            if (head) SpawnHeadshot(point);
         }
     } else if (target.CompareTag("Boss")) {
         if (bazooka) {
@@ -340,14 +347,9 @@ bool Player::RouteHit(const engine::RaycastHit& hit, Weapon w) {
         } else {
             HitEffect(point);
             if (const BossDamageCheck* zone = target.GetComponent<BossDamageCheck>()) {
-                GameObject* boss = zone->boss.Get();
-                if (zone->bodyPart == BossDamageCheck::BodyPart::Body) {
-                    CallOn(boss, "Boss", "BodyDamaga");
-                } else {
-                    if (IsDead(boss, "Boss")) return false;
-                    CallOn(boss, "Boss", "HeadShotDamaga");
-                    if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("headshot", point + headshotRise);
-                }
+                const bool head = zone->bodyPart == BossDamageCheck::BodyPart::Head;
+                if (!DamageZone(zone->boss.Get(), "Boss", head)) return false;
+                if (head) SpawnHeadshot(point);
             }
         }
     } else if (target.CompareTag("Explodable")) {
