@@ -47,6 +47,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ObjectActivation.h"
 #include "engine/ui/ScenarioInput.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
@@ -121,6 +122,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Outline>("Outline");
     TypeRegistry::Register<RectTransform>("RectTransform");
     TypeRegistry::Register<ScrollView>("ScrollView");
+    TypeRegistry::Register<ObjectActivation>("ObjectActivation");
     TypeRegistry::Register<Slider>("Slider");
     TypeRegistry::Register<Text>("Text");
     TypeRegistry::Register<ToggleSwitch>("ToggleSwitch");

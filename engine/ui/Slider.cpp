@@ -1,7 +1,6 @@
 #include "engine/ui/Slider.h"
 
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +18,31 @@ void Slider::SetValue(float value) {
     value = Clamp(value);
     if (value == value_) return;
     value_ = value;
+    UpdateVisuals();
     onValueChanged.Invoke(engine::Value(value_));
+}
+
+void Slider::SetValueWithoutNotify(float value) {
+    value_ = Clamp(value);
+    UpdateVisuals();
+}
+
+void Slider::UpdateVisuals() {
+    const UiRect rect = RectTransform::LocalRectOf(gameObject());
+    const float t = NormalizedValue();
+    if (RectTransform* fill = fillRect.Get()) {
+        fill->anchorMax.x = std::max(t, fill->anchorMin.x);
+        Transform& at = fill->transform();
+        glm::vec3 p = at.LocalPosition();
+        p.x = rect.min.x + fill->anchorMin.x * rect.Size().x + fill->pivot.x * fill->Size().x;
+        at.SetLocalPosition(p);
+    }
+    if (RectTransform* handle = handleRect.Get()) {
+        Transform& at = handle->transform();
+        glm::vec3 p = at.LocalPosition();
+        p.x = rect.min.x + t * rect.Size().x;
+        at.SetLocalPosition(p);
+    }
 }
 
 float Slider::NormalizedValue() const {

@@ -144,6 +144,16 @@ void Player::Start() {
     if (brain) brain->defaultBlend.time = 0.25f;
     source = engine::Handle(GetComponent<engine::ImpulseSource>());
     EquipWeapon(false);
+    // The models are hidden when a release fires (EquipWeapon), so each flash hangs from the
+    // model's parent, the hand, where its muzzle is.
+    for (size_t w = 0; w < muzzleFlash_.size() && w < bulletPos.size(); ++w) {
+        GameObject* muzzle = bulletPos[w].Get();
+        engine::Transform* flash = muzzle ? muzzle->transform.Find("MuzzleFlash") : nullptr;
+        if (!flash) continue;
+        GameObject* model = w < weaponObjects.size() ? weaponObjects[w].Get() : nullptr;
+        if (model && model->Parent()) flash->SetParent(&model->Parent()->transform);
+        muzzleFlash_[w] = engine::Handle(&flash->gameObject());
+    }
 }
 
 void Player::OnDisable() { camEnableTween.Kill(); }
@@ -299,6 +309,7 @@ void Player::Shoot() {
     }
     if (engine::ImpulseSource* s = source.Get()) s->GenerateImpulse(transform().Forward());
     PlayEffect(ShotSound(w));
+    Show(muzzleFlash_[size_t(w)], true);  // the flash's own timer hides it
 
     engine::Camera* cam = mainCam ? mainCam.Get() : engine::Camera::Main();
     engine::RaycastHit hit;

@@ -129,6 +129,8 @@ private:
     bool RouteHit(const engine::RaycastHit& hit, Weapon w);
     void FireShell(const glm::vec3& target, const glm::vec3& lookAt);
     void FinishReload(Weapon w);
+    /// Each weapon's "MuzzleFlash", found once at the start; empty where its muzzle has none.
+    std::array<engine::Handle<engine::GameObject>, kWeaponCount> muzzleFlash_;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/ObjectActivation.h"
 #include "engine/ui/Slider.h"
 #include "tests/support/LogCapture.h"
 
@@ -204,4 +205,38 @@ TEST(UiEventListeners, AListenerMayAddOrClearListenersWhileItRuns) {
     EXPECT_EQ(copied.ListenerCount(), 0u);
     UiEvent moved = std::move(event);
     EXPECT_EQ(moved.ListenerCount(), 1u);
+}
+
+TEST_F(Binding, ObjectActivationShowsHidesOrFlipsItsTargetOrElseItsOwnObject) {
+    std::string error;
+    ASSERT_TRUE(Load(R"({"objects": [{"name": "Menu", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Open", "position": [-300, 0, 0], "components": [
+        {"type": "RectTransform", "size": [100, 100]}, {"type": "Image"},
+        {"type": "ObjectActivation", "target": "/Menu/Panel"},
+        {"type": "Button", "onClick": {"object": "/Menu/Open", "method": "ObjectActivation.Toggle"}}]},
+      {"name": "Panel", "active": false, "components": [{"type": "ObjectActivation"}], "children": [
+        {"name": "Cancel", "position": [300, 0, 0], "components": [
+          {"type": "RectTransform", "size": [100, 100]}, {"type": "Image"},
+          {"type": "Button", "onClick": {"object": "/Menu/Panel", "method": "ObjectActivation.Deactivate"}}]}]}]}]})",
+                     error))
+        << error;
+    Frame();
+    GameObject* panel = GameObject::Find("/Menu/Panel");
+    GameObject* open = GameObject::Find("/Menu/Open");
+    Tap(Screen({-300, 0}));
+    EXPECT_TRUE(panel->ActiveSelf());
+    Tap(Screen({300, 0}));
+    EXPECT_FALSE(panel->ActiveSelf()) << "the panel's own component hid it";
+    Tap(Screen({-300, 0}));
+    Tap(Screen({-300, 0}));
+    EXPECT_FALSE(panel->ActiveSelf()) << "flipped twice";
+
+    auto* opener = open->GetComponent<ObjectActivation>();
+    opener->Activate();
+    EXPECT_TRUE(panel->ActiveSelf());
+    Object::Destroy(panel);
+    Frame();
+    opener->Deactivate();
+    opener->Toggle();
+    EXPECT_TRUE(open->ActiveSelf()) << "a gone target is not replaced by the opener's own object";
 }

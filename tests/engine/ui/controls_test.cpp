@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/ToggleSwitch.h"
 
@@ -184,4 +185,43 @@ TEST_F(Controls, AnInputFieldTakesTypedTextWithinItsLimitUntilAPressElsewhere) {
     Frame();
     EXPECT_EQ(field->GetText(), "김철");
     EXPECT_EQ(other->GetText(), "q");
+}
+
+TEST_F(Controls, ASlidersFillAndHandleFollowItsValueFromTheLoadOnward) {
+    std::string error;
+    ASSERT_TRUE(Load(R"({"objects": [{"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Zoom", "position": [0, 100, 0], "components": [
+        {"type": "RectTransform", "size": [300, 40]}, {"type": "Image"},
+        {"type": "Slider", "minValue": 6, "maxValue": 12, "value": 8,
+         "fillRect": "/Hud/Zoom/Fill", "handleRect": "/Hud/Zoom/Knob"}],
+       "children": [
+        {"name": "Fill", "position": [40, 3, 0], "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, -8]}]},
+        {"name": "Knob", "position": [0, 5, 0], "components": [{"type": "RectTransform", "size": [30, 30]}]}]}]}]})",
+                     error))
+        << error;
+    Frame();
+    auto* slider = GameObject::Find("/Hud/Zoom")->GetComponent<Slider>();
+    GameObject* fill = GameObject::Find("/Hud/Zoom/Fill");
+    GameObject* knob = GameObject::Find("/Hud/Zoom/Knob");
+    // The fill's span and the knob's centre along the slider, and what the moves leave alone.
+    auto expectAt = [&](float value, float right) {
+        SCOPED_TRACE(value);
+        EXPECT_FLOAT_EQ(slider->Value(), value);
+        const UiRect r = fill->GetComponent<RectTransform>()->LocalRect();
+        const glm::vec3 f = fill->transform.LocalPosition();
+        EXPECT_NEAR(f.x + r.min.x, -150, 1e-3);
+        EXPECT_NEAR(f.x + r.max.x, right, 1e-3);
+        EXPECT_NEAR(r.Size().y, 32, 1e-3);
+        EXPECT_EQ(f.y, 3);
+        EXPECT_NEAR(knob->transform.LocalPosition().x, right, 1e-3);
+        EXPECT_EQ(knob->transform.LocalPosition().y, 5);
+    };
+    expectAt(8, -50);
+    Drag(Screen({0, 100}), Screen({400, 100}), 4);  // past the right end
+    expectAt(12, 150);
+    slider->SetValueWithoutNotify(6);
+    expectAt(6, -150);
+    slider->SetValue(9);
+    expectAt(9, 0);
 }

@@ -20,6 +20,7 @@
 #include "game/player/DamageCheck.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
+#include "game/ui/DisableTimer.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Recorder.h"
@@ -162,7 +163,16 @@ struct Range {
             p.quitCanvas = hidden("QuitCanvas");
             p.finishBullet = hidden("FinishBullet");
             p.dieObj = hidden("DieScreen");
-            for (int i = 0; i < Player::kWeaponCount; ++i) p.weaponObjects.push_back(Handle(GameObject::Create("Model" + std::to_string(i), o)));
+            for (int i = 0; i < Player::kWeaponCount; ++i) {
+                GameObject* model = GameObject::Create("Model" + std::to_string(i), o);
+                GameObject* point = GameObject::Create("Muzzle", model);
+                point->transform.SetLocalPosition({0, 0, 0.5f + 0.1f * float(i)});
+                GameObject* flash = GameObject::Create("MuzzleFlash", point);
+                flash->SetActive(false);
+                flash->AddComponent<game::DisableTimer>()->delay = 0.0625f;
+                p.weaponObjects.push_back(Handle(model));
+                p.bulletPos.push_back(Handle(point));
+            }
             p.fixedAttackDelay = {0.25f, 0.25f, 0.125f, 0.0625f, 0.25f};
             p.fixedComboDelay = 1;
         });
@@ -341,6 +351,35 @@ TEST(PlayerShot, TheTagOfWhatTheCentreRayHitsRoutesTheShot) {
             EXPECT_GT(glm::dot(shell->transform.Forward(), glm::normalize(aim - shell->transform.Position())), 0.99999f);
             EXPECT_EQ(log.Count({"player:"}), std::string(c.tag) == "Untagged" ? 1 : 0) << "the shell's aim point is logged for scenery";
         }
+    }
+}
+
+TEST(PlayerShot, EachShotFlashesAtTheMuzzleOfTheHiddenModelForAMoment) {
+    for (const Weapon w : {Weapon::HandGun, Weapon::M4}) {
+        SCOPED_TRACE(int(w));
+        Range r;
+        r.Target("Untagged");
+        r.player->weapon = w;
+        // The flashes hang beside the models; the lit one is at this weapon's muzzle.
+        std::vector<GameObject*> flashes;
+        for (int i = 0; i < r.player->gameObject().ChildCount(); ++i)
+            if (GameObject* c = r.player->gameObject().GetChild(i); c->name == "MuzzleFlash") flashes.push_back(c);
+        ASSERT_EQ(flashes.size(), size_t(Player::kWeaponCount));
+        auto lit = [&] {
+            std::vector<GameObject*> out;
+            for (GameObject* f : flashes)
+                if (f->ActiveInHierarchy()) out.push_back(f);
+            return out;
+        };
+        r.Press();
+        if (w == Weapon::HandGun) r.Lift();
+        else r.Frames(8);  // the first automatic shot
+        EXPECT_FALSE(r.player->weaponObjects[size_t(w)]->ActiveSelf());
+        ASSERT_EQ(lit().size(), 1u);
+        EXPECT_NEAR(glm::distance(lit()[0]->transform.Position(), r.player->bulletPos[size_t(w)]->transform.Position()), 0, 1e-5);
+        if (w == Weapon::M4) r.Lift();
+        r.Frames(5);
+        EXPECT_TRUE(lit().empty()) << "gone after its moment";
     }
 }
 
