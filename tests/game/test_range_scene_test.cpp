@@ -90,6 +90,7 @@ TEST_F(TestRangeScene, EveryReferenceOfTheHudAndTheWeaponBarIsSet) {
     const auto& buttons = ui->weaponSelectParent->weaponSelects;
     ASSERT_EQ(buttons.size(), size_t(game::Player::kWeaponCount));
     EXPECT_TRUE(ui->weaponSelectParent->border);
+    EXPECT_EQ(game::SaveManager::instance->weaponSelectParent.Get(), ui->weaponSelectParent.Get()) << "a load refreshes this bar";
     for (size_t i = 0; i < buttons.size(); ++i) {
         SCOPED_TRACE(i);
         game::WeaponSelect* button = buttons[i].Get();
