@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -68,7 +69,7 @@ class TestRangeScenario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         app::RegisterRunnerTypes();
-        data = new test::TempFolder("fl_test_range_scenario");
+        data = std::make_unique<test::TempFolder>("fl_test_range_scenario");
         const std::string previousData = engine::Application::DataPath();
         engine::Application::SetDataPath(data->Path());
         app::RunOptions options;
@@ -83,11 +84,11 @@ protected:
         EXPECT_TRUE(test::ReadDump(options.dumpFile, dump, error)) << error;
         EXPECT_TRUE(test::ReadDump(kScene, scene, error)) << error;
     }
-    static void TearDownTestSuite() {
-        delete data;
-        data = nullptr;
+    static void TearDownTestSuite() { data.reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(run.ok) << run.error;
+        ASSERT_NE(dump.Find("snapshots"), nullptr);
     }
-    void SetUp() override { ASSERT_TRUE(run.ok) << run.error; }
 
     static const Value& Snapshot(const std::string& label) {
         for (const Value& s : dump.Find("snapshots")->AsArray())
@@ -105,7 +106,7 @@ protected:
     }
     static double FixedAttackDelay(Weapon w) { return Player().Find("fixedAttackDelay")->AsArray()[size_t(w)].AsNumber(); }
 
-    static inline test::TempFolder* data = nullptr;
+    static inline std::unique_ptr<test::TempFolder> data;
     static inline app::RunResult run;
     static inline Value dump, scene;
 };
