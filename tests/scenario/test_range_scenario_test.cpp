@@ -144,7 +144,7 @@ TEST_F(TestRangeScenario, TheFirstShotHitsTheBarrierInTheCrosshairAndTheAimRetur
     EXPECT_FALSE(Field(Snapshot("backInCover"), "/Cameras/AimCam", "activeSelf").AsBool());
 
     // The first decal the pool handed out marks the shot, on the barrier's face towards the player.
-    const Value& decal = Field(Snapshot("end"), "/ObjectPooler/Decal", "position");
+    const Value& decal = Field(Snapshot("shot"), "/ObjectPooler/Decal", "position");
     ASSERT_TRUE(decal.IsArray()) << "no decal: the shot hit nothing";
     const glm::vec3 at = Vec3(decal);
     const Value& barrier = *SceneObject(*scene.Find("objects"), "Barrier");
