@@ -8,9 +8,59 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <limits>
 
 namespace engine {
+
+// ---- driver memory ----
+
+namespace {
+
+// AddressSanitizer keeps its use-after-free checks on drivers: there they come from the heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycleDrivers = false;
+#else
+constexpr bool kRecycleDrivers = true;
+#endif
+
+constexpr std::size_t kDriverSizes[] = {64, 128, 256, 512};
+struct FreeDriver {
+    FreeDriver* next;
+};
+FreeDriver* freeDrivers[std::size(kDriverSizes)] = {};
+
+/// The smallest size class that holds `size`; -1 when none does.
+int SizeClass(std::size_t size) {
+    for (size_t c = 0; c < std::size(kDriverSizes); ++c)
+        if (size <= kDriverSizes[c]) return int(c);
+    return -1;
+}
+
+}  // namespace
+
+void* TweenDriver::operator new(std::size_t size) {
+    const int c = kRecycleDrivers ? SizeClass(size) : -1;
+    if (c < 0) return ::operator new(size);
+    if (FreeDriver* block = freeDrivers[c]) {
+        freeDrivers[c] = block->next;
+        return block;
+    }
+    return ::operator new(kDriverSizes[c]);
+}
+
+void TweenDriver::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    const int c = kRecycleDrivers ? SizeClass(size) : -1;
+    if (c < 0) {
+        ::operator delete(p);
+        return;
+    }
+    auto* block = static_cast<FreeDriver*>(p);
+    block->next = freeDrivers[c];
+    freeDrivers[c] = block;
+}
 
 // ---- the system ----
 
@@ -239,67 +289,65 @@ private:
     bool local_;
 };
 
-// Splits text into visible characters (UTF-8 sequences) and, with rich text, whole tags.
-struct TextPiece {
-    std::string text;
-    bool tag;
-};
-std::vector<TextPiece> SplitText(const std::string& s, bool richText) {
-    std::vector<TextPiece> out;
-    for (size_t i = 0; i < s.size();) {
-        if (richText && s[i] == '<') {
-            size_t close = s.find('>', i);
-            if (close != std::string::npos) {
-                out.push_back({s.substr(i, close - i + 1), true});
-                i = close + 1;
-                continue;
-            }
+/// The length of the piece of `s` at `i`: with rich text a whole tag (`tag` set), else one visible
+/// character (a UTF-8 sequence).
+size_t PieceAt(const std::string& s, size_t i, bool richText, bool& tag) {
+    tag = false;
+    if (richText && s[i] == '<') {
+        const size_t close = s.find('>', i);
+        if (close != std::string::npos) {
+            tag = true;
+            return close - i + 1;
         }
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        out.push_back({s.substr(i, len), false});
-        i += len;
     }
-    return out;
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    return std::min(len, s.size() - i);
 }
 
+// Keeps the texts whole and walks their pieces as it writes: a counter's text fits in the strings'
+// own storage, so a tween of it allocates nothing once its driver's memory is recycled.
 class TextDriver final : public TweenDriver {
 public:
     TextDriver(std::function<std::string()> get, std::function<void(const std::string&)> set, std::string to,
                bool richText, Tween::Scramble scramble)
-        : get_(std::move(get)), set_(std::move(set)), to_(SplitText(to, richText)), richText_(richText),
-          scramble_(scramble) {
-        for (const auto& p : to_) visible_ += p.tag ? 0 : 1;
+        : get_(std::move(get)), set_(std::move(set)), to_(std::move(to)), richText_(richText), scramble_(scramble) {
+        bool tag;
+        for (size_t i = 0, len; i < to_.size(); i += len) {
+            len = PieceAt(to_, i, richText_, tag);
+            if (!tag) ++visible_;
+        }
     }
     void Capture() override {
-        if (get_) from_ = SplitText(get_(), richText_);
+        if (get_) from_ = get_();
     }
     void Apply(float t, int) override {
-        size_t reveal = t >= 1 ? visible_ : size_t(std::floor(float(visible_) * t));
-        std::string out;
+        const size_t reveal = t >= 1 ? visible_ : size_t(std::floor(float(visible_) * t));
+        out_.clear();
         size_t shown = 0;
-        for (const auto& p : to_) {
-            if (!p.tag && shown == reveal) break;
-            out += p.text;
-            if (!p.tag) ++shown;
+        bool tag;
+        for (size_t i = 0, len; i < to_.size(); i += len) {
+            len = PieceAt(to_, i, richText_, tag);
+            if (!tag && shown == reveal) break;
+            out_.append(to_, i, len);
+            if (!tag) ++shown;
         }
         if (scramble_ == Tween::Scramble::Numerals) {
-            for (size_t i = reveal; i < visible_; ++i) out.push_back(char('0' + Random::Range(0, 10)));
+            for (size_t i = reveal; i < visible_; ++i) out_.push_back(char('0' + Random::Range(0, 10)));
         } else {
             size_t skipped = 0;
-            for (const auto& p : from_) {
-                if (p.tag) continue;
-                if (skipped++ < reveal) continue;
-                out += p.text;
+            for (size_t i = 0, len; i < from_.size(); i += len) {
+                len = PieceAt(from_, i, richText_, tag);
+                if (!tag && skipped++ >= reveal) out_.append(from_, i, len);
             }
         }
-        set_(out);
+        set_(out_);
     }
 
 private:
     std::function<std::string()> get_;
     std::function<void(const std::string&)> set_;
-    std::vector<TextPiece> to_, from_;
+    std::string to_, from_, out_;
     size_t visible_ = 0;
     bool richText_;
     Tween::Scramble scramble_;

@@ -32,6 +32,11 @@ public:
     virtual ~TweenDriver() = default;
     virtual void Capture() {}
     virtual void Apply(float t, int loop) {}
+    /// Drivers come and go with short tweens (a counter's text on every shot): a freed driver's
+    /// memory waits for the next driver of its size rather than going back to the heap. Tweens are
+    /// made on the main thread only.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 class Tween {

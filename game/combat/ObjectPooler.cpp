@@ -25,7 +25,7 @@ const ObjectPooler::Pool* ObjectPooler::FindPool(const std::string& tag) const {
     return nullptr;
 }
 
-GameObject* ObjectPooler::TakeHead(std::deque<Handle<GameObject>>& queue) {
+GameObject* ObjectPooler::TakeHead(Queue& queue) {
     while (!queue.empty()) {
         GameObject* head = queue.front().Get();
         queue.pop_front();

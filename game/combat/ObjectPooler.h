@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 
-#include <deque>
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +14,39 @@ namespace game {
 
 class ObjectPooler : public engine::Component {
 public:
+    /// A tag's instances, oldest first. A ring: handing out the head and queueing it again, the
+    /// pool's every request, moves no memory (a std::deque frees and allocates a block every few
+    /// dozen turns); it grows only when the tag gets a new instance.
+    class Queue {
+    public:
+        bool empty() const { return count_ == 0; }
+        size_t size() const { return count_; }
+        engine::Handle<engine::GameObject>& front() { return slots_[head_]; }
+        engine::Handle<engine::GameObject>& back() { return slots_[(head_ + count_ - 1) % slots_.size()]; }
+        void pop_front() {
+            slots_[head_].Reset();
+            head_ = (head_ + 1) % slots_.size();
+            --count_;
+        }
+        void emplace_back(engine::GameObject* object) {
+            if (count_ == slots_.size()) Grow();
+            slots_[(head_ + count_) % slots_.size()] = engine::Handle<engine::GameObject>(object);
+            ++count_;
+        }
+
+    private:
+        void Grow() {
+            std::vector<engine::Handle<engine::GameObject>> bigger;
+            bigger.reserve(std::max<size_t>(8, 2 * slots_.size()));
+            for (size_t i = 0; i < count_; ++i) bigger.push_back(slots_[(head_ + i) % slots_.size()]);
+            bigger.resize(bigger.capacity());
+            slots_ = std::move(bigger);
+            head_ = 0;
+        }
+        std::vector<engine::Handle<engine::GameObject>> slots_;
+        size_t head_ = 0, count_ = 0;
+    };
+
     struct Pool {
         std::string tag;
         engine::Handle<engine::GameObject> objectTemplate;
@@ -26,7 +59,7 @@ public:
     static inline engine::Handle<ObjectPooler> instance;
 
     std::vector<Pool> pools;
-    std::unordered_map<std::string, std::deque<engine::Handle<engine::GameObject>>> poolDictionary;
+    std::unordered_map<std::string, Queue> poolDictionary;
 
     void Awake() override;
 
@@ -47,7 +80,7 @@ private:
     void InstantiatePoolObject(const std::string& tag, const glm::vec3& position, engine::GameObject& objectToSpawn);
     const Pool* FindPool(const std::string& tag) const;
     /// The head of the queue; instances destroyed behind the pool's back are dropped from it.
-    engine::GameObject* TakeHead(std::deque<engine::Handle<engine::GameObject>>& queue);
+    engine::GameObject* TakeHead(Queue& queue);
 
     engine::Handle<engine::GameObject> textCanvas;
 };

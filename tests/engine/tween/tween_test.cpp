@@ -155,6 +155,12 @@ TEST_F(Tweens, TextRevealsLeftToRightWithDigitsForTheRestAndKeepsTagsWhole) {
     Tween::Text([&] { return shown; }, set, "wxyz", 1).SetEase(Ease::Linear);
     Frames(5);
     EXPECT_EQ(shown, "wxcd") << "without scramble the old text fills the rest";
+    Frames(5);  // that tween ends
+
+    shown = "ab다라";
+    Tween::Text([&] { return shown; }, set, "가나cd", 1).SetEase(Ease::Linear);
+    Frames(5);
+    EXPECT_EQ(shown, "가나다라") << "a character is its whole UTF-8 sequence, in the new text and the old";
 }
 
 TEST_F(Tweens, ASingleHugeOrInfiniteStepCountsItsLoopsAndReturns) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
 using engine::Engine;
 using engine::GameObject;
 using game::ObjectPooler;
@@ -91,6 +96,42 @@ TEST_F(Pool, SpawnStopsAtTwoHundredInstancesWhileGetHasNoLimit) {
     EXPECT_EQ(QueueSize("decal"), ObjectPooler::kSpawnLimit);
     for (int i = 0; i < 10; ++i) pooler->GetSpawnFromPool("decal", {0, 0, 0});
     EXPECT_EQ(QueueSize("decal"), ObjectPooler::kSpawnLimit + 10);
+}
+
+// A tag's queue is a ring that turns on every request and grows while turned: it must keep the
+// order a first-in first-out queue keeps, whatever its turn when it grows.
+TEST_F(Pool, ATagsQueueKeepsFirstInFirstOutOrderThroughTurnsAndGrowth) {
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 40; ++i) objects.push_back(GameObject::Create("Decal"));
+    ObjectPooler::Queue queue;
+    std::deque<GameObject*> expected;
+    size_t next = 0;
+    auto add = [&] {
+        queue.emplace_back(objects[next]);
+        expected.push_back(objects[next++]);
+    };
+    auto turn = [&] {
+        GameObject* head = queue.front().Get();
+        queue.pop_front();
+        queue.emplace_back(head);
+        expected.push_back(expected.front());
+        expected.pop_front();
+    };
+    // Adds and turns interleaved so the ring grows at different turns; then a drain.
+    for (const auto& [adds, turns] : {std::pair{3, 2}, {6, 5}, {1, 7}, {9, 3}, {12, 11}, {9, 1}}) {
+        for (int i = 0; i < adds; ++i) add();
+        for (int i = 0; i < turns; ++i) turn();
+        ASSERT_EQ(queue.size(), expected.size());
+        EXPECT_EQ(queue.front().Get(), expected.front());
+        EXPECT_EQ(queue.back().Get(), expected.back());
+    }
+    while (!expected.empty()) {
+        ASSERT_FALSE(queue.empty());
+        EXPECT_EQ(queue.front().Get(), expected.front());
+        queue.pop_front();
+        expected.pop_front();
+    }
+    EXPECT_TRUE(queue.empty());
 }
 
 TEST_F(Pool, UnknownTagsHandOutNothing) {
