@@ -5,8 +5,9 @@
 //   {"do": "aimAt", "object": "/Range/Target", "frames": 300, "ignoreLayers": ["Player"]}
 //
 // aimAt drags the finger that is down (from where it is) a little every frame until the main
-// camera's centre ray meets the object or one of its children; it fails, naming what the ray meets,
-// when the frames run out. Steps after it wait until it is on target. "speed" caps a frame's move
+// camera's centre ray meets the middle of the object's collider (the object or one of its children
+// hit, within a few pixels of the collider's centre, no camera blend under way); it fails, naming
+// what the ray meets, when the frames run out. Steps after it wait until it is on target. "speed" caps a frame's move
 // in pixels, "distance" the ray's length, "finger" picks a finger other than 0.
 
 #include "app/runner/HeadlessRunner.h"
@@ -14,6 +15,7 @@
 #include "app/runner/Scenario.h"
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/CameraBrain.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -115,6 +117,9 @@ bool HoldStep(const Value& step, std::string& error) {
 /// target further off turns the axis round, an overshoot halves its gain, slow progress raises it.
 class Aim {
 public:
+    /// Pixels (at the screen's focal length) from the target's middle that count as on it.
+    static constexpr float kCentreTolerance = 3;
+
     Aim(engine::Handle<engine::GameObject> target, std::string path, int finger, uint64_t frames, float speed,
         float distance, uint32_t mask)
         : target_(target), path_(std::move(path)), finger_(finger), frames_(frames), speed_(speed), distance_(distance),
@@ -129,22 +134,27 @@ public:
         engine::RaycastHit hit;
         const bool any = engine::Physics::Raycast(ray.origin, ray.direction, hit, distance_, mask_);
         engine::GameObject* met = any ? hit.gameObject() : nullptr;
-        if (met && (met == target || met->transform.IsChildOf(target->transform))) {
+        const engine::Collider* collider = target->GetComponentInChildren<engine::Collider>();
+        if (!collider) return (error = path_ + " has no shown collider for the ray to meet"), Progress::Failed;
+        const glm::vec2 off = Offset(*camera, collider->transform().TransformPoint(collider->center));
+        // On target: the ray meets it near its middle, and the view is not still blending (a blend
+        // under way would carry the aim off it once the step is over).
+        const auto* brain = camera->GetComponent<engine::CameraBrain>();
+        const bool settled = !brain || !brain->IsBlending();
+        if (met && (met == target || met->transform.IsChildOf(target->transform)) && settled &&
+            glm::length(off) <= kCentreTolerance) {
             engine::Log::Info("scenario", "aimAt " + path_ + ": on target after " + std::to_string(done_) + " frames");
             return Progress::Done;
         }
         if (done_ >= frames_) {
-            error = "the centre ray did not meet " + path_ + " in " + std::to_string(frames_) + " frames; it meets " +
-                    (met ? met->Path() : std::string("nothing"));
+            error = "the centre ray did not meet the middle of " + path_ + " in " + std::to_string(frames_) +
+                    " frames; it meets " + (met ? met->Path() : std::string("nothing"));
             return Progress::Failed;
         }
-        const engine::Collider* collider = target->GetComponentInChildren<engine::Collider>();
-        if (!collider) return (error = path_ + " has no shown collider for the ray to meet"), Progress::Failed;
         glm::vec2 at;
         if (!engine::ScenarioInput::Get().FingerPosition(finger_, at))
             return (error = "finger " + std::to_string(finger_) + " is not down; touch first"), Progress::Failed;
 
-        const glm::vec2 off = Offset(*camera, collider->transform().TransformPoint(collider->center));
         glm::vec2 move(0);
         for (int a = 0; a < 2; ++a) {
             Learn(a, off[a]);

@@ -139,9 +139,9 @@ TEST_F(PointerSteps, StepsThatCannotDoWhatTheySayEndTheRunWithAReason) {
     } cases[] = {
         {R"({"frame": 1, "do": "touch", "position": [640, 100]}, {"frame": 2, "do": "aimAt", "object": "/Hidden", "frames": 90,
                                                                         "ignoreLayers": ["Player"]})",
-         "scenario step \"aimAt\": the centre ray did not meet /Hidden in 90 frames; it meets /Wall"},
+         "scenario step \"aimAt\": the centre ray did not meet the middle of /Hidden in 90 frames; it meets /Wall"},
         {R"({"frame": 1, "do": "touch", "position": [640, 100]}, {"frame": 2, "do": "aimAt", "object": "/Target", "frames": 200})",
-         "scenario step \"aimAt\": the centre ray did not meet /Target in 200 frames; it meets /Eye/Body"},
+         "scenario step \"aimAt\": the centre ray did not meet the middle of /Target in 200 frames; it meets /Eye/Body"},
         {R"({"frame": 1, "do": "aimAt", "object": "/Target"})", "scenario step \"aimAt\": finger 0 is not down; touch first"},
         {R"({"frame": 1, "do": "hold", "object": "/Canvas/Hidden", "seconds": 1})",
          "scenario step \"hold\": /Canvas/Hidden is not shown"},
