@@ -13,27 +13,40 @@
 #include "game/art/PoseCycle.h"
 #include "game/combat/AdWeapon.h"
 #include "game/combat/BreakableSurface.h"
+#include "game/combat/FinishBullet.h"
 #include "game/combat/MeshFader.h"
 #include "game/combat/ObjectPooler.h"
-#include "game/GameLayers.h"
+#include "game/combat/TargetCheck.h"
 #include "game/combat/Util.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/enemies/CharacterAni.h"
+#include "game/enemies/CommonEnemy.h"
+#include "game/enemies/EnemyAttackCanvas.h"
+#include "game/enemies/EnemyBullet.h"
+#include "game/enemies/EnemyMove.h"
+#include "game/enemies/EnemyParent.h"
+#include "game/enemies/HiddenOBJ.h"
+#include "game/enemies/HideObjects.h"
+#include "game/enemies/HideObjectsWhenEnable.h"
 #include "game/enemies/StartAni.h"
+#include "game/GameLayers.h"
 #include "game/player/BossDamageCheck.h"
 #include "game/player/CamRotation.h"
 #include "game/player/DamageCheck.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerPosition.h"
+#include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameSounds.h"
 #include "game/ui/CarouselView.h"
 #include "game/ui/ComboMeesage.h"
+#include "game/ui/DisableTimer.h"
 #include "game/ui/FlickeringImage.h"
 #include "game/ui/FlickeringTextMeshPro.h"
-#include "game/ui/DisableTimer.h"
+#include "game/ui/ResultText.h"
 #include "game/ui/ShowTitle.h"
 #include "game/ui/TextSizeAnimation.h"
 #include "game/ui/UIManager.h"
@@ -64,22 +77,35 @@ void RegisterGameTypes() {
     TypeRegistry::Register<WeaponSelect>("WeaponSelect");
     TypeRegistry::Register<WeaponSelectParent>("WeaponSelectParent");
     TypeRegistry::Register<AdWeapon>("AdWeapon");
+    TypeRegistry::Register<FinishBullet>("FinishBullet");
+    TypeRegistry::Register<TargetCheck>("TargetCheck");
 
     TypeRegistry::Register<CharacterAni>("CharacterAni");
     TypeRegistry::Register<StartAni>("StartAni");
+    TypeRegistry::Register<CommonEnemy>("CommonEnemy");
+    TypeRegistry::Register<EnemyBullet>("EnemyBullet");
+    TypeRegistry::Register<EnemyAttackCanvas>("EnemyAttackCanvas");
+    TypeRegistry::Register<EnemyParent>("EnemyParent");
+    TypeRegistry::Register<EnemyMove>("EnemyMove");
+    TypeRegistry::Register<HiddenOBJ>("HiddenOBJ");
+    TypeRegistry::Register<HideObjects>("HideObjects");
+    TypeRegistry::Register<HideObjectsWhenEnable>("HideObjectsWhenEnable");
 
     TypeRegistry::Register<Player>("Player");
     TypeRegistry::Register<CamRotation>("CamRotation");
     TypeRegistry::Register<DamageCheck>("DamageCheck");
     TypeRegistry::Register<BossDamageCheck>("BossDamageCheck");
+    TypeRegistry::Register<PlayerPosition>("PlayerPosition");
 
     TypeRegistry::Register<SaveManager>("SaveManager");
+    TypeRegistry::Register<GameManager>("GameManager");
 
     TypeRegistry::Register<AudioManager>("AudioManager");
     TypeRegistry::Register<AdWithEMPro>("AdWithEMPro");
 
     TypeRegistry::Register<CarouselView>("CarouselView");
     TypeRegistry::Register<UIManager>("UIManager");
+    TypeRegistry::Register<ResultText>("ResultText");
     TypeRegistry::Register<ComboMeesage>("ComboMeesage");
     TypeRegistry::Register<FlickeringImage>("FlickeringImage");
     TypeRegistry::Register<FlickeringTextMeshPro>("FlickeringTextMeshPro");

@@ -3,6 +3,7 @@
 // behaviour of its own; the player's shot reads it.
 
 #include "engine/core/Component.h"
+#include "game/enemies/CommonEnemy.h"
 
 namespace game {
 
@@ -11,8 +12,8 @@ public:
     enum class BodyPart { Head = 0, Body = 1 };
 
     BodyPart bodyPart = BodyPart::Body;
-    /// The object carrying the owning shooting enemy (`CommonEnemy`); empty on melee enemies.
-    engine::Handle<engine::GameObject> commonEnemy;
+    /// The owning shooting enemy; empty on melee enemies.
+    engine::Handle<CommonEnemy> commonEnemy;
     /// The object carrying the owning melee enemy (`MeleeEnemy`); empty on shooting enemies.
     engine::Handle<engine::GameObject> meleeEnemy;
 

@@ -183,7 +183,7 @@ void Player::Update() {
 
     if (Input::BackKeyDown()) Show(quitCanvas, !(quitCanvas && quitCanvas->ActiveSelf()));
 
-    if (engine::EventSystem::IsPointerOverElement() || moving || !isAlive || (finishBullet && finishBullet->ActiveInHierarchy()))
+    if (engine::EventSystem::IsPointerOverElement() || moving || !isAlive || (finishBullet && finishBullet->gameObject().ActiveInHierarchy()))
         return;
 
     // The N key's skip to the next position belongs with the run between positions, still to come.
@@ -342,8 +342,14 @@ bool Player::RouteHit(const engine::RaycastHit& hit, Weapon w) {
             FireShell(at + up, at);
         } else if (const DamageCheck* zone = target.GetComponent<DamageCheck>()) {
             // The shooting enemy spawns its own hit effect.
-            return DamageZone(zone->commonEnemy.Get(), "CommonEnemy", zone->bodyPart == DamageCheck::BodyPart::Head,
-                              ToValue(point));
+            CommonEnemy* enemy = zone->commonEnemy.Get();
+            if (!enemy) return true;
+            if (zone->bodyPart == DamageCheck::BodyPart::Body) {
+                enemy->BodyDamaga(point);
+            } else {
+                if (!enemy->isAlive) return false;
+                enemy->HeadShotDamaga(point);
+            }
         }
     } else if (target.CompareTag("MeleeEnemy")) {
         HitEffect(point);
@@ -564,6 +570,12 @@ void Player::GetFullHP() {
 
 void Player::QuitGame() { engine::Application::Quit(); }
 
+void Player::GoToNextPosition() {}
+engine::Routine Player::CheckReached() { co_return; }
+void Player::NextCity() {}
+void Player::StartNewStage() {}
+void Player::SetPlayerPosition() {}
+
 void Player::Fields(engine::FieldTable<Player>& t) {
     t.Add("weapon", &Player::weapon)
         .Add("source", &Player::source)
@@ -598,6 +610,12 @@ void Player::Fields(engine::FieldTable<Player>& t) {
         .Add("bulletPos", &Player::bulletPos)
         .Add("SkinnedMesh", &Player::SkinnedMesh)
         .Add("dieObj", &Player::dieObj)
+        .Add("nextPosition", &Player::nextPosition)
+        .Add("enemyParent", &Player::enemyParent)
+        .Add("hideObjects", &Player::hideObjects)
+        .Add("resultObj", &Player::resultObj)
+        .Add("clear", &Player::clear)
+        .Add("shadowDesc", &Player::shadowDesc)
         .Method("Shoot", &Player::Shoot)
         .Method("AutoAttack", &Player::AutoAttack)
         .Method("EquipWeapon", &Player::EquipWeapon)
@@ -612,7 +630,11 @@ void Player::Fields(engine::FieldTable<Player>& t) {
         .Method("ReTry", &Player::ReTry)
         .Method("GetHP", &Player::GetHP)
         .Method("GetFullHP", &Player::GetFullHP)
-        .Method("QuitGame", &Player::QuitGame);
+        .Method("QuitGame", &Player::QuitGame)
+        .Method("GoToNextPosition", &Player::GoToNextPosition)
+        .Method("NextCity", &Player::NextCity)
+        .Method("StartNewStage", &Player::StartNewStage)
+        .Method("SetPlayerPosition", &Player::SetPlayerPosition);
 }
 
 }  // namespace game

@@ -12,8 +12,12 @@
 #include "engine/mesh/MeshRenderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Slider.h"
+#include "game/combat/FinishBullet.h"
 #include "game/enemies/CharacterAni.h"
+#include "game/enemies/EnemyParent.h"
+#include "game/enemies/HideObjects.h"
 #include "game/player/CamRotation.h"
+#include "game/player/PlayerPosition.h"
 
 #include <glm/vec3.hpp>
 
@@ -71,8 +75,8 @@ public:
     engine::Tween camEnableTween;
     engine::Handle<CamRotation> camRotation;
     engine::Handle<engine::GameObject> quitCanvas;
-    /// The finishing shot's object; input waits while it is active.
-    engine::Handle<engine::GameObject> finishBullet;
+    /// The finishing shot; input waits while its object is active.
+    engine::Handle<FinishBullet> finishBullet;
 
     // Read by the enemies and the finishing shot.
     engine::Handle<engine::GameObject> damagePosition;
@@ -82,6 +86,17 @@ public:
     engine::Handle<engine::MeshRenderer> SkinnedMesh;
     /// The defeat screen.
     engine::Handle<engine::GameObject> dieObj;
+
+    // Moving between firing positions.
+    engine::Handle<PlayerPosition> nextPosition;
+    engine::Handle<EnemyParent> enemyParent;
+    engine::Handle<HideObjects> hideObjects;
+    /// The stage result screen, shown while the player moves on.
+    engine::Handle<engine::GameObject> resultObj;
+    /// The final clear panel.
+    engine::Handle<engine::GameObject> clear;
+    /// The hint shown from stage 1 on.
+    engine::Handle<engine::GameObject> shadowDesc;
 
     void Awake() override;
     void Start() override;
@@ -111,6 +126,13 @@ public:
     void GetHP();
     void GetFullHP();
     void QuitGame();
+
+    void GoToNextPosition();
+    /// The run to the next position, started by name.
+    engine::Routine CheckReached();
+    void NextCity();
+    void StartNewStage();
+    void SetPlayerPosition();
 
     static void Fields(engine::FieldTable<Player>& t);
 

@@ -136,6 +136,16 @@ void SaveManager::Load() {
     if (!shaodwOn && toggle) toggle->Toggle();
 }
 
+void SaveManager::ClickStartButton() {}
+engine::Routine SaveManager::StartTimer() { co_return; }
+void SaveManager::LoadAstarGraph() {}
+void SaveManager::ChangeCity(int) {}
+void SaveManager::LightOn(int) {}
+void SaveManager::StartTutorial() {}
+void SaveManager::CompleteTutorial() {}
+void SaveManager::Clear() {}
+void SaveManager::ReturnToIntro() {}
+
 void SaveManager::SetTimescale(float t) { engine::Time::SetTimeScale(t); }
 
 void SaveManager::ShodowOn() {

@@ -87,6 +87,21 @@ public:
     /// the store is found without one.
     void Load();
 
+    /// Starts play from the title: the record, the world of the stored stage, the timer, the player.
+    void ClickStartButton();
+    /// Counts the seconds of the current stage on game time, forever; started by name.
+    engine::Routine StartTimer();
+    /// Map, light and city set of the current stage.
+    void LoadAstarGraph();
+    void ChangeCity(int cityNum);
+    void LightOn(int number);
+    void StartTutorial();
+    void CompleteTutorial();
+    /// The final clear confirmed: the run's totals become the record, a fresh run is saved, scene 0.
+    void Clear();
+    /// Back to the title in the same scene.
+    void ReturnToIntro();
+
     /// Sets the time scale.
     void SetTimescale(float t);
     /// The shadow switch's on and off actions.
@@ -138,6 +153,14 @@ public:
             .Add("toggle", &SaveManager::toggle)
             .Method("Save", &SaveManager::Save)
             .Method("Load", &SaveManager::Load)
+            .Method("ClickStartButton", &SaveManager::ClickStartButton)
+            .Method("LoadAstarGraph", &SaveManager::LoadAstarGraph)
+            .Method("ChangeCity", &SaveManager::ChangeCity)
+            .Method("LightOn", &SaveManager::LightOn)
+            .Method("StartTutorial", &SaveManager::StartTutorial)
+            .Method("CompleteTutorial", &SaveManager::CompleteTutorial)
+            .Method("Clear", &SaveManager::Clear)
+            .Method("ReturnToIntro", &SaveManager::ReturnToIntro)
             .Method("SetTimescale", &SaveManager::SetTimescale)
             .Method("ShodowOn", &SaveManager::ShodowOn)
             .Method("ShodowOff", &SaveManager::ShodowOff)

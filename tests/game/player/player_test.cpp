@@ -161,7 +161,7 @@ struct Range {
             p.camRotation = Handle(rotation);
             p.bazookaPosition = Handle(muzzle);
             p.quitCanvas = hidden("QuitCanvas");
-            p.finishBullet = hidden("FinishBullet");
+            p.finishBullet = Handle(hidden("FinishBullet")->AddComponent<game::FinishBullet>());
             p.dieObj = hidden("DieScreen");
             for (int i = 0; i < Player::kWeaponCount; ++i) {
                 GameObject* model = GameObject::Create("Model" + std::to_string(i), o);
@@ -321,7 +321,7 @@ TEST(PlayerShot, TheTagOfWhatTheCentreRayHitsRoutesTheShot) {
             else if (c.bodyPart >= 0)
                 t->AddComponent<game::DamageCheck>([&](game::DamageCheck& d) {
                     d.bodyPart = game::DamageCheck::BodyPart(c.bodyPart);
-                    d.commonEnemy = d.meleeEnemy = Handle(owner);
+                    d.meleeEnemy = Handle(owner);
                 });
         }
         r.player->weapon = c.weapon;
@@ -607,7 +607,7 @@ TEST(PlayerAim, BlockedInputLeavesTheAimAloneButTheBackKeyStillTogglesTheQuitPan
         const std::string b = block;
         if (b == "moving") r.player->moving = true;
         if (b == "defeated") r.player->isAlive = false;
-        if (b == "finishing shot") r.player->finishBullet->SetActive(true);
+        if (b == "finishing shot") r.player->finishBullet->gameObject().SetActive(true);
         if (b == "pointer over the interface") {
             GameObject* canvas = GameObject::Create("Canvas");
             canvas->AddComponent<engine::Canvas>();

@@ -1,0 +1,8 @@
+#include "game/combat/TargetCheck.h"
+
+namespace game {
+
+void TargetCheck::Start() {}
+void TargetCheck::Update() {}
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#pragma once
+// An ordinary gun-carrying enemy: reset on activation, the appearance wait, the run to its firing
+// spot, volleys with the warning roll ahead of each, body, head and blast hits, death with the
+// combo, bonus and drops, and the slow-motion last-bullet sequence of a group's last enemy.
+
+#include "engine/core/Component.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RangeSensor.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/enemies/CharacterAni.h"
+
+#include <glm/vec3.hpp>
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+class CommonEnemy : public engine::Component {
+public:
+    bool isAlive = true;
+    engine::Handle<CharacterAni> ani;
+    float hp = 100;
+    float fullHp = 100;
+    engine::Handle<engine::RangeSensor> sensor;
+    glm::vec3 destPosition{0};
+    float appearDelay = 0;
+    float fixedAttackDealy = 3;
+    int accuracy = 50;
+    float attackDelay = 0;
+    bool startAttack = false;
+    engine::Handle<engine::GameObject> gunTransform;
+    std::vector<engine::Handle<engine::Collider>> colliders;
+    engine::Handle<engine::GameObject> arrowCanvas;
+    glm::vec3 originPos{0};
+    glm::vec3 damPos{0};
+    engine::Handle<engine::Rigidbody> rb;
+    bool disappearAfterExplosion = false;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void AnimationEvent(const std::string& str) override;
+
+    void BodyDamaga(glm::vec3 pos);
+    void HeadShotDamaga(glm::vec3 pos);
+    void ExplosionDamage();
+    /// True when the range sensor detects anything.
+    bool CheckInsight() const;
+
+    static void Fields(engine::FieldTable<CommonEnemy>& t);
+
+private:
+    void Init();
+    void Move();
+    void Shoot();
+    void CheckArrow();
+    void Damage(int dam, bool checkBullet);
+    void Die();
+    void LastBullet();
+    void GetWeapon();
+    engine::Routine CheckYPos(float y);
+};
+
+}  // namespace game

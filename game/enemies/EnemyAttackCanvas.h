@@ -1,0 +1,23 @@
+#pragma once
+// The warning over an enemy's head that its next shot is aimed; the first one ever shown pauses
+// the game for the target-icon hint.
+
+#include "engine/core/Component.h"
+#include "engine/ui/Canvas.h"
+
+namespace game {
+
+class EnemyAttackCanvas : public engine::Component {
+public:
+    engine::Handle<engine::Canvas> tempCanvas;
+    engine::Handle<engine::GameObject> tempArrow;
+
+    void Awake() override;
+    void OnEnable() override;
+
+    static void Fields(engine::FieldTable<EnemyAttackCanvas>& t) {
+        t.Add("tempCanvas", &EnemyAttackCanvas::tempCanvas).Add("tempArrow", &EnemyAttackCanvas::tempArrow);
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+// An enemy's projectile: flies along its forward axis, hurts the player only when it reaches them
+// out of cover, stops on cover, and goes back to the pool after its lifetime.
+
+#include "engine/core/Component.h"
+#include "engine/tween/Tween.h"
+
+#include <glm/vec3.hpp>
+
+namespace game {
+
+class EnemyBullet : public engine::Component {
+public:
+    float speed = 20;
+    /// Seconds of real time before the bullet deactivates itself.
+    float disableTimer = 3;
+    engine::Tween disableTween;
+    bool playerHit = false;
+    bool objectHit = false;
+    glm::vec3 hitPosition{0};
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    static void Fields(engine::FieldTable<EnemyBullet>& t) {
+        t.Add("speed", &EnemyBullet::speed)
+            .Add("disableTimer", &EnemyBullet::disableTimer)
+            .Add("playerHit", &EnemyBullet::playerHit)
+            .Add("objectHit", &EnemyBullet::objectHit)
+            .Add("hitPosition", &EnemyBullet::hitPosition);
+    }
+};
+
+}  // namespace game

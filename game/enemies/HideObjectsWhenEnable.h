@@ -1,0 +1,25 @@
+#pragma once
+// While active (after `timer` seconds of real time), hides the player's body and the current
+// position's cover; puts both back when deactivated.
+
+#include "engine/core/Component.h"
+#include "engine/tween/Tween.h"
+#include "game/enemies/HideObjects.h"
+
+namespace game {
+
+class HideObjectsWhenEnable : public engine::Component {
+public:
+    engine::Handle<HideObjects> hideObjects;
+    float timer = 0;
+    engine::Tween disableTween;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Fields(engine::FieldTable<HideObjectsWhenEnable>& t) {
+        t.Add("hideObjects", &HideObjectsWhenEnable::hideObjects).Add("timer", &HideObjectsWhenEnable::timer);
+    }
+};
+
+}  // namespace game

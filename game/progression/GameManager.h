@@ -1,0 +1,35 @@
+#pragma once
+// The kill tally of the current firing position: enemies down, head shots, the remaining-enemy
+// counter, and the hand-over to the player's advance once the group is cleared.
+
+#include "engine/core/Component.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+
+namespace game {
+
+class GameManager : public engine::Component {
+public:
+    static inline engine::Handle<GameManager> instance;
+
+    int killCount = 0;
+    int headShotCount = 0;
+    engine::Handle<engine::Text> remainEnemy;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void KillEnemy();
+    void RefreshEnemyCount();
+
+    /// "ENEMY  <left> / <all>" for a group of `groupSize` with `kills` down.
+    static std::string CounterText(int groupSize, int kills);
+    /// The number of enemies of the current stage's group (0 when there is none).
+    static int GroupSize();
+
+    static void Fields(engine::FieldTable<GameManager>& t);
+};
+
+}  // namespace game
