@@ -1,8 +1,33 @@
 #include "game/enemies/EnemyAttackCanvas.h"
 
+#include "engine/core/Time.h"
+#include "game/player/Player.h"
+#include "game/progression/SaveManager.h"
+#include "game/ui/UIManager.h"
+
 namespace game {
 
-void EnemyAttackCanvas::Awake() {}
-void EnemyAttackCanvas::OnEnable() {}
+void EnemyAttackCanvas::Awake() { tempCanvas = engine::Handle(GetComponent<engine::Canvas>()); }
+
+void EnemyAttackCanvas::OnEnable() {
+    if (engine::Canvas* canvas = tempCanvas.Get()) {
+        const Player* player = Player::instance.Get();
+        engine::Camera* cam = player ? player->mainCam.Get() : nullptr;
+        canvas->worldCamera = engine::Handle<engine::GameObject>(cam ? &cam->gameObject() : nullptr);
+    }
+    SaveManager* save = SaveManager::instance.Get();
+    if (!save || save->showEnemyTargetIcon) {
+        if (engine::GameObject* arrow = tempArrow.Get()) arrow->SetActive(false);
+        return;
+    }
+    // The first warning ever: the game stands still on the target-icon hint until its close
+    // control (bound in the scene) resumes time.
+    if (engine::GameObject* arrow = tempArrow.Get()) arrow->SetActive(true);
+    engine::Time::SetTimeScale(0);
+    save->showEnemyTargetIcon = true;
+    if (UIManager* hud = UIManager::instance.Get())
+        if (engine::GameObject* tuto = hud->enemyTargetTuto.Get()) tuto->SetActive(true);
+    save->Save();
+}
 
 }  // namespace game

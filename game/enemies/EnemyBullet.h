@@ -3,9 +3,12 @@
 // out of cover, stops on cover, and goes back to the pool after its lifetime.
 
 #include "engine/core/Component.h"
+#include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 
 #include <glm/vec3.hpp>
+
+#include <vector>
 
 namespace game {
 
@@ -30,6 +33,9 @@ public:
             .Add("objectHit", &EnemyBullet::objectHit)
             .Add("hitPosition", &EnemyBullet::hitPosition);
     }
+
+private:
+    std::vector<engine::RaycastHit> hits_;  // this frame's query, kept to spare an allocation per frame
 };
 
 }  // namespace game

@@ -2,8 +2,21 @@
 
 namespace game {
 
-void HiddenOBJ::OnEnable() {}
-void HiddenOBJ::ColliderOn() {}
-void HiddenOBJ::ColliderOff() {}
+void HiddenOBJ::OnEnable() {
+    std::vector<engine::Collider*> found;
+    gameObject().GetComponentsInChildren(found);  // enabled or not, on active objects only
+    colliders.clear();
+    for (engine::Collider* c : found) colliders.emplace_back(c);
+}
+
+void HiddenOBJ::ColliderOn() {
+    for (auto& c : colliders)
+        if (c) c->SetEnabled(true);
+}
+
+void HiddenOBJ::ColliderOff() {
+    for (auto& c : colliders)
+        if (c) c->SetEnabled(false);
+}
 
 }  // namespace game

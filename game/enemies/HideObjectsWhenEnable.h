@@ -20,6 +20,10 @@ public:
     static void Fields(engine::FieldTable<HideObjectsWhenEnable>& t) {
         t.Add("hideObjects", &HideObjectsWhenEnable::hideObjects).Add("timer", &HideObjectsWhenEnable::timer);
     }
+
+private:
+    /// The cover of the current stage, or null.
+    HiddenOBJ* CurrentCover() const;
 };
 
 }  // namespace game
