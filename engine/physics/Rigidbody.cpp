@@ -3,7 +3,11 @@
 #include "engine/physics/BulletBody.h"
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/Time.h"
+
 #include <glm/geometric.hpp>
+
+#include <algorithm>
 
 namespace engine {
 
@@ -27,17 +31,35 @@ bool IsDynamic(const Rigidbody& rb) { return rb.carrier && rb.carrier->body && r
 
 void Rigidbody::OnEnable() { PhysicsWorld::Get().RebuildObject(gameObject()); }
 
+void Rigidbody::FixedUpdate() {
+    if (!Free()) {
+        freeVelocity_ = freeForce_ = glm::vec3(0);
+        return;
+    }
+    const float dt = Time::FixedDeltaTime();
+    const glm::vec3 gravity = useGravity ? PhysicsWorld::Get().Gravity() : glm::vec3(0);
+    freeVelocity_ += (gravity + freeForce_ / mass) * dt;
+    freeVelocity_ *= std::max(0.0f, 1 - drag * dt);
+    freeForce_ = glm::vec3(0);
+    transform().SetPosition(transform().Position() + freeVelocity_ * dt);
+}
+
 void Rigidbody::OnDisable() {
     if (carrier) PhysicsWorld::Get().RebuildObject(gameObject());
 }
 
 glm::vec3 Rigidbody::Velocity() const {
+    if (Free()) return freeVelocity_;
     btRigidBody* o = Live(*this);
     if (!o) return glm::vec3(0);
     return IsDynamic(*this) ? ToGlm(o->getLinearVelocity()) : carrier->body->kinematicVelocity;
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
+    if (Free()) {
+        freeVelocity_ = v;
+        return;
+    }
     btRigidBody* o = Live(*this);
     if (!o || !IsDynamic(*this)) return;
     o->activate(true);
@@ -74,6 +96,15 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+    if (Free()) {
+        switch (mode) {
+        case ForceMode::Force: freeForce_ += force; break;
+        case ForceMode::Acceleration: freeForce_ += force * mass; break;
+        case ForceMode::Impulse: freeVelocity_ += force / mass; break;
+        case ForceMode::VelocityChange: freeVelocity_ += force; break;
+        }
+        return;
+    }
     btRigidBody* o = Live(*this);
     if (!o || !IsDynamic(*this)) return;
     o->activate(true);  // a sleeping body ignores pushes
@@ -87,9 +118,14 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
 
 void Rigidbody::AddExplosionForce(float explosionForce, const glm::vec3& position, float radius, float upwardsModifier,
                                   ForceMode mode) {
-    btRigidBody* o = Live(*this);
-    if (!o || !IsDynamic(*this)) return;
-    glm::vec3 centre = ToGlm(o->getCenterOfMassPosition());
+    glm::vec3 centre;
+    if (Free()) {
+        centre = transform().Position();
+    } else {
+        btRigidBody* o = Live(*this);
+        if (!o || !IsDynamic(*this)) return;
+        centre = ToGlm(o->getCenterOfMassPosition());
+    }
     float distance = glm::length(centre - position);
     if (radius > 0 && distance > radius) return;
     float falloff = radius > 0 ? 1 - distance / radius : 1;

@@ -1,6 +1,8 @@
 #pragma once
 // A physics body on the object's volume. Dynamic bodies write their placement back to the
-// transform after each physics step; kinematic ones follow their transform.
+// transform after each physics step; kinematic ones follow their transform. A dynamic body whose
+// object has no enabled volume still moves, as a point that meets nothing: gravity, drag and
+// pushes act on it in the fixed step.
 
 #include "engine/core/Component.h"
 
@@ -37,6 +39,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    /// Moves a body without a volume.
+    void FixedUpdate() override;
 
     static void Fields(FieldTable<Rigidbody>& t) {
         t.Add("mass", &Rigidbody::mass)
@@ -55,6 +59,12 @@ public:
     glm::vec3 velocityBeforeStep{0};
     glm::vec3 lastPosition{0};
     bool hasLastPosition = false;
+
+private:
+    /// A dynamic body that no volume carries.
+    bool Free() const { return !carrier && !isKinematic; }
+    glm::vec3 freeVelocity_{0};
+    glm::vec3 freeForce_{0};
 };
 
 }  // namespace engine

@@ -1,24 +1,364 @@
 #include "game/enemies/CommonEnemy.h"
 
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "game/combat/ObjectPooler.h"
+#include "game/player/Player.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/SaveManager.h"
+#include "game/services/AudioManager.h"
+#include "game/ui/UIManager.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 namespace game {
 
-void CommonEnemy::Awake() {}
-void CommonEnemy::OnEnable() {}
-void CommonEnemy::Update() {}
-void CommonEnemy::AnimationEvent(const std::string&) {}
-void CommonEnemy::BodyDamaga(glm::vec3) {}
-void CommonEnemy::HeadShotDamaga(glm::vec3) {}
-void CommonEnemy::ExplosionDamage() {}
+namespace {
+
+using engine::GameObject;
+using engine::Handle;
+using engine::Tween;
+using Clip = AudioManager::EffectClips;
+using Weapon = Player::Weapon;
+
+constexpr float kRunSecondsPerUnit = 0.25f;
+constexpr float kKillTallyDelay = 1.5f;
+constexpr float kBonusDropAbove = 1100;
+constexpr int kComboForDrop = 5;
+const glm::vec3 kPoolSpawnPoint(0, 100, 0);
+const glm::vec3 kArrowOffset(0, 2.5f, 0);
+const glm::vec3 kHeadshotOffset(0, 0.4f, 0);
+constexpr float kBlastDamage = 300;
+constexpr float kBlastForce = 200, kBlastRadius = 30, kBlastUpwards = 3;
+
+// The last-bullet sequence, in real seconds from its start.
+constexpr float kFinishHit = 2.99f;
+constexpr float kFinishWeaponsAway = 3;
+constexpr float kFinishCleanup = 6;
+constexpr float kFinishImpulse = 1.25f;
+constexpr float kFinishSlowScale = 0.1f;
+constexpr float kFinishScaleBack = 2;
+constexpr float kFinishBlendTime = 0.25f;
+constexpr float kFinishFovFrom = 14, kFinishFovTo = 60, kFinishFovSeconds = 0.5f;
+
+const char* const kDropTags[] = {"getSmallShotgun", "getSmallM4", "getSmallUzi", "getSmallBazooka"};
+
+Player* ThePlayer() { return Player::instance.Get(); }
+ObjectPooler* Pool() { return ObjectPooler::instance.Get(); }
+
+void PlayEffect(Clip clip) {
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(clip);
+}
+
+void HitEffect(const glm::vec3& at) {
+    if (Player* p = ThePlayer()) p->HitEffect(at);
+}
+
+struct WeaponHit {
+    int damage;
+    bool checkBullet;
+};
+
+/// Body-hit damage by the player's weapon index; the bazooka never starts the last-bullet sequence.
+constexpr WeaponHit kBodyHits[Player::kWeaponCount] = {{70, true}, {300, true}, {100, true}, {50, true}, {300, false}};
+
+}  // namespace
+
+void CommonEnemy::Awake() {
+    ani = Handle(GetComponent<CharacterAni>());
+    sensor = Handle(GetComponent<engine::RangeSensor>());
+    rb = Handle(GetComponent<engine::Rigidbody>());
+    originPos = transform().LocalPosition();
+}
+
+void CommonEnemy::OnEnable() {
+    Init();
+    appearTween_.Kill();
+    // The wait is not a tween on the enemy: a body hit that stops the run leaves it pending.
+    appearTween_ = Tween::DelayedCall(appearDelay, [self = Handle(this)] {
+        if (self) self->Move();
+    });
+}
+
+void CommonEnemy::OnDisable() {
+    appearTween_.Kill();
+    moveTween_.Kill();
+}
+
+void CommonEnemy::Init() {
+    startAttack = false;
+    isAlive = true;
+    attackDelay = fixedAttackDealy;
+    hp = fullHp;
+    if (ani) ani->AniInit();
+    if (rb) {
+        rb->isKinematic = true;
+        rb->useGravity = true;
+    }
+    if (colliders.size() > 1 && colliders[1]) colliders[1]->isTrigger = false;
+    transform().LookAt(destPosition);
+    transform().SetLocalPosition(originPos);
+    for (const auto& c : colliders)
+        if (c) c->SetEnabled(true);
+}
+
+void CommonEnemy::Move() {
+    if (!isAlive) return;
+    if (ani) ani->Run();
+    transform().LookAt(destPosition);
+    const float d = glm::distance(transform().Position(), destPosition);
+    moveTween_.Kill();
+    moveTween_ = Tween::LocalMove(transform(), destPosition, d * kRunSecondsPerUnit)
+                     .SetEase(engine::Ease::Linear)
+                     .OnComplete([self = Handle(this)] {
+                         if (!self) return;
+                         self->startAttack = true;
+                         if (self->ani) self->ani->ShootIdle(CharacterAni::WeaponType::HandGun);
+                         if (Player* p = ThePlayer()) self->transform().LookAt(p->transform());
+                         self->CheckArrow();
+                     });
+}
+
+void CommonEnemy::Update() {
+    if (!isAlive || !startAttack) return;
+    Player* p = ThePlayer();
+    if (p && p->resultObj && p->resultObj->ActiveInHierarchy()) return;
+    attackDelay -= engine::Time::DeltaTime();
+    if (!(attackDelay < 0)) return;
+    if (p) transform().LookAt(p->transform().Position());
+    if (ani) ani->ShootWeapon(CharacterAni::WeaponType::HandGun);
+    attackDelay = fixedAttackDealy + float(engine::Random::Range(-1, 1));
+}
+
+void CommonEnemy::AnimationEvent(const std::string& str) {
+    if (str == "Shoot") {
+        Shoot();
+    } else if (str == "EndShoot") {
+        if (ani) ani->ShootIdle(CharacterAni::WeaponType::HandGun);
+        CheckArrow();
+    }
+}
+
+void CommonEnemy::CheckArrow() {
+    // A warning already up stays: the next shot is aimed either way, and a second one would be
+    // left over the head for good.
+    if (arrowCanvas) return;
+    if (engine::Random::Range(0, 100) >= accuracy) return;
+    ObjectPooler* pool = Pool();
+    GameObject* arrow = pool ? pool->GetSpawnFromPool("EnemyAttackCanvas", kPoolSpawnPoint) : nullptr;
+    if (!arrow) return;
+    arrow->SetParent(&gameObject());
+    arrow->transform.SetLocalPosition(kArrowOffset);
+    arrow->transform.SetLocalRotation(glm::quat(1, 0, 0, 0));
+    arrowCanvas = Handle(arrow);
+}
+
+void CommonEnemy::ReturnArrow() {
+    GameObject* arrow = arrowCanvas.Get();
+    arrowCanvas.Reset();
+    if (!arrow) return;
+    if (ObjectPooler* pool = Pool()) arrow->SetParent(&pool->gameObject());
+    arrow->SetActive(false);
+}
+
+void CommonEnemy::Shoot() {
+    PlayEffect(Clip::EnemyShot);
+    ObjectPooler* pool = Pool();
+    Player* p = ThePlayer();
+    const glm::vec3 muzzle = gunTransform ? gunTransform->transform.Position() : transform().Position();
+    if (arrowCanvas) {
+        if (pool) {
+            pool->SpawnFromPool("lockOn", muzzle);
+            GameObject* bullet = pool->GetSpawnFromPool("enemySlowBullet", muzzle);
+            if (bullet && p && p->damagePosition) bullet->transform.LookAt(p->damagePosition->transform.Position());
+        }
+        ReturnArrow();
+    } else if (pool) {
+        GameObject* bullet = pool->GetSpawnFromPool("enemyBullet", muzzle);
+        if (bullet && p && !p->dummyTargets.empty()) {
+            const auto& target = p->dummyTargets[size_t(engine::Random::Range(0, int(p->dummyTargets.size())))];
+            if (target) bullet->transform.LookAt(target->transform.Position());
+        }
+    }
+    arrowCanvas.Reset();
+}
+
+bool CommonEnemy::IsLastEnemy() const {
+    const GameManager* tally = GameManager::instance.Get();
+    const Player* p = ThePlayer();
+    const SaveManager* save = SaveManager::instance.Get();
+    if (!tally || !p || !p->enemyParent || !save) return false;
+    const GameObject* group = p->enemyParent->Group(save->stage);
+    return group && tally->killCount == group->ChildCount() - 1;
+}
+
+void CommonEnemy::BodyDamaga(glm::vec3 pos) {
+    if (!isAlive) return;
+    damPos = pos;
+    if (!startAttack) {
+        Tween::Kill(&gameObject());
+        startAttack = true;
+        if (ani) ani->ShootIdle(CharacterAni::WeaponType::HandGun);
+        if (Player* p = ThePlayer()) transform().LookAt(p->transform());
+    }
+    attackDelay = fixedAttackDealy;
+    const Player* p = ThePlayer();
+    const int w = p ? int(p->weapon) : 0;
+    if (w < 0 || w >= Player::kWeaponCount) return;
+    Damage(kBodyHits[w].damage, kBodyHits[w].checkBullet);
+}
+
+void CommonEnemy::HeadShotDamaga(glm::vec3 pos) {
+    if (!isAlive) return;
+    damPos = pos;
+    if (GameManager* tally = GameManager::instance.Get()) tally->headShotCount += 1;
+    if (IsLastEnemy()) {
+        LastBullet();
+        return;
+    }
+    if (ObjectPooler* pool = Pool()) pool->SpawnFromPool("headshot", pos + kHeadshotOffset);
+    Die();
+    HitEffect(damPos);
+}
+
+void CommonEnemy::Damage(int dam, bool checkBullet) {
+    if (!isAlive) return;
+    hp -= float(dam);
+    if (hp <= 0) {
+        if (checkBullet && IsLastEnemy()) {
+            LastBullet();
+            return;
+        }
+        HitEffect(damPos);
+        Die();
+        return;
+    }
+    HitEffect(damPos);
+    if (ani) ani->Damage();
+}
+
+void CommonEnemy::ExplosionDamage() {
+    Damage(int(kBlastDamage), false);
+    if (rb) {
+        rb->isKinematic = false;
+        rb->AddExplosionForce(kBlastForce, transform().Position(), kBlastRadius, kBlastUpwards, engine::ForceMode::Force);
+    }
+    StartRoutine(CheckYPos(transform().Position().y), "CheckYPos");
+    if (disappearAfterExplosion) gameObject().SetActive(false);
+}
+
+engine::Routine CommonEnemy::CheckYPos(float y) {
+    while (transform().Position().y >= y) co_await engine::NextFrame{};
+    if (rb) rb->isKinematic = true;
+}
+
+void CommonEnemy::Die() {
+    killTween_.Kill();
+    killTween_ = Tween::DelayedCall(kKillTallyDelay, [] {
+        if (GameManager* tally = GameManager::instance.Get()) tally->KillEnemy();
+    });
+    Tween::Kill(&gameObject());
+    isAlive = false;
+    if (ani) ani->Die();
+    if (Player* p = ThePlayer()) {
+        p->AddCombo();
+        p->bonusKill += fullHp;
+        if (p->bonusKill > kBonusDropAbove) {
+            p->bonusKill = 0;
+            Drop();
+        } else {
+            GetWeapon();
+        }
+    }
+    ReturnArrow();
+    for (const auto& c : colliders)
+        if (c) c->SetEnabled(false);
+}
+
+void CommonEnemy::GetWeapon() {
+    const Player* p = ThePlayer();
+    if (p && p->combo >= kComboForDrop) Drop();
+}
+
+void CommonEnemy::Drop() {
+    const int k = engine::Random::Range(0, 4);
+    ObjectPooler* pool = Pool();
+    GameObject* pickup = pool ? pool->GetSpawnFromPool(kDropTags[k], kPoolSpawnPoint) : nullptr;
+    if (!pickup) return;
+    if (UIManager* hud = UIManager::instance.Get()) pickup->SetParent(&hud->gameObject());
+    const Player* p = ThePlayer();
+    if (p && p->mainCam) {
+        const glm::vec3 screen = p->mainCam->WorldToScreenPoint(transform().Position());
+        pickup->transform.SetPosition({screen.x, screen.y, 0});
+    }
+    PlayEffect(Clip::GetItem);
+}
+
+void CommonEnemy::LastBullet() {
+    Player* p = ThePlayer();
+    FinishBullet* finish = p ? p->finishBullet.Get() : nullptr;
+    engine::Time::SetTimeScale(0);
+    PlayEffect(Clip::LastBullet);
+    if (p && finish) {
+        const int w = int(p->weapon);
+        if (w >= 0 && w < int(Weapon::Bazooka)) {
+            const auto i = size_t(w);
+            if (i < p->weaponObjects.size() && p->weaponObjects[i]) p->weaponObjects[i]->SetActive(true);
+            if (i < p->bulletPos.size() && p->bulletPos[i]) {
+                const glm::vec3 muzzle = p->bulletPos[i]->transform.Position();
+                finish->transform().SetPosition(muzzle);
+                if (ObjectPooler* pool = Pool()) pool->SpawnFromPool("bulletFire", muzzle);
+            }
+        }
+        finish->targetPos = damPos;
+    }
+    if (p && p->brain) p->brain->defaultBlend.time = 0;  // a cut to the finishing camera
+    if (finish) {
+        finish->gameObject().SetActive(true);
+        finish->Move();
+    }
+
+    for (Tween* t : {&finishStep_, &weaponStep_, &cleanupStep_, &timeScaleTween_, &fovTween_}) t->Kill();
+    finishStep_ = Tween::DelayedCall(kFinishHit, [self = Handle(this)] {
+        if (!self) return;
+        Player* p = ThePlayer();
+        FinishBullet* finish = p ? p->finishBullet.Get() : nullptr;
+        if (p && p->brain) p->brain->ignoreTimeScale = true;
+        if (p && p->source) p->source->GenerateImpulse(p->transform().Forward() * kFinishImpulse);
+        if (finish && finish->bullet) finish->bullet->SetActive(false);
+        engine::Time::SetTimeScale(kFinishSlowScale);
+        HitEffect(self->damPos);
+        PlayEffect(Clip::EnemyDamage);
+        self->Die();
+        self->timeScaleTween_ = Tween::Value(kFinishSlowScale, 1, kFinishScaleBack, [](float s) { engine::Time::SetTimeScale(s); })
+                                    .SetEase(engine::Ease::OutCubic)
+                                    .SetRealTime();
+        if (p && p->brain) p->brain->defaultBlend.time = kFinishBlendTime;
+        if (finish && finish->vcam) {
+            self->fovTween_ = Tween::Value(kFinishFovFrom, kFinishFovTo, kFinishFovSeconds,
+                                           [cam = finish->vcam](float fov) {
+                                               if (cam) cam->lens.fieldOfView = fov;
+                                           })
+                                  .SetEase(engine::Ease::OutBack)
+                                  .SetTarget(finish->vcam.Get())
+                                  .SetRealTime();
+        }
+    });
+    weaponStep_ = Tween::DelayedCall(kFinishWeaponsAway, [] {
+        if (Player* p = ThePlayer())
+            for (const auto& model : p->weaponObjects)
+                if (model) model->SetActive(false);
+    });
+    cleanupStep_ = Tween::DelayedCall(kFinishCleanup, [] {
+        Player* p = ThePlayer();
+        if (!p) return;
+        if (p->finishBullet) p->finishBullet->gameObject().SetActive(false);
+        if (p->brain) p->brain->ignoreTimeScale = false;
+    });
+}
+
 bool CommonEnemy::CheckInsight() const { return sensor && sensor->DetectedCount() > 0; }
-void CommonEnemy::Init() {}
-void CommonEnemy::Move() {}
-void CommonEnemy::Shoot() {}
-void CommonEnemy::CheckArrow() {}
-void CommonEnemy::Damage(int, bool) {}
-void CommonEnemy::Die() {}
-void CommonEnemy::LastBullet() {}
-void CommonEnemy::GetWeapon() {}
-engine::Routine CommonEnemy::CheckYPos(float) { co_return; }
 
 void CommonEnemy::Fields(engine::FieldTable<CommonEnemy>& t) {
     t.Add("isAlive", &CommonEnemy::isAlive)

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RangeSensor.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/tween/Tween.h"
 #include "game/enemies/CharacterAni.h"
 
 #include <glm/vec3.hpp>
@@ -39,6 +40,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void AnimationEvent(const std::string& str) override;
 
@@ -60,6 +62,22 @@ private:
     void LastBullet();
     void GetWeapon();
     engine::Routine CheckYPos(float y);
+
+    /// The kill test of the group's last enemy: every other enemy of the current group is counted.
+    bool IsLastEnemy() const;
+    /// A small weapon pickup over the enemy's place on the HUD.
+    void Drop();
+    /// Back to the pool: re-parented to the pool's object and deactivated.
+    void ReturnArrow();
+
+    engine::Tween appearTween_;
+    engine::Tween moveTween_;
+    /// The count of this death, 1.5 s on; a deactivation does not cancel it (a blast may hide the
+    /// enemy at once, and its kill must still count).
+    engine::Tween killTween_;
+    // The last-bullet sequence on real time. It restores the clock, the camera and the finishing
+    // bullet, so the enemy's deactivation does not cancel it.
+    engine::Tween finishStep_, weaponStep_, cleanupStep_, timeScaleTween_, fovTween_;
 };
 
 }  // namespace game

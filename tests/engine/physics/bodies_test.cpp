@@ -123,6 +123,31 @@ TEST_F(Bodies, WhenTheCarryingVolumeIsDisabledAnotherVolumeCarriesTheBodyAtOnce)
     EXPECT_EQ(hit.collider, second) << "the box moves with the body";
 }
 
+TEST_F(Bodies, ABodyWithNoEnabledVolumeStillFallsAndTakesPushesButMeetsNothing) {
+    GameObject* o = Ball("body", {0, 2, 0});
+    Box("ground", {0, 0, 0}, {20, 1, 20});
+    auto* rb = o->GetComponent<Rigidbody>();
+    rb->isKinematic = true;
+    Steps(1);
+    o->GetComponent<engine::SphereCollider>()->SetEnabled(false);
+    rb->isKinematic = false;
+    // The enemy blast: from the body's own position, 3 below it, as a force over the next step.
+    rb->AddExplosionForce(200, o->transform.Position(), 30, 3);
+    Steps(1);
+    EXPECT_NEAR(rb->Velocity().y, (200 - 9.81f) * Time::FixedDeltaTime(), 1e-3f);
+    EXPECT_GT(o->transform.Position().y, 2);
+    Steps(100);
+    EXPECT_LT(o->transform.Position().y, -5) << "through the ground: nothing to stand on";
+    Time::SetTimeScale(0);
+    const float y = o->transform.Position().y;
+    Steps(10);
+    EXPECT_EQ(o->transform.Position().y, y);
+    Time::SetTimeScale(1);
+    rb->isKinematic = true;
+    Steps(10);
+    EXPECT_EQ(o->transform.Position().y, y) << "a kinematic body stays put";
+}
+
 TEST_F(Bodies, ChangingTheMassOfABodyChangesHowAnImpulseMovesIt) {
     Rigidbody* rb = Floating({0, 0, 0});
     rb->mass = 4;
