@@ -17,7 +17,12 @@ void EnemyMove::OnEnable() {
         if (CharacterAni* ani = move->GetComponent<CharacterAni>()) ani->Run();
         engine::Tween::LocalMove(move->transform(), move->targetPosition, move->duration).OnComplete([self] {
             if (!self) return;
-            if (CommonEnemy* enemy = self->GetComponent<CommonEnemy>()) enemy->SetEnabled(true);
+            if (CommonEnemy* enemy = self->GetComponent<CommonEnemy>()) {
+                // The enemy's reset puts it back at its place: after an entrance that is where the
+                // entrance ended, not where the object stood before it came in.
+                enemy->originPos = self->transform().LocalPosition();
+                enemy->SetEnabled(true);
+            }
         });
     }).SetTarget(this);
 }
