@@ -1,0 +1,358 @@
+// The game scene: one entry per stage in every per-stage list, enemy groups whose children are
+// exactly shooting enemies wired to their own hit zones, varied opening stages, every pool tag the
+// fight asks for, the fight's HUD on top of the range's, and a headless run without a warning.
+
+#include "app/runner/HeadlessRunner.h"
+#include "engine/anim/Animator.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RangeSensor.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/JsonValue.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ObjectActivation.h"
+#include "game/GameLayers.h"
+#include "game/art/CharacterModel.h"
+#include "game/combat/FinishBullet.h"
+#include "game/combat/ObjectPooler.h"
+#include "game/combat/TargetCheck.h"
+#include "game/enemies/CommonEnemy.h"
+#include "game/enemies/EnemyAttackCanvas.h"
+#include "game/enemies/EnemyBullet.h"
+#include "game/enemies/EnemyMove.h"
+#include "game/player/DamageCheck.h"
+#include "game/player/Player.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/SaveManager.h"
+#include "game/ui/ResultText.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using engine::GameObject;
+using game::CommonEnemy;
+
+const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
+const std::string kGame = kContent + "/scenes/game.json";
+constexpr size_t kStages = game::SaveManager::kStageCount;
+
+/// `root` and everything under it, parents first.
+std::vector<GameObject*> Hierarchy(GameObject* root) {
+    std::vector<GameObject*> out{root};
+    for (size_t i = 0; i < out.size(); ++i)
+        for (int c = 0; c < out[i]->ChildCount(); ++c) out.push_back(out[i]->GetChild(c));
+    return out;
+}
+
+bool Inside(const GameObject* o, const GameObject* root) {
+    for (; o; o = o->Parent())
+        if (o == root) return true;
+    return false;
+}
+
+class GameScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Application::SetContentFolder(kContent);
+        std::string error;
+        ASSERT_TRUE(engine::SceneLoader::LoadFile(engine.ActiveScene(), kGame, error)) << error;
+        GameObject* o = GameObject::Find("/Player");
+        ASSERT_TRUE(o);
+        player = o->GetComponent<game::Player>();
+        ASSERT_TRUE(player);
+        ASSERT_TRUE(player->enemyParent);
+    }
+    void TearDown() override { engine::Application::SetContentFolder(""); }
+
+    std::vector<CommonEnemy*> Group(size_t stage) const {
+        std::vector<CommonEnemy*> out;
+        GameObject* group = player->enemyParent->Group(int(stage));
+        for (int i = 0; group && i < group->ChildCount(); ++i) out.push_back(group->GetChild(i)->GetComponent<CommonEnemy>());
+        return out;
+    }
+
+    engine::Engine engine;
+    game::Player* player = nullptr;
+};
+
+TEST_F(GameScene, EveryPerStageListHasOneSetEntryPerStage) {
+    ASSERT_TRUE(player->camRotation && player->nextPosition && player->hideObjects);
+    const game::CamRotation& cams = *player->camRotation;
+    EXPECT_EQ(cams.rotations.size(), kStages);
+    EXPECT_EQ(cams.camMoveTime.size(), kStages);
+    EXPECT_EQ(cams.zoomValue.size(), kStages);
+    ASSERT_EQ(cams.cams.size(), kStages);
+    ASSERT_EQ(player->nextPosition->positions.size(), kStages);
+    ASSERT_EQ(player->enemyParent->enemies.size(), kStages);
+    ASSERT_EQ(player->hideObjects->hiddens.size(), kStages);
+
+    std::set<const GameObject*> distinctCams, distinctPositions, distinctGroups, distinctCovers;
+    for (size_t s = 0; s < kStages; ++s) {
+        SCOPED_TRACE("stage " + std::to_string(s));
+        GameObject* cam = cams.cams[s].Get();
+        GameObject* position = player->nextPosition->positions[s].Get();
+        GameObject* group = player->enemyParent->enemies[s].Get();
+        game::HiddenOBJ* cover = player->hideObjects->hiddens[s].Get();
+        ASSERT_TRUE(cam && position && group && cover);
+        distinctCams.insert(cam);
+        distinctPositions.insert(position);
+        distinctGroups.insert(group);
+        distinctCovers.insert(&cover->gameObject());
+        EXPECT_GT(cams.camMoveTime[s], 0);
+        EXPECT_TRUE(cam->GetComponent<engine::VirtualCamera>());
+        // Groups wait switched off for the play flow; the cover is on the layer that stops bullets,
+        // the first city's switched on and the harbour's off until the city changes.
+        EXPECT_FALSE(group->ActiveSelf());
+        EXPECT_EQ(cover->gameObject().layer, int(game::GameLayer::HiddenObj));
+        EXPECT_TRUE(cover->GetComponent<engine::Collider>());
+        EXPECT_EQ(cover->gameObject().ActiveSelf(), s <= 8);
+    }
+    EXPECT_EQ(distinctCams.size(), kStages);
+    EXPECT_EQ(distinctPositions.size(), kStages);
+    EXPECT_EQ(distinctGroups.size(), kStages);
+    EXPECT_EQ(distinctCovers.size(), kStages);
+}
+
+TEST_F(GameScene, EveryReferenceOfThePlayerTheSaveManagerAndTheFightIsSet) {
+    EXPECT_TRUE(player->resultObj && player->clear && player->shadowDesc && player->finishBullet);
+    EXPECT_TRUE(player->mainCam && player->aimCam && player->shoulderCam && player->damagePosition && player->SkinnedMesh);
+    EXPECT_FALSE(player->dummyTargets.empty());
+
+    const game::SaveManager* save = GameObject::Find("/SaveManager")->GetComponent<game::SaveManager>();
+    ASSERT_TRUE(save);
+    const std::pair<const char*, bool> references[] = {
+        {"maps[0]", bool(save->maps[0])},           {"maps[1]", bool(save->maps[1])},
+        {"mainlight", bool(save->mainlight)},       {"explodables[0]", bool(save->explodables[0])},
+        {"explodables[1]", bool(save->explodables[1])}, {"canvas", bool(save->canvas)},
+        {"audiomanager", bool(save->audiomanager)}, {"tutorialCanvas", bool(save->tutorialCanvas)},
+        {"tutorialOutline", bool(save->tutorialOutline)}, {"intro", bool(save->intro)},
+        {"fadecanvas", bool(save->fadecanvas)},     {"player", bool(save->player)},
+        {"meshCombine1", bool(save->meshCombine1)}, {"meshCombine2", bool(save->meshCombine2)},
+        {"weaponSelectParent", bool(save->weaponSelectParent)}, {"toggle", bool(save->toggle)},
+    };
+    for (const auto& [name, set] : references) EXPECT_TRUE(set) << "SaveManager." << name;
+    // The area change swaps whole maps, and each map has its own scenery and crates.
+    ASSERT_TRUE(save->maps[0] && save->maps[1] && save->meshCombine1 && save->meshCombine2);
+    EXPECT_TRUE(Inside(save->meshCombine1.Get(), save->maps[0].Get()));
+    EXPECT_TRUE(Inside(save->meshCombine2.Get(), save->maps[1].Get()));
+    for (int city = 0; city < 2; ++city) {
+        ASSERT_TRUE(save->explodables[size_t(city)]);
+        EXPECT_TRUE(Inside(save->explodables[size_t(city)].Get(), save->maps[size_t(city)].Get()));
+        GameObject* crates = save->explodables[size_t(city)].Get();
+        ASSERT_GT(crates->ChildCount(), 0);
+        for (int i = 0; i < crates->ChildCount(); ++i) {
+            EXPECT_EQ(crates->GetChild(i)->tag, "Explodable") << crates->GetChild(i)->Path();
+            EXPECT_TRUE(crates->GetChild(i)->GetComponent<engine::Collider>()) << crates->GetChild(i)->Path();
+        }
+    }
+
+    const game::GameManager* tally = GameObject::Find("/GameManager")->GetComponent<game::GameManager>();
+    ASSERT_TRUE(tally);
+    EXPECT_TRUE(tally->remainEnemy);
+    EXPECT_TRUE(GameObject::Find("/HUD/Crosshair")->GetComponent<game::TargetCheck>());
+
+    // The finishing shot: at the top of the hierarchy (its tween moves its local position to a
+    // world point), off until the sequence, with a camera that beats every stage camera.
+    game::FinishBullet* finish = player->finishBullet.Get();
+    ASSERT_TRUE(finish);
+    EXPECT_EQ(finish->gameObject().Parent(), nullptr);
+    EXPECT_FALSE(finish->gameObject().ActiveSelf());
+    ASSERT_TRUE(finish->camTransform && finish->bullet && finish->vcam);
+    EXPECT_TRUE(Inside(&finish->vcam->gameObject(), finish->camTransform.Get()));
+    for (const auto& cam : player->camRotation->cams)
+        EXPECT_GT(finish->vcam->priority, cam->GetComponent<engine::VirtualCamera>()->priority);
+    EXPECT_GT(finish->vcam->priority, player->aimCam->priority);
+
+    // The result screen: five rows, and its continue button hides it, which runs its closing steps.
+    const game::ResultText* result = player->resultObj->GetComponent<game::ResultText>();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->areaText && result->clearText && result->clearTime && result->headShotCount && result->hpbonusText);
+    EXPECT_TRUE(result->continueText);
+    ASSERT_EQ(result->objs.size(), 5u);
+    for (const auto& row : result->objs) EXPECT_TRUE(row);
+    ASSERT_TRUE(result->button);
+    const engine::UiEvent& click = result->button->onClick;
+    ASSERT_EQ(click.calls.size(), 1u);
+    EXPECT_EQ(click.calls[0].MethodName(), "ObjectActivation.Deactivate");
+    EXPECT_EQ(click.calls[0].object.Get(), player->resultObj.Get());
+    EXPECT_TRUE(player->resultObj->GetComponent<engine::ObjectActivation>());
+    EXPECT_FALSE(player->resultObj->ActiveSelf());
+}
+
+TEST_F(GameScene, GroupChildrenAreExactlyShootingEnemiesWiredToTheirOwnHitZones) {
+    for (size_t s = 0; s < kStages; ++s) {
+        GameObject* group = player->enemyParent->Group(int(s));
+        ASSERT_TRUE(group);
+        ASSERT_GT(group->ChildCount(), 0) << "stage " << s;
+        for (int i = 0; i < group->ChildCount(); ++i) {
+            GameObject* o = group->GetChild(i);
+            SCOPED_TRACE(o->Path());
+            CommonEnemy* enemy = o->GetComponent<CommonEnemy>();
+            ASSERT_TRUE(enemy);
+            EXPECT_EQ(o->tag, "Enemy");
+            EXPECT_TRUE(o->GetComponent<game::CharacterAni>() && o->GetComponent<engine::Animator>());
+            ASSERT_TRUE(o->GetComponent<game::CharacterModel>());
+            EXPECT_EQ(o->GetComponent<game::CharacterModel>()->palette, "shooter");
+            ASSERT_TRUE(o->GetComponent<engine::Rigidbody>());
+            EXPECT_TRUE(o->GetComponent<engine::Rigidbody>()->isKinematic);
+            EXPECT_TRUE(o->GetComponent<engine::RangeSensor>());
+            EXPECT_GT(enemy->fullHp, 0);
+            ASSERT_TRUE(enemy->gunTransform);
+            EXPECT_TRUE(Inside(enemy->gunTransform.Get(), o));
+
+            // Entry 1 is the solid volume of the enemy's own body; every entry is the enemy's.
+            ASSERT_GE(enemy->colliders.size(), 2u);
+            for (const auto& c : enemy->colliders) {
+                ASSERT_TRUE(c);
+                EXPECT_TRUE(Inside(&c->gameObject(), o));
+            }
+            EXPECT_EQ(&enemy->colliders[1]->gameObject(), o);
+            EXPECT_FALSE(enemy->colliders[1]->isTrigger);
+
+            // Every hit zone in the enemy names the enemy; a head and a body zone hang below it.
+            bool head = false, body = false;
+            for (GameObject* part : Hierarchy(o)) {
+                const game::DamageCheck* zone = part->GetComponent<game::DamageCheck>();
+                if (!zone) continue;
+                EXPECT_EQ(zone->commonEnemy.Get(), enemy) << part->Path();
+                EXPECT_EQ(part->tag, "Enemy") << part->Path();
+                EXPECT_TRUE(part->GetComponent<engine::Collider>()) << part->Path();
+                if (part == o) continue;
+                head |= zone->bodyPart == game::DamageCheck::BodyPart::Head;
+                body |= zone->bodyPart == game::DamageCheck::BodyPart::Body;
+            }
+            EXPECT_TRUE(head && body);
+
+            // An entrance by a scripted move switches the enemy on when it ends.
+            if (o->GetComponent<game::EnemyMove>()) EXPECT_FALSE(enemy->Enabled());
+            else EXPECT_TRUE(enemy->Enabled());
+        }
+    }
+}
+
+TEST_F(GameScene, TheOpeningStagesVaryTheirEnemiesAndOneEntersByAScriptedMove) {
+    std::set<float> appear, delay;
+    std::set<int> accuracy, sizes;
+    int moves = 0;
+    for (size_t s = 0; s < 4; ++s) {
+        const std::vector<CommonEnemy*> group = Group(s);
+        sizes.insert(int(group.size()));
+        std::set<std::pair<float, float>> spots;
+        for (CommonEnemy* e : group) {
+            ASSERT_TRUE(e);
+            appear.insert(e->appearDelay);
+            delay.insert(e->fixedAttackDealy);
+            accuracy.insert(e->accuracy);
+            spots.insert({e->destPosition.x, e->destPosition.z});
+            moves += e->GetComponent<game::EnemyMove>() != nullptr;
+            EXPECT_GT(e->accuracy, 0) << e->gameObject().Path();
+            EXPECT_LT(e->accuracy, 100) << e->gameObject().Path();
+        }
+        EXPECT_GE(group.size(), 3u) << "stage " << s;
+        EXPECT_EQ(spots.size(), group.size()) << "stage " << s << ": every enemy has a spot of its own";
+    }
+    EXPECT_GE(appear.size(), 8u);
+    EXPECT_GE(delay.size(), 4u);
+    EXPECT_GE(accuracy.size(), 8u);
+    EXPECT_GE(sizes.size(), 2u);
+    EXPECT_EQ(moves, 1);
+}
+
+TEST_F(GameScene, ThePoolHoldsEveryTagTheFightSpawns) {
+    game::ObjectPooler* pool = GameObject::Find("/ObjectPooler")->GetComponent<game::ObjectPooler>();
+    ASSERT_TRUE(pool);
+    auto find = [&](const std::string& tag) -> GameObject* {
+        for (const auto& p : pool->pools)
+            if (p.tag == tag) return p.objectTemplate.Get();
+        return nullptr;
+    };
+    for (const char* tag : {"EnemyAttackCanvas", "lockOn", "enemySlowBullet", "enemyBullet", "headshot", "bulletFire", "getSmallShotgun",
+                            "getSmallM4", "getSmallUzi", "getSmallBazooka", "decal", "shotgunDecal", "dust", "shotgunCrash",
+                            "m4Explosion", "hitEnemy", "bazookaBullet"})
+        EXPECT_TRUE(find(tag)) << tag;
+
+    // The aimed bullet is the slow one the player can dodge; both end on their own.
+    GameObject* slow = find("enemySlowBullet");
+    GameObject* fast = find("enemyBullet");
+    ASSERT_TRUE(slow && fast && slow->GetComponent<game::EnemyBullet>() && fast->GetComponent<game::EnemyBullet>());
+    const game::EnemyBullet& aimed = *slow->GetComponent<game::EnemyBullet>();
+    const game::EnemyBullet& stray = *fast->GetComponent<game::EnemyBullet>();
+    EXPECT_LE(aimed.speed * 3, stray.speed);
+    EXPECT_GT(aimed.disableTimer * aimed.speed, 30) << "an aimed bullet reaches a player 30 m away";
+    EXPECT_GT(stray.disableTimer * stray.speed, 30);
+    // A bullet that also carried a trigger tagged "EnemyBullet" would hurt the player a second time.
+    for (GameObject* b : {slow, fast})
+        for (GameObject* part : Hierarchy(b)) EXPECT_FALSE(part->GetComponent<engine::Collider>()) << part->Path();
+
+    GameObject* warning = find("EnemyAttackCanvas");
+    ASSERT_TRUE(warning);
+    const game::EnemyAttackCanvas* canvas = warning->GetComponent<game::EnemyAttackCanvas>();
+    ASSERT_TRUE(canvas && warning->GetComponent<engine::Canvas>());
+    EXPECT_EQ(warning->GetComponent<engine::Canvas>()->renderMode, engine::Canvas::RenderMode::WorldSpace);
+    ASSERT_TRUE(canvas->tempArrow);
+    EXPECT_TRUE(Inside(canvas->tempArrow.Get(), warning));
+}
+
+/// Object paths under `prefix` in a scene file's object tree.
+void Paths(const engine::Value& objects, const std::string& prefix, std::vector<std::string>& out) {
+    for (const engine::Value& o : objects.AsArray()) {
+        const std::string path = prefix + "/" + o.Find("name")->AsString();
+        out.push_back(path);
+        if (const engine::Value* children = o.Find("children")) Paths(*children, path, out);
+    }
+}
+
+TEST_F(GameScene, TheHudHoldsEveryElementOfTheRangesHud) {
+    std::ifstream file(kContent + "/scenes/test_range.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string error;
+    const engine::Value range = engine::ParseJson(text.str(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    std::vector<std::string> paths;
+    for (const engine::Value& o : range.Find("objects")->AsArray())
+        if (o.Find("name")->AsString() == "HUD") Paths(*o.Find("children"), "/HUD", paths);
+    ASSERT_GT(paths.size(), 50u);
+    for (const std::string& path : paths) EXPECT_TRUE(GameObject::Find(path)) << path;
+}
+
+TEST(GameRun, StartsFromTheTitleHeadlessWithoutAWarning) {
+    app::RegisterRunnerTypes();
+    const test::TempFolder data("game_scene");
+    engine::Application::SetDataPath(data.Path());
+    const std::string scenario = data.Path() + "/start.json";
+    std::ofstream(scenario) << R"({"seconds": 3, "steps": [{"at": 0.5, "do": "press", "object": "/Intro/Start"}]})";
+    std::vector<std::string> complaints;
+    auto previous = engine::Log::SetSink([&](engine::Log::Level level, std::string_view line) {
+        if (level >= engine::Log::Level::Warning) complaints.emplace_back(line);
+    });
+    app::RunOptions options;
+    options.buildList = {kGame};
+    options.contentFolder = kContent;
+    options.scenarioFile = scenario;
+    options.seconds = 3;
+    options.quiet = true;
+    const app::RunResult result = app::RunHeadless(options);
+    engine::Log::SetSink(std::move(previous));
+    engine::Application::SetDataPath("");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_GE(result.frames, 3 * 60 - 1);
+    EXPECT_TRUE(complaints.empty()) << complaints.front();
+}
+
+}  // namespace
