@@ -33,6 +33,7 @@ bool IsDirectory(const std::string& path) {
 void RegisterServiceSteps();
 void RegisterUiSteps();
 void RegisterPointerSteps();
+void RegisterBotSteps();
 void RegisterEngineDumpProperties();
 void RegisterGameDumpProperties();
 
@@ -44,6 +45,7 @@ void RegisterRunnerTypes() {
     RegisterServiceSteps();
     RegisterUiSteps();
     RegisterPointerSteps();
+    RegisterBotSteps();
     RegisterEngineDumpProperties();
     RegisterGameDumpProperties();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Component.h"
+#include "engine/tween/Tween.h"
 
 #include <glm/vec3.hpp>
 
@@ -28,6 +29,11 @@ public:
             .Add("vcam", &FinishBullet::vcam)
             .Method("Move", &FinishBullet::Move);
     }
+
+private:
+    engine::Tween camStartTween;
+    engine::Tween camTween;
+    engine::Tween flightTween;
 };
 
 }  // namespace game

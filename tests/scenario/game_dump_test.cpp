@@ -9,7 +9,9 @@
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/player/Player.h"
+#include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
+#include "game/ui/ResultText.h"
 #include "game/ui/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@ protected:
         game::SaveManager::instance.Reset();
         game::Player::instance.Reset();
         game::UIManager::instance.Reset();
+        game::GameManager::instance.Reset();
     }
 
     template <class T>
@@ -48,7 +51,7 @@ protected:
     Value Globals() {
         app::StateDump dump;
         std::string error;
-        EXPECT_TRUE(dump.Read(engine::ParseJson(R"({"globals": ["saveRecord", "player", "hud"]})", error), error)) << error;
+        EXPECT_TRUE(dump.Read(engine::ParseJson(R"({"globals": ["saveRecord", "player", "hud", "stage", "result"]})", error), error)) << error;
         dump.Snapshot("now");
         return dump.Result().Find("snapshots")->AsArray()[0];
     }
@@ -108,11 +111,42 @@ TEST_F(GameDump, TheSaveRecordPlayerAndHudReadAsTheGameHoldsThem) {
 
 TEST_F(GameDump, WithoutTheSingletonsTheEntriesReadNull) {
     const Value snap = Globals();
-    for (const char* entry : {"saveRecord", "player", "hud"}) EXPECT_TRUE(snap.Find(entry)->IsNull()) << entry;
+    for (const char* entry : {"saveRecord", "player", "hud", "stage", "result"}) EXPECT_TRUE(snap.Find(entry)->IsNull()) << entry;
     auto* ui = Dormant<game::UIManager>("HUD");
     game::UIManager::instance = Handle(ui);
     EXPECT_EQ(Compact(*Globals().Find("hud")),
               R"({"activeHearts":0,"bulletText":null,"stageText":null,"weaponTexts":[]})");
+}
+
+// The result screen is found in the scene, shown or not; each singleton fills its own half.
+TEST_F(GameDump, TheStageTallyAndTheResultScreenReadAsTheGameHoldsThem) {
+    auto* save = Dormant<game::SaveManager>("SaveManager");
+    save->stage = 3;
+    save->timer = 47;
+    save->totalPlayTime = 312;
+    save->totalHeadshot = 9;
+    game::SaveManager::instance = Handle(save);
+    EXPECT_EQ(Compact(*Globals().Find("stage")),
+              R"({"stage":3,"killCount":null,"headShotCount":null,"timer":47,"totalPlayTime":312,"totalHeadshot":9})");
+    EXPECT_TRUE(Globals().Find("result")->IsNull());
+
+    auto* tally = Dormant<game::GameManager>("GameManager");
+    tally->killCount = 2;
+    tally->headShotCount = 1;
+    tally->remainEnemy = Handle(TextObject("Remain", "ENEMY  1 / 3"));
+    game::GameManager::instance = Handle(tally);
+    EXPECT_EQ(Compact(*Globals().Find("result")),
+              R"({"shown":null,"areaText":null,"clearTime":null,"headShotCount":null,"hpbonusText":null,"remainEnemy":"ENEMY  1 / 3"})");
+
+    auto* screen = Dormant<game::ResultText>("Result");
+    screen->areaText = Handle(TextObject("Area", "AREA 4"));
+    screen->clearTime = Handle(TextObject("Time", "0:47"));
+    screen->headShotCount = Handle(TextObject("Heads", "1"));
+    const Value snap = Globals();
+    EXPECT_EQ(Compact(*snap.Find("stage")),
+              R"({"stage":3,"killCount":2,"headShotCount":1,"timer":47,"totalPlayTime":312,"totalHeadshot":9})");
+    EXPECT_EQ(Compact(*snap.Find("result")),
+              R"({"shown":false,"areaText":"AREA 4","clearTime":"0:47","headShotCount":"1","hpbonusText":null,"remainEnemy":"ENEMY  1 / 3"})");
 }
 
 }  // namespace
