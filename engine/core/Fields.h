@@ -334,7 +334,12 @@ struct FieldTypeOf<std::vector<T>> : FieldType {
 template <class T, size_t N>
 struct FieldTypeOf<std::array<T, N>> : FieldType {
     bool Read(void* f, const Value& v, ReadContext& ctx) const override {
-        if (!v.IsArray() || v.AsArray().size() != N) return ctx.Fail("expects an array of " + std::to_string(N));
+        if (!v.IsArray() || v.AsArray().size() != N) {
+            // Appended rather than `"..." + to_string`: GCC 12 misreads the inlined concatenation (-Warray-bounds).
+            std::string message = "expects an array of ";
+            message += std::to_string(N);
+            return ctx.Fail(message);
+        }
         std::array<T, N> out = *static_cast<std::array<T, N>*>(f);  // a failed read leaves the field as it was
         for (size_t i = 0; i < N; ++i)
             if (!TypeOfField<T>().Read(&out[i], v.AsArray()[i], ctx)) return false;

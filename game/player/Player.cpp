@@ -16,6 +16,7 @@
 #include "game/combat/WeaponSelectParent.h"
 #include "game/player/BossDamageCheck.h"
 #include "game/player/DamageCheck.h"
+#include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/UIManager.h"
@@ -570,11 +571,253 @@ void Player::GetFullHP() {
 
 void Player::QuitGame() { engine::Application::Quit(); }
 
-void Player::GoToNextPosition() {}
-engine::Routine Player::CheckReached() { co_return; }
-void Player::NextCity() {}
-void Player::StartNewStage() {}
-void Player::SetPlayerPosition() {}
+namespace {
+
+constexpr float kStageBlend = 0.25f;
+constexpr int kLastStage = SaveManager::kStageCount - 1;
+constexpr int kSecondCityFirstStage = 9;
+constexpr int kFixedAimStage = 7;
+/// The groups of the first city, switched off when an area change begins.
+constexpr int kFirstCityGroups = 8;
+constexpr float kFadeOutAt = 2, kFadeOutSeconds = 0.5f;
+constexpr float kFadeInAt = 4, kFadeInSeconds = 1;
+constexpr float kTitleGrow = 0.25f, kTitleShownFor = 3;
+
+/// After these stages the next one is reached through a fade rather than a run.
+bool IsAreaChange(int stage) {
+    switch (stage) {
+        case 8: case 10: case 13: case 14: case 17: case 19: case 20: case 21: return true;
+        default: return false;
+    }
+}
+
+/// Entry `stage` of one of the scene's per-stage lists, or null (and a log line) when it has none.
+template <class T>
+const T* StageEntry(const std::vector<T>* list, int stage, std::string_view what) {
+    if (list && stage >= 0 && size_t(stage) < list->size()) return &(*list)[size_t(stage)];
+    engine::Log::Warning("player", "no " + std::string(what) + " for stage " + std::to_string(stage));
+    return nullptr;
+}
+
+template <class T>
+const std::vector<T>* CamList(const Player& p, std::vector<T> CamRotation::*list) {
+    return p.camRotation ? &(p.camRotation.Get()->*list) : nullptr;
+}
+
+GameObject* StageObject(const std::vector<engine::Handle<GameObject>>* list, int stage, std::string_view what) {
+    const engine::Handle<GameObject>* entry = StageEntry(list, stage, what);
+    return entry ? entry->Get() : nullptr;
+}
+
+GameObject* StageCamAt(const Player& p, int stage) { return StageObject(CamList(p, &CamRotation::cams), stage, "stage camera"); }
+
+GameObject* PositionAt(const Player& p, int stage) {
+    return StageObject(p.nextPosition ? &p.nextPosition->positions : nullptr, stage, "firing position");
+}
+
+GameObject* GroupAt(const Player& p, int stage) {
+    return StageObject(p.enemyParent ? &p.enemyParent->enemies : nullptr, stage, "enemy group");
+}
+
+float RunSeconds(const Player& p, int stage) {
+    const float* t = StageEntry(CamList(p, &CamRotation::camMoveTime), stage, "run time");
+    return t ? *t : 0;
+}
+
+/// The counter, the action icon and the zoom icon go while the player moves on.
+void HideFightHud() {
+    if (GameManager* tally = GameManager::instance.Get(); tally && tally->remainEnemy)
+        tally->remainEnemy->gameObject().SetActive(false);
+    if (UIManager* hud = Hud()) {
+        Show(hud->actionImg, false);
+        Show(hud->zoomIcon, false);
+    }
+}
+
+}  // namespace
+
+void Player::GoToNextPosition() {
+    SaveManager* save = Save();
+    if (!save) return;
+    UIManager* hud = Hud();
+    if (hud) {
+        Show(hud->destroyDesc, false);
+        Show(hud->shootenemy, false);
+    }
+    Show(shadowDesc, false);
+    const int stage = save->stage;
+    if (stage == 0) {
+        if (hud) Show(hud->dodgeABullet, false);
+        save->touchUp = true;
+    }
+    save->FirebaseEvent("stage" + std::to_string(stage) + "_clear");
+    save->totalPlayTime += save->timer;
+    if (const GameManager* tally = GameManager::instance.Get()) save->totalHeadshot += tally->headShotCount;
+
+    if (IsAreaChange(stage)) {
+        BeginAreaChange();
+    } else if (stage == kLastStage) {
+        touch = false;
+        Show(shoulderCam, false);
+        if (hud) Show(hud->actionImg, true);
+        Show(clear, true);
+    } else {
+        StartRoutine(CheckReached(), "CheckReached");
+    }
+}
+
+void Player::BeginAreaChange() {
+    Show(resultObj, true);
+    moving = true;
+    if (ani) ani->Idle();
+    HideFightHud();
+    if (brain) brain->defaultBlend.time = kStageBlend;
+    Show(shoulderCam, false);
+    if (UIManager* hud = Hud(); hud && hud->fadeImg) hud->fadeImg->gameObject().SetActive(true);
+
+    // Both steps run on real time; the fade out ends in the relocation.
+    engine::Tween::DelayedCall(kFadeOutAt, [this] {
+        if (enemyParent)
+            for (int g = 0; g < kFirstCityGroups; ++g)
+                if (GameObject* group = enemyParent->Group(g)) group->SetActive(false);
+        UIManager* hud = Hud();
+        engine::Image* fade = hud ? hud->fadeImg.Get() : nullptr;
+        if (!fade) {
+            NextCity();
+            return;
+        }
+        engine::UiTweens::Fade(*fade, 1, kFadeOutSeconds).SetRealTime().OnComplete([self = engine::Handle(this)] {
+            if (Player* p = self.Get()) p->NextCity();
+        });
+    }).SetTarget(this);
+    engine::Tween::DelayedCall(kFadeInAt, [] {
+        UIManager* hud = Hud();
+        engine::Image* fade = hud ? hud->fadeImg.Get() : nullptr;
+        if (!fade) return;
+        engine::UiTweens::Fade(*fade, 0, kFadeInSeconds).OnComplete([image = hud->fadeImg] {
+            if (image) image->gameObject().SetActive(false);
+        });
+    }).SetTarget(this);
+}
+
+engine::Routine Player::CheckReached() {
+    moving = true;
+    if (ani) ani->Idle();
+    HideFightHud();
+    camEnableTween.Kill();
+    if (brain) brain->defaultBlend.time = kStageBlend;
+    Show(shoulderCam, false);
+    Show(resultObj, true);
+    co_await engine::WaitForSeconds{0.25f};
+
+    SaveManager* save = Save();
+    if (!save) co_return;
+    const int cleared = save->stage;
+    const auto* covers = hideObjects ? &hideObjects->hiddens : nullptr;
+    if (const engine::Handle<HiddenOBJ>* cover = StageEntry(covers, cleared, "cover"); cover && *cover)
+        (*cover)->gameObject().SetActive(true);
+    if (const float* blend = StageEntry(CamList(*this, &CamRotation::camMoveTime), cleared, "run time"); blend && brain)
+        brain->defaultBlend.time = *blend;
+    const int next = ++save->stage;
+    if (GameObject* cam = StageCamAt(*this, next)) cam->SetActive(true);
+    co_await engine::WaitForSeconds{1};
+
+    if (ani) {
+        ani->DefendEnd();
+        ani->Run();
+    }
+    const float run = RunSeconds(*this, next);
+    if (const GameObject* to = PositionAt(*this, next)) {
+        transform().LookAt(to->transform.Position());
+        engine::Tween::Move(transform(), to->transform.Position(), run).SetEase(engine::Ease::InSine);
+    }
+    co_await engine::WaitForSeconds{run};
+
+    if (UIManager* hud = Hud()) Show(hud->actionImg, true);
+    if (const glm::vec3* facing = StageEntry(CamList(*this, &CamRotation::rotations), next, "facing"))
+        transform().SetEulerAngles(*facing);
+    moving = false;
+    if (ani) ani->Idle();
+    co_await engine::WaitForSeconds{0.1f};
+
+    if (ani) ani->DefendStart();
+    StartNewStage();
+    if (SaveManager* s = Save()) s->Save();
+}
+
+void Player::NextCity() {
+    SaveManager* save = Save();
+    if (!save) return;
+    if (GameObject* group = GroupAt(*this, save->stage)) group->SetActive(false);
+    save->stage += 1;
+    if (save->stage == kSecondCityFirstStage) {
+        Show(save->meshCombine1, false);
+        Show(save->meshCombine2, true);
+    }
+    camEnableTween.Kill();
+    save->LoadAstarGraph();
+    if (UIManager* hud = Hud()) Show(hud->actionImg, true);
+    moving = false;
+    if (ani) ani->Idle();
+    if (const GameObject* at = PositionAt(*this, save->stage)) transform().SetPosition(at->transform.Position());
+    if (GameObject* cam = StageCamAt(*this, save->stage)) cam->SetActive(true);
+    StartNewStage();
+}
+
+void Player::StartNewStage() {
+    SaveManager* save = Save();
+    if (!save) return;
+    const int stage = save->stage;
+    if (const int* zoom = StageEntry(CamList(*this, &CamRotation::zoomValue), stage, "zoom value")) save->ChangeZoom(float(*zoom));
+    SetPlayerPosition();
+    if (GameObject* cam = StageCamAt(*this, stage); cam && aimCam) aimCam->follow = engine::Handle(cam);
+    if (brain) brain->defaultBlend.time = kStageBlend;
+    GameManager* tally = GameManager::instance.Get();
+    if (tally) {
+        tally->killCount = 0;
+        tally->headShotCount = 0;
+    }
+    save->timer = 0;
+    UIManager* hud = Hud();
+    if (hud) Show(hud->zoomIcon, true);
+    save->Save();
+    if (tally) tally->RefreshEnemyCount();
+    if (stage == 1) Show(shadowDesc, true);
+    if (stage == 3 && hud) Show(hud->destroyDesc, true);
+}
+
+void Player::SetPlayerPosition() {
+    SaveManager* save = Save();
+    if (!save) return;
+    const int stage = save->stage;
+    if (save->completeTutorial)
+        if (GameObject* group = GroupAt(*this, stage)) group->SetActive(true);
+    UIManager* hud = Hud();
+    if (engine::Text* title = hud ? hud->stageText.Get() : nullptr) {
+        title->SetText("Stage " + std::to_string(stage + 1));
+        // A title still showing from the stage before gives way to this one.
+        stageTitleGrow_.Kill();
+        stageTitleHide_.Kill();
+        stageTitleGrow_ = engine::Tween::ScaleY(title->transform(), 1, kTitleGrow);
+        stageTitleHide_ = engine::Tween::DelayedCall(kTitleShownFor, [this, text = hud->stageText] {
+            if (text) stageTitleGrow_ = engine::Tween::ScaleY(text->transform(), 0, kTitleGrow);
+        }).SetTarget(this);
+    }
+    if (ani) ani->AniInit();
+    if (const GameObject* at = PositionAt(*this, stage)) transform().SetPosition(at->transform.Position());
+    if (const glm::vec3* facing = StageEntry(CamList(*this, &CamRotation::rotations), stage, "facing")) {
+        transform().SetEulerAngles(*facing);
+        rotX = facing->x;
+        rotY = facing->y;
+    }
+    if (stage == kFixedAimStage) {
+        if (aimtransposer) aimtransposer->cameraDistance = -1;
+        if (hud) Show(hud->zoomIcon, false);
+    } else {
+        if (hud) Show(hud->zoomIcon, true);
+        if (aimtransposer) aimtransposer->cameraDistance = save->zoom;
+    }
+}
 
 void Player::Fields(engine::FieldTable<Player>& t) {
     t.Add("weapon", &Player::weapon)

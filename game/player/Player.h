@@ -153,6 +153,11 @@ private:
     void FinishReload(Weapon w);
     /// Each weapon's "MuzzleFlash", found once at the start; empty where its muzzle has none.
     std::array<engine::Handle<engine::GameObject>, kWeaponCount> muzzleFlash_;
+    /// The fade to the next area: the groups of the first city off, the relocation, the fade back.
+    void BeginAreaChange();
+    /// The stage title's growth (or shrinking) and its pending return.
+    engine::Tween stageTitleGrow_;
+    engine::Tween stageTitleHide_;
 };
 
 }  // namespace game

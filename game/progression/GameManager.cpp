@@ -1,14 +1,46 @@
 #include "game/progression/GameManager.h"
 
+#include "game/player/Player.h"
+#include "game/progression/SaveManager.h"
+
 namespace game {
 
-void GameManager::Awake() {}
-void GameManager::Start() {}
-void GameManager::OnDestroy() {}
-void GameManager::KillEnemy() {}
-void GameManager::RefreshEnemyCount() {}
-std::string GameManager::CounterText(int, int) { return {}; }
-int GameManager::GroupSize() { return 0; }
+void GameManager::Awake() {
+    if (!instance) instance = engine::Handle(this);
+    else if (instance.Get() != this) engine::Object::Destroy(&gameObject());
+}
+
+void GameManager::Start() {
+    killCount = 0;
+    headShotCount = 0;
+}
+
+void GameManager::OnDestroy() {
+    if (instance.Get() == this) instance.Reset();
+}
+
+void GameManager::KillEnemy() {
+    killCount += 1;
+    RefreshEnemyCount();
+    if (killCount >= GroupSize())
+        if (Player* player = Player::instance.Get()) player->GoToNextPosition();
+}
+
+void GameManager::RefreshEnemyCount() {
+    if (remainEnemy) remainEnemy->SetText(CounterText(GroupSize(), killCount));
+}
+
+std::string GameManager::CounterText(int groupSize, int kills) {
+    return "ENEMY  " + std::to_string(groupSize - kills) + " / " + std::to_string(groupSize);
+}
+
+int GameManager::GroupSize() {
+    const Player* player = Player::instance.Get();
+    const SaveManager* save = SaveManager::instance.Get();
+    const EnemyParent* groups = player ? player->enemyParent.Get() : nullptr;
+    const engine::GameObject* group = groups && save ? groups->Group(save->stage) : nullptr;
+    return group ? group->ChildCount() : 0;
+}
 
 void GameManager::Fields(engine::FieldTable<GameManager>& t) {
     t.Add("killCount", &GameManager::killCount)

@@ -5,10 +5,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/services/Analytics.h"
+#include "engine/ui/UiTweens.h"
 #include "engine/store/SaveStore.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/player/Player.h"
+#include "game/progression/GameManager.h"
+#include "game/services/AudioManager.h"
 #include "game/ui/UIManager.h"
 
 #include <cmath>
@@ -136,15 +140,147 @@ void SaveManager::Load() {
     if (!shaodwOn && toggle) toggle->Toggle();
 }
 
-void SaveManager::ClickStartButton() {}
-engine::Routine SaveManager::StartTimer() { co_return; }
-void SaveManager::LoadAstarGraph() {}
-void SaveManager::ChangeCity(int) {}
-void SaveManager::LightOn(int) {}
-void SaveManager::StartTutorial() {}
-void SaveManager::CompleteTutorial() {}
-void SaveManager::Clear() {}
-void SaveManager::ReturnToIntro() {}
+namespace {
+
+constexpr float kStartFadeSeconds = 0.5f;
+constexpr int kRunHearts = 5;
+/// Cover objects 0 to 8 stand in the first city, the rest in the second.
+constexpr int kFirstCityCovers = 9;
+
+struct WorldRow {
+    int map, light, city;
+};
+
+/// The map, light and city of each stage.
+WorldRow WorldOf(int stage) {
+    if (stage <= 8) return {0, 0, 0};
+    if (stage <= 10) return {1, 1, 1};
+    if (stage <= 14) return {1, 2, 1};
+    if (stage <= 19) return {1, 3, 1};
+    if (stage == 20) return {1, 1, 1};
+    return {1, 3, 1};
+}
+
+/// The stage camera of `stage`, or null (and a log line) when the scene has none.
+engine::GameObject* StageCam(const Player& p, int stage) {
+    const CamRotation* cams = p.camRotation.Get();
+    if (cams && stage >= 0 && size_t(stage) < cams->cams.size()) return cams->cams[size_t(stage)].Get();
+    engine::Log::Warning("save", "no stage camera for stage " + std::to_string(stage));
+    return nullptr;
+}
+
+engine::GameObject* GroupsObject(const Player* p) { return p && p->enemyParent ? &p->enemyParent->gameObject() : nullptr; }
+
+}  // namespace
+
+void SaveManager::ClickStartButton() {
+    SetActive(canvas, true);
+    SetActive(player, true);
+    Player* p = Player::instance.Get();
+    if (p) SetActive(p->shoulderCam, false);
+    Load();
+    engine::GameObject* cam = p ? StageCam(*p, stage) : nullptr;
+    if (cam) cam->SetActive(true);
+    SetActive(audiomanager, true);
+    bullets[0] = kHandGunMagazine;
+    RefreshWeaponButton(int(Player::Weapon::HandGun));
+    LoadAstarGraph();
+    if (cam && p->aimCam) p->aimCam->follow = engine::Handle(cam);
+    // A routine left running by an earlier start (before a return to the title) would count twice.
+    StopRoutine("StartTimer");
+    StartRoutine(StartTimer(), "StartTimer");
+    if (GameManager* tally = GameManager::instance.Get()) tally->RefreshEnemyCount();
+    if (p) p->SetPlayerPosition();
+    UIManager* ui = UIManager::instance.Get();
+    if (ui && ui->fadeCanvas) engine::UiTweens::Fade(*ui->fadeCanvas, 0, kStartFadeSeconds);
+    if (ui)
+        for (int i = 0; i < hp && i < int(ui->hearts.size()); ++i) SetActive(ui->hearts[size_t(i)], true);
+}
+
+engine::Routine SaveManager::StartTimer() {
+    while (true) {
+        co_await engine::WaitForSeconds{1};
+        timer += 1;
+    }
+}
+
+void SaveManager::LoadAstarGraph() {
+    const WorldRow row = WorldOf(stage);
+    for (size_t m = 0; m < maps.size(); ++m) SetActive(maps[m], int(m) == row.map);
+    LightOn(row.light);
+    ChangeCity(row.city);
+}
+
+void SaveManager::ChangeCity(int cityNum) {
+    const bool first = cityNum == 0;
+    SetActive(explodables[0], first);
+    SetActive(explodables[1], !first);
+    const Player* p = Player::instance.Get();
+    if (!p || !p->hideObjects) return;
+    const auto& covers = p->hideObjects->hiddens;
+    for (size_t i = 0; i < covers.size(); ++i)
+        if (covers[i]) covers[i]->gameObject().SetActive((int(i) < kFirstCityCovers) == first);
+}
+
+void SaveManager::LightOn(int number) {
+    if (!mainlight) return;
+    const glm::vec3 angles = number == 1 ? glm::vec3(45.358f, -340.8f, 65.37f) : glm::vec3(45.358f, -149.227f, 65.37f);
+    engine::Tween::Rotate(mainlight->transform, angles, 0);
+}
+
+void SaveManager::StartTutorial() {
+    SetActive(tutorialCanvas, !completeTutorial);
+    if (tutorialOutline) tutorialOutline->SetEnabled(!completeTutorial);
+}
+
+void SaveManager::CompleteTutorial() {
+    completeTutorial = true;
+    SetActive(tutorialCanvas, false);
+    SetActive(canvas, true);
+    UIManager* ui = UIManager::instance.Get();
+    if (ui) ui->ShowGoodText();
+    if (const Player* p = Player::instance.Get(); p && p->enemyParent) {
+        for (const auto& group : p->enemyParent->enemies) SetActive(group, false);
+        p->enemyParent->gameObject().SetActive(true);
+        if (!p->enemyParent->enemies.empty()) SetActive(p->enemyParent->enemies[0], true);
+    }
+    if (ui) SetActive(ui->shootenemy, true);
+    Save();
+    if (!touchUp && ui) SetActive(ui->dodgeABullet, true);
+}
+
+void SaveManager::Clear() {
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->StopSound();
+    playTimerecord = totalPlayTime;
+    headshotRecord = totalHeadshot;
+    complete = true;
+    stage = 0;
+    hp = kRunHearts;
+    totalPlayTime = 0;
+    totalHeadshot = 0;
+    Save();
+    engine::SceneManager::Get().LoadScene(0);
+}
+
+void SaveManager::ReturnToIntro() {
+    Player* p = Player::instance.Get();
+    if (engine::GameObject* groups = GroupsObject(p)) groups->SetActive(false);
+    if (UIManager* ui = UIManager::instance.Get()) ui->gameObject().SetActive(false);
+    if (p) {
+        SetActive(p->clear, false);
+        p->gameObject().SetActive(false);
+    }
+    SetActive(intro, true);
+    SetActive(fadecanvas, true);
+    playTimerecord = totalPlayTime;
+    headshotRecord = totalHeadshot;
+    stage = 0;
+    bullets[0] = kHandGunMagazine;
+    hp = kRunHearts;
+    totalPlayTime = 0;
+    totalHeadshot = 0;
+    RefreshWeaponButton(int(Player::Weapon::HandGun));
+}
 
 void SaveManager::SetTimescale(float t) { engine::Time::SetTimeScale(t); }
 

@@ -1,9 +1,154 @@
 #include "game/ui/ResultText.h"
 
-namespace game {
+#include "engine/tween/Tween.h"
+#include "game/combat/WeaponSelect.h"
+#include "game/combat/WeaponSelectParent.h"
+#include "game/player/Player.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/SaveManager.h"
+#include "game/services/AdWithEMPro.h"
+#include "game/services/AudioManager.h"
+#include "game/ui/UIManager.h"
 
-void ResultText::OnEnable() {}
-void ResultText::OnDisable() {}
+#include <string>
+
+namespace game {
+namespace {
+
+constexpr float kCaptionScale = 5;
+constexpr float kCaptionGrow = 0.25f;
+constexpr float kRowGrow = 0.5f;
+constexpr int kGreatTime = 90;
+constexpr int kFirstStageWithAds = 2;
+constexpr size_t kTimeRow = 2, kHeadShotRow = 3, kBonusRow = 4;
+
+void PlayShowResult() {
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(AudioManager::EffectClips::ShowResult);
+}
+
+int Stage() {
+    const SaveManager* save = SaveManager::instance.Get();
+    return save ? save->stage : 0;
+}
+
+/// The number of enemies of the group of `stage`.
+int GroupSize(int stage) {
+    const Player* player = Player::instance.Get();
+    const engine::GameObject* group = player && player->enemyParent ? player->enemyParent->Group(stage) : nullptr;
+    return group ? group->ChildCount() : 0;
+}
+
+int HeadShots() {
+    const GameManager* tally = GameManager::instance.Get();
+    return tally ? tally->headShotCount : 0;
+}
+
+/// A caption pops in from five times its size.
+void PopIn(engine::Text& caption) {
+    caption.gameObject().SetActive(true);
+    caption.transform().SetLocalScale(glm::vec3(kCaptionScale));
+    engine::Tween::Scale(caption.transform(), 1, kCaptionGrow).SetRealTime();
+}
+
+}  // namespace
+
+engine::RectTransform* ResultText::Row(size_t index) const { return index < objs.size() ? objs[index].Get() : nullptr; }
+
+void ResultText::GrowRow(size_t index) {
+    engine::RectTransform* row = Row(index);
+    if (!row) return;
+    row->gameObject().SetActive(true);
+    engine::Tween::ScaleY(row->transform(), 1, kRowGrow).SetRealTime();
+}
+
+void ResultText::OnEnable() {
+    if (button) button->interactable = false;
+    // The stage just cleared; the advance moves the index on while the reveal plays.
+    const int cleared = Stage();
+    if (areaText) {
+        PopIn(*areaText);
+        areaText->SetText("Area " + std::to_string(cleared + 1));
+    }
+    PlayShowResult();
+    At(0.5f, [this] {
+        if (clearText) PopIn(*clearText);
+        PlayShowResult();
+    });
+    for (const size_t row : {kTimeRow, kHeadShotRow})
+        if (engine::RectTransform* r = Row(row)) {
+            glm::vec3 scale = r->transform().LocalScale();
+            scale.y = 0;
+            r->transform().SetLocalScale(scale);
+        }
+    At(1.0f, [this] { ShowClearTime(); });
+    At(1.5f, [this, cleared] { ShowHeadShots(cleared); });
+    At(2.0f, [this, cleared] { ShowBonus(cleared); });
+    At(2.5f, [this] {
+        if (Stage() >= kFirstStageWithAds)
+            if (AdWithEMPro* ads = AdWithEMPro::instance.Get()) ads->ShowInterstitialAd();
+        if (button) button->interactable = true;
+        if (continueText) continueText->SetActive(true);
+    });
+}
+
+void ResultText::At(float seconds, std::function<void()> step) {
+    engine::Tween::DelayedCall(seconds, std::move(step)).SetTarget(this);
+}
+
+void ResultText::ShowClearTime() {
+    PlayShowResult();
+    const SaveManager* save = SaveManager::instance.Get();
+    const int t = save ? save->timer : 0;
+    if (clearTime) {
+        const std::string m = std::to_string(t / 60), s = std::to_string(t % 60);
+        clearTime->SetText(t < kGreatTime ? m + "m " + s + "s (Great)" : m + " m " + s + " s");
+    }
+    GrowRow(kTimeRow);
+}
+
+void ResultText::ShowHeadShots(int cleared) {
+    PlayShowResult();
+    const int h = HeadShots();
+    if (headShotCount) headShotCount->SetText(std::to_string(h) + (h == GroupSize(cleared) ? "  KILL (Perfect)" : "  KILL"));
+    GrowRow(kHeadShotRow);
+}
+
+void ResultText::ShowBonus(int cleared) {
+    PlayShowResult();
+    Player* player = Player::instance.Get();
+    const SaveManager* save = SaveManager::instance.Get();
+    const int t = save ? save->timer : 0;
+    int bonus = 1;
+    if (t <= kGreatTime) ++bonus;
+    if (HeadShots() == GroupSize(cleared)) ++bonus;
+    // The restores stop at the tenth heart; the bonus still counts each.
+    if (player)
+        for (int i = 0; i < bonus; ++i) player->GetHP();
+    if (hpbonusText) hpbonusText->SetText(std::to_string(bonus));
+    GrowRow(kBonusRow);
+}
+
+void ResultText::OnDisable() {
+    if (continueText) continueText->SetActive(false);
+    const int stage = Stage();
+    if (GameManager* tally = GameManager::instance.Get(); tally && tally->remainEnemy) {
+        tally->remainEnemy->gameObject().SetActive(true);
+        tally->remainEnemy->SetText(GameManager::CounterText(GroupSize(stage), tally->killCount));
+    }
+    if (const Player* player = Player::instance.Get(); player && player->enemyParent) {
+        if (engine::GameObject* done = player->enemyParent->Group(stage - 1)) done->SetActive(false);
+        if (engine::GameObject* next = player->enemyParent->Group(stage)) next->SetActive(true);
+    }
+    if (SaveManager* save = SaveManager::instance.Get()) save->bullets[0] = SaveManager::kHandGunMagazine;
+    if (const Player* player = Player::instance.Get()) {
+        const UIManager* ui = UIManager::instance.Get();
+        const WeaponSelectParent* bar = ui ? ui->weaponSelectParent.Get() : nullptr;
+        if (WeaponSelect* b = bar ? bar->Button(int(player->weapon)) : nullptr) b->Refresh();
+    }
+    for (const auto& row : objs)
+        if (row) row->gameObject().SetActive(false);
+}
+
 std::array<int, 2> ResultText::ConvertSecontToSecMin(int sec) { return {sec % 60, sec / 60}; }
 
 void ResultText::Fields(engine::FieldTable<ResultText>& t) {

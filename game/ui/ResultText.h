@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace game {
@@ -30,6 +31,17 @@ public:
     static std::array<int, 2> ConvertSecontToSecMin(int sec);
 
     static void Fields(engine::FieldTable<ResultText>& t);
+
+private:
+    /// Runs `step` `seconds` of real time from now, unless this screen is destroyed first.
+    void At(float seconds, std::function<void()> step);
+    engine::RectTransform* Row(size_t index) const;
+    /// Shows row `index` and grows it to its full height.
+    void GrowRow(size_t index);
+    void ShowClearTime();
+    void ShowHeadShots(int cleared);
+    /// Restores the bonus hearts and shows their number.
+    void ShowBonus(int cleared);
 };
 
 }  // namespace game

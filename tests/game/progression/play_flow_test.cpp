@@ -1,0 +1,225 @@
+#include "game/progression/SaveManager.h"
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/SceneManager.h"
+#include "tests/support/FlowScene.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+using engine::GameObject;
+using test::FlowScene;
+
+namespace {
+
+const glm::vec3 kLightOne{45.358f, -340.8f, 65.37f};
+const glm::vec3 kLightOther{45.358f, -149.227f, 65.37f};
+
+bool SameTurn(const glm::quat& a, const glm::vec3& euler) {
+    return std::abs(glm::dot(a, engine::Transform::FromEuler(euler))) > 1 - 1e-5f;
+}
+
+/// Covers 0 to 8 and crate set 0 stand in city 0, the rest in city 1.
+void ExpectCity(const FlowScene& scene, int city) {
+    EXPECT_EQ(scene.crates[0]->ActiveSelf(), city == 0);
+    EXPECT_EQ(scene.crates[1]->ActiveSelf(), city == 1);
+    for (int s = 0; s < FlowScene::kStages; ++s) EXPECT_EQ(scene.Cover(s).ActiveSelf(), (s < 9) == (city == 0)) << "cover " << s;
+}
+
+}  // namespace
+
+TEST(PlayFlow, TheWorldOfAStageIsItsMapLightAndCity) {
+    struct Case {
+        int stage, map;
+        glm::vec3 light;
+        int city;
+    };
+    const Case cases[] = {
+        {0, 0, kLightOther, 0},  {8, 0, kLightOther, 0},  {9, 1, kLightOne, 1},   {10, 1, kLightOne, 1},
+        {11, 1, kLightOther, 1}, {14, 1, kLightOther, 1}, {15, 1, kLightOther, 1}, {19, 1, kLightOther, 1},
+        {20, 1, kLightOne, 1},   {21, 1, kLightOther, 1}, {22, 1, kLightOther, 1},
+    };
+    FlowScene scene;
+    scene.StartAt(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        scene.save->stage = c.stage;
+        scene.save->LoadAstarGraph();
+        scene.Frame();  // the light turns in a tween of no time
+        EXPECT_EQ(scene.maps[0]->ActiveSelf(), c.map == 0);
+        EXPECT_EQ(scene.maps[1]->ActiveSelf(), c.map == 1);
+        EXPECT_TRUE(SameTurn(scene.light->transform().Rotation(), c.light));
+        ExpectCity(scene, c.city);
+    }
+}
+
+TEST(PlayFlow, AnyCityButZeroIsTheSecondCity) {
+    FlowScene scene;
+    scene.StartAt(0);
+    for (const int city : {0, 1, 7, -1}) {
+        SCOPED_TRACE(city);
+        scene.save->ChangeCity(city);
+        ExpectCity(scene, city == 0 ? 0 : 1);
+    }
+}
+
+TEST(PlayFlow, TheStartShowsTheStoredStageTheHeartsAndAFullHandGunAndFadesTheTitleOut) {
+    FlowScene scene;
+    scene.save->stage = 12;
+    scene.save->hp = 3;
+    scene.save->bullets[0] = 2;
+    scene.save->completeTutorial = true;
+    scene.save->Save();
+    scene.save->stage = 0;
+    scene.shoulderCam->SetActive(true);
+
+    scene.save->ClickStartButton();
+    EXPECT_TRUE(scene.canvasRoot->ActiveSelf());
+    EXPECT_TRUE(scene.player->gameObject().ActiveSelf());
+    EXPECT_TRUE(scene.audio->gameObject().ActiveSelf());
+    EXPECT_FALSE(scene.shoulderCam->ActiveSelf());
+    EXPECT_EQ(scene.save->stage, 12);
+    EXPECT_EQ(scene.save->bullets[0], 6);
+    EXPECT_TRUE(scene.StageCam(12).ActiveSelf());
+    EXPECT_EQ(scene.aimCam->follow.Get(), &scene.StageCam(12));
+    EXPECT_TRUE(scene.maps[1]->ActiveSelf());
+    EXPECT_FALSE(scene.maps[0]->ActiveSelf());
+    ExpectCity(scene, 1);
+    EXPECT_EQ(scene.counter->text, "ENEMY  3 / 3");
+    EXPECT_TRUE(scene.Group(12).ActiveSelf());
+    EXPECT_EQ(scene.player->transform().Position(), FlowScene::PositionOf(12));
+    EXPECT_EQ(scene.ActiveHearts(), 3);
+    scene.Run(0.25f);
+    EXPECT_GT(scene.ui->fadeCanvas->Alpha(), 0);
+    EXPECT_EQ(scene.ui->bulletText->text, "6") << "the hand gun's button was refreshed";
+    scene.Run(0.25f);
+    EXPECT_FLOAT_EQ(scene.ui->fadeCanvas->Alpha(), 0);
+}
+
+TEST(PlayFlow, TheTimerCountsOncePerSecondOfGameTimeAndANewStartAfterTheTitleKeepsOneCount) {
+    FlowScene scene;
+    scene.StartAt(0);
+    scene.Run(3.5f);
+    EXPECT_EQ(scene.save->timer, 3);
+    engine::Time::SetTimeScale(0);
+    scene.Run(2);
+    EXPECT_EQ(scene.save->timer, 3) << "time stands still";
+    engine::Time::SetTimeScale(1);
+
+    scene.save->ReturnToIntro();
+    scene.Run(1);
+    scene.StartAt(0);
+    scene.Run(4.5f);
+    EXPECT_EQ(scene.save->timer, 4);
+}
+
+TEST(PlayFlow, TheReturnToTheTitleKeepsTheRunAsTheRecordAndWritesNothing) {
+    FlowScene scene;
+    scene.StartAt(12);
+    scene.save->totalPlayTime = 700;
+    scene.save->totalHeadshot = 30;
+    scene.save->hp = 2;
+    scene.save->bullets[0] = 1;
+    scene.clearPanel->SetActive(true);
+    scene.intro->SetActive(false);
+    scene.fadeLayer->SetActive(false);
+    const FlowScene::Stored before = FlowScene::Record();
+
+    scene.save->ReturnToIntro();
+    EXPECT_FALSE(scene.groups->gameObject().ActiveSelf());
+    EXPECT_FALSE(scene.canvasRoot->ActiveSelf());
+    EXPECT_FALSE(scene.clearPanel->ActiveSelf());
+    EXPECT_FALSE(scene.player->gameObject().ActiveSelf());
+    EXPECT_TRUE(scene.intro->ActiveSelf());
+    EXPECT_TRUE(scene.fadeLayer->ActiveSelf());
+    const game::SaveManager& m = *scene.save;
+    EXPECT_EQ(m.playTimerecord, 700);
+    EXPECT_EQ(m.headshotRecord, 30);
+    EXPECT_EQ(m.stage, 0);
+    EXPECT_EQ(m.bullets[0], 6);
+    EXPECT_EQ(m.hp, 5);
+    EXPECT_EQ(m.totalPlayTime, 0);
+    EXPECT_EQ(m.totalHeadshot, 0);
+    EXPECT_EQ(FlowScene::Record().stage, before.stage);
+}
+
+TEST(PlayFlow, TheFinalClearSavesAFreshRunWithTheFinishedOneAsTheRecordAndLoadsSceneZero) {
+    FlowScene scene;
+    const std::string loading = scene.data.File("loading.json");
+    test::TempFolder::WriteAll(loading, R"({"objects": [{"name": "Loading"}]})");
+    engine::SceneManager::Get().SetBuildList({loading});
+    scene.StartAt(22);
+    scene.music->Play();
+    scene.save->totalPlayTime = 1500;
+    scene.save->totalHeadshot = 60;
+    scene.save->hp = 7;
+
+    scene.save->Clear();
+    EXPECT_FALSE(scene.music->IsPlaying());
+    EXPECT_EQ(scene.save->playTimerecord, 1500);
+    EXPECT_EQ(scene.save->headshotRecord, 60);
+    EXPECT_TRUE(scene.save->complete);
+    const FlowScene::Stored stored = FlowScene::Record();
+    EXPECT_EQ(stored.stage, 0);
+    EXPECT_EQ(stored.hp, 5);
+    EXPECT_EQ(stored.totalPlayTime, 0);
+    EXPECT_EQ(stored.totalHeadshot, 0);
+    scene.Frame();
+    EXPECT_NE(GameObject::Find("/Loading"), nullptr);
+    EXPECT_EQ(engine::SceneManager::Get().ActiveSceneIndex(), 0);
+}
+
+TEST(PlayFlow, TheTutorialShowsOnlyWhileIncompleteAndItsCompletionStartsGroupZero) {
+    for (const bool touchUp : {false, true}) {
+        SCOPED_TRACE(touchUp);
+        FlowScene scene;
+        scene.save->ClickStartButton();
+        scene.save->touchUp = touchUp;
+        scene.save->StartTutorial();
+        EXPECT_TRUE(scene.tutorialCanvas->ActiveSelf());
+        EXPECT_TRUE(scene.outline->Enabled());
+        EXPECT_FALSE(scene.Group(0).ActiveSelf()) << "no group while the tutorial runs";
+        scene.Group(4).SetActive(true);
+        scene.groups->gameObject().SetActive(false);
+
+        scene.save->CompleteTutorial();
+        EXPECT_TRUE(scene.save->completeTutorial);
+        EXPECT_FALSE(scene.tutorialCanvas->ActiveSelf());
+        EXPECT_TRUE(scene.canvasRoot->ActiveSelf());
+        EXPECT_TRUE(scene.ui->good->ActiveSelf());
+        EXPECT_TRUE(scene.groups->gameObject().ActiveSelf());
+        EXPECT_TRUE(scene.Group(0).ActiveSelf());
+        EXPECT_FALSE(scene.Group(4).ActiveSelf());
+        EXPECT_TRUE(scene.ui->shootenemy->ActiveSelf());
+        EXPECT_EQ(scene.ui->dodgeABullet->ActiveSelf(), !touchUp);
+        EXPECT_TRUE(FlowScene::Record().completeTutorial);
+
+        scene.save->StartTutorial();
+        EXPECT_FALSE(scene.tutorialCanvas->ActiveSelf());
+        EXPECT_FALSE(scene.outline->Enabled());
+    }
+}
+
+TEST(PlayFlow, AGameKilledMidStageStartsAgainAtTheSavedStage) {
+    test::TempFolder folder("fl_flow_restart");
+    {
+        FlowScene first(folder.Path());
+        first.StartAt(0);
+        first.ClearGroup();
+        first.Run(4);
+        ASSERT_EQ(first.save->stage, 1);
+        first.tally->KillEnemy();
+        first.Run(3);  // a fight under way: nothing of it is saved
+    }
+    FlowScene again(folder.Path());
+    again.save->ClickStartButton();
+    EXPECT_EQ(again.save->stage, 1);
+    EXPECT_TRUE(again.save->touchUp);
+    EXPECT_EQ(again.player->transform().Position(), FlowScene::PositionOf(1));
+    EXPECT_TRUE(again.Group(1).ActiveSelf());
+    EXPECT_TRUE(again.StageCam(1).ActiveSelf());
+    EXPECT_EQ(again.counter->text, "ENEMY  3 / 3");
+    EXPECT_EQ(again.ui->stageText->text, "Stage 2");
+}
