@@ -551,13 +551,9 @@ TEST(CommonEnemyLastBullet, OnlyALethalBulletOnTheLastEnemyStartsTheSequence) {
     }
 }
 
-// The tally's side of a death: GameManager counts it. On a build where the tally does not count
-// yet, this test has nothing to observe.
+// The tally's side of a death: GameManager counts it.
 TEST(CommonEnemyDeath, EachDeathIsCountedOneAndAHalfRealSecondsLater) {
     Stage s;
-    s.tally->KillEnemy();
-    if (s.tally->killCount != 1) GTEST_SKIP() << "the tally does not count kills in this build";
-    s.tally->killCount = 0;
     s.enemies[2]->disappearAfterExplosion = true;
     s.StartAndArrive();
     s.enemies[0]->HeadShotDamaga(Stage::HeadOf(*s.enemies[0]));

@@ -139,7 +139,6 @@ TEST(EnemyMove, DeactivationStopsTheMoveAndCountsAKillEachTimeAlsoWithItsGroup) 
     EXPECT_EQ(counted->transform.LocalPosition(), stopped) << "its move was killed";
     counted->SetActive(true);
     group->SetActive(false);  // the player moves on while both are still active
-    GTEST_SKIP() << "needs GameManager";  // KillEnemy's tally comes with the kill-tally branch
     EXPECT_EQ(p.tally->killCount, 2) << "one kill per deactivation of the counting mover only";
 }
 
