@@ -187,7 +187,8 @@ void Player::Update() {
     if (engine::EventSystem::IsPointerOverElement() || moving || !isAlive || (finishBullet && finishBullet->gameObject().ActiveInHierarchy()))
         return;
 
-    // The N key's skip to the next position belongs with the run between positions, still to come.
+    // A developer's shortcut: skip the current position.
+    if (Input::GetKeyDown(engine::Key::N)) GoToNextPosition();
 
     const bool touchBegan = Input::TouchCount() > 0 && Input::GetTouch(0).phase == engine::TouchPhase::Began;
     for (const bool pressed : {touchBegan, Input::PointerDown()}) {

@@ -1,6 +1,7 @@
 #include "game/player/Player.h"
 
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/core/Transform.h"
 #include "tests/support/FlowScene.h"
 #include "tests/support/LogCapture.h"
@@ -232,4 +233,14 @@ TEST(Advance, AMissingPerStageEntryIsLoggedOnceAndTheRunGoesOn) {
     EXPECT_EQ(log.Count({"player", "run time", "stage 5"}), 1);
     EXPECT_EQ(log.Count({"player", "zoom value", "stage 5"}), 1);
     EXPECT_EQ(FlowScene::Record().stage, 5);
+}
+
+TEST(Advance, TheNKeySkipsThePositionAsAClearedGroupDoes) {
+    FlowScene scene;
+    scene.StartAt(2, 10);
+    engine::InputSystem::Get().QueueKey(engine::Key::N, true);
+    scene.Run(0.25f + 1.0f / 60);
+    EXPECT_EQ(scene.Events("stage2_clear"), 1);
+    EXPECT_EQ(scene.save->stage, 3);
+    EXPECT_TRUE(scene.player->moving);
 }
