@@ -37,6 +37,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerPosition.h"
 #include "game/progression/GameManager.h"
+#include "game/progression/Intro.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
@@ -99,6 +100,7 @@ void RegisterGameTypes() {
 
     TypeRegistry::Register<SaveManager>("SaveManager");
     TypeRegistry::Register<GameManager>("GameManager");
+    TypeRegistry::Register<Intro>("Intro");
 
     TypeRegistry::Register<AudioManager>("AudioManager");
     TypeRegistry::Register<AdWithEMPro>("AdWithEMPro");

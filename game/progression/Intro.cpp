@@ -1,0 +1,54 @@
+#include "game/progression/Intro.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/UiTweens.h"
+#include "game/player/Player.h"
+#include "game/progression/SaveManager.h"
+#include "game/services/AudioManager.h"
+
+namespace game {
+
+void Intro::OnEnable() {
+    if (transform().ChildCount() > 0) transform().GetChild(0)->SetLocalPosition({0, 18, 0});
+    tween.Kill();
+    engine::Handle<engine::Image> image = fade;
+    tween = engine::Tween::DelayedCall(kIdleSeconds, [image] {
+                if (image) engine::UiTweens::Fade(*image, 1, kDimSeconds);
+            }).SetTarget(this);
+}
+
+void Intro::OnStartButton() {
+    tween.Kill();
+    if (!fade) {
+        StartPlay();
+        return;
+    }
+    engine::Tween::Kill(fade.Get());
+    engine::Handle<Intro> self(this);
+    engine::UiTweens::Fade(*fade, 1, kStartFadeSeconds).OnComplete([self] {
+        if (self) self->StartPlay();
+    });
+}
+
+void Intro::StartPlay() {
+    SaveManager* save = SaveManager::instance.Get();
+    if (save) {
+        save->ClickStartButton();
+        if (save->completeTutorial) {
+            if (save->tutorialOutline) save->tutorialOutline->SetEnabled(false);
+            const Player* player = Player::instance.Get();
+            if (const EnemyParent* groups = player ? player->enemyParent.Get() : nullptr) {
+                for (const auto& group : groups->enemies)
+                    if (group) group->SetActive(false);
+                groups->gameObject().SetActive(true);
+                if (engine::GameObject* current = groups->Group(save->stage)) current->SetActive(true);
+            }
+        } else {
+            save->StartTutorial();
+        }
+    }
+    if (const AudioManager* audio = AudioManager::instance.Get(); audio && audio->sound) audio->sound->Play();
+    gameObject().SetActive(false);
+}
+
+}  // namespace game
