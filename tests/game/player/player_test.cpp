@@ -22,6 +22,7 @@
 #include "game/services/AudioManager.h"
 #include "game/ui/DisableTimer.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/GameFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
@@ -66,14 +67,7 @@ struct Range {
         Frame();
     }
 
-    void MakeAudio() {
-        GameObject* root = GameObject::Create("AudioManager");
-        audio = root->AddComponent<game::AudioManager>();
-        for (int i = 0; i < 64; ++i)
-            audio->effectSources.emplace_back(GameObject::Create("Effect" + std::to_string(i), root)->AddComponent<engine::AudioSource>());
-        for (int i = 0; i < 16; ++i)
-            audio->effectClip.push_back(engine::AudioClip::FromFloat("effect" + std::to_string(i), 48000, 1, std::vector<float>(480, 0.1f)));
-    }
+    void MakeAudio() { audio = test::MakeTestAudio(); }
 
     void MakeHud(int heartsShown) {
         GameObject* root = GameObject::Create("HUD");
@@ -102,13 +96,7 @@ struct Range {
         });
     }
 
-    void MakePool() {
-        engine::Scene& scene = engine::Engine::Get().ActiveScene();
-        pool = GameObject::Create("ObjectPooler")->AddComponent<game::ObjectPooler>([&](game::ObjectPooler& p) {
-            for (const char* tag : kPoolTags)
-                p.pools.push_back({tag, Handle(scene.CreateObject(std::string("fx.") + tag, &scene.Templates()))});
-        });
-    }
+    void MakePool() { pool = test::MakeTestPool(kPoolTags); }
 
     void MakeCameras() {
         GameObject* main = GameObject::Create("Main Camera");
