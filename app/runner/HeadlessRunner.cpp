@@ -28,12 +28,13 @@ bool IsDirectory(const std::string& path) {
 }
 }  // namespace
 
-// Beside what they register: ServiceHooks.cpp, UiSteps.cpp, PointerSteps.cpp, EngineDumpProperties.cpp,
+// Beside what they register: ServiceHooks.cpp, UiSteps.cpp, PointerSteps.cpp, BotSteps.cpp, WaitSteps.cpp, EngineDumpProperties.cpp,
 // GameDumpProperties.cpp.
 void RegisterServiceSteps();
 void RegisterUiSteps();
 void RegisterPointerSteps();
 void RegisterBotSteps();
+void RegisterWaitSteps();
 void RegisterEngineDumpProperties();
 void RegisterGameDumpProperties();
 
@@ -46,6 +47,7 @@ void RegisterRunnerTypes() {
     RegisterUiSteps();
     RegisterPointerSteps();
     RegisterBotSteps();
+    RegisterWaitSteps();
     RegisterEngineDumpProperties();
     RegisterGameDumpProperties();
 }
