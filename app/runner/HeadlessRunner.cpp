@@ -135,6 +135,7 @@ RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
         float frameSeconds = options.frameTime;
         if (!driver.BeginFrame(options.frameTime, frameSeconds)) break;
         if (!scenario.RunDue(uint64_t(frame), engine::Time::RealTime(), snapshot, error)) return fail(error);
+        driver.Stepping();
         engine.Step(frameSeconds);
         ++result.frames;
         if (!driver.EndFrame(frame, error)) return fail(error);
