@@ -9,14 +9,17 @@
 //   (5 enemies) with groups 2 (4) and 4 (1) switched on beside it, and the player leans out and stays
 //   out for 30 s while they fire; its hearts are refilled between frames so that it stays in the fight.
 //
-// Frames in which the pool made copies (or handed a pickup icon to the HUD) are counted apart from
-// the steady ones: the pool exists to stop allocating once it holds enough.
+// Frames in which objects were made (the pool's copies, a character's first build) or the pool's
+// children changed (a pickup icon handed to the HUD) are counted apart from the steady ones, and so,
+// in the bot's run, are the frames of a stage change (a group switched on, the tally reset and the
+// record saved): the pool exists to stop allocating once it holds enough.
 
 #include "app/runner/HeadlessRunner.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/EventSystem.h"
@@ -24,6 +27,7 @@
 #include "game/enemies/CommonEnemy.h"
 #include "game/enemies/EnemyParent.h"
 #include "game/player/Player.h"
+#include "game/progression/GameManager.h"
 #include "game/progression/Intro.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/UIManager.h"
@@ -50,14 +54,17 @@ const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
 /// Step times and allocations of measured frames, steady ones apart from those that grew the pool.
 struct FrameFigures {
     std::vector<double> micros;
-    long long steadyAllocations = 0, growthAllocations = 0;
-    int steadyFrames = 0, growthFrames = 0;
+    long long steadyAllocations = 0, growthAllocations = 0, stageAllocations = 0;
+    int steadyFrames = 0, growthFrames = 0, stageFrames = 0;
     /// The frame with the most allocations among the steady ones.
     long long worstSteadyAllocations = 0;
 
-    void Add(double us, long long made, bool poolGrew) {
+    void Add(double us, long long made, bool poolGrew, bool stageChanged = false) {
         micros.push_back(us);
-        if (poolGrew) {
+        if (stageChanged) {
+            stageAllocations += made;
+            ++stageFrames;
+        } else if (poolGrew) {
             growthAllocations += made;
             ++growthFrames;
         } else {
@@ -74,17 +81,43 @@ struct FrameFigures {
         state.counters["worst_us"] = worst;
         state.counters["allocs_per_steady_frame"] = perFrame;
         state.counters["pool_growth_frames"] = growthFrames;
-        std::printf("%s: step median %.1f us, worst %.1f us over %zu frames; %.3f allocations a frame over %d frames with "
-                    "no pool growth (at most %lld in one); %d frames grew the pool (%lld allocations)\n",
+        std::printf("%s: step median %.1f us, worst %.1f us over %zu frames; %.3f allocations a frame over %d steady "
+                    "frames (at most %lld in one); %d frames made objects (%lld allocations); %d stage-change frames "
+                    "(%lld allocations)\n",
                     what, median, worst, micros.size(), perFrame, steadyFrames, worstSteadyAllocations, growthFrames,
-                    growthAllocations);
+                    growthAllocations, stageFrames, stageAllocations);
     }
 };
 
-int PoolSize() {
-    const game::ObjectPooler* pool = game::ObjectPooler::instance.Get();
-    return pool ? pool->gameObject().ChildCount() : -1;
-}
+/// What changes when objects are made or the pool hands one out for good: the scene's object count
+/// and the pool's children.
+struct Made {
+    size_t objects = 0;
+    int poolChildren = -1;
+    static Made Now() {
+        const game::ObjectPooler* pool = game::ObjectPooler::instance.Get();
+        return {Engine::Get().ActiveScene().ObjectCount(), pool ? pool->gameObject().ChildCount() : -1};
+    }
+    bool operator==(const Made&) const = default;
+};
+
+/// The stage, the groups switched on and whether the tally stands at 0: a change marks a stage change.
+struct StageMark {
+    int stage = -1;
+    uint32_t groups = 0;
+    bool tallyZero = false;
+    static StageMark Now() {
+        StageMark m;
+        if (const game::SaveManager* save = game::SaveManager::instance.Get()) m.stage = save->stage;
+        if (const game::GameManager* tally = game::GameManager::instance.Get()) m.tallyZero = tally->killCount == 0;
+        const game::Player* player = game::Player::instance.Get();
+        if (const game::EnemyParent* groups = player ? player->enemyParent.Get() : nullptr)
+            for (size_t g = 0; g < groups->enemies.size() && g < 32; ++g)
+                if (groups->enemies[g] && groups->enemies[g]->ActiveSelf()) m.groups |= 1u << g;
+        return m;
+    }
+    bool operator==(const StageMark&) const = default;
+};
 
 /// Enemies of every active group that are alive and shown, and how many of them are attacking.
 void CountEnemies(int& alive, int& attacking) {
@@ -110,7 +143,8 @@ public:
     int mostAlive = 0, mostAttacking = 0;
 
     void Stepping() override {
-        pool_ = PoolSize();
+        made_ = Made::Now();
+        stage_ = StageMark::Now();
         before_ = bench::allocations.load(std::memory_order_relaxed);
         start_ = Clock::now();
     }
@@ -118,7 +152,8 @@ public:
         const auto end = Clock::now();
         const long long made = bench::allocations.load(std::memory_order_relaxed) - before_;
         if (frame <= kWarmUpFrames) return true;
-        figures.Add(std::chrono::duration<double, std::micro>(end - start_).count(), made, PoolSize() != pool_);
+        figures.Add(std::chrono::duration<double, std::micro>(end - start_).count(), made, !(Made::Now() == made_),
+                    !(StageMark::Now() == stage_));
         int alive, attacking;
         CountEnemies(alive, attacking);
         mostAlive = std::max(mostAlive, alive);
@@ -127,7 +162,8 @@ public:
     }
 
 private:
-    int pool_ = 0;
+    Made made_;
+    StageMark stage_;
     long long before_ = 0;
     Clock::time_point start_;
 };
@@ -223,13 +259,13 @@ void TenEnemiesFireAtAnExposedPlayerThirtySeconds(benchmark::State& state) {
             if (frame % kRefillEvery == 0) player->GetFullHP();
             const int heartsBefore = hud ? hud->ActiveHearts() : 0;
 
-            const int pool = PoolSize();
+            const Made was = Made::Now();
             const long long before = bench::allocations.load(std::memory_order_relaxed);
             const auto start = Clock::now();
             engine.Step(kFrameTime);
             const auto end = Clock::now();
             const long long made = bench::allocations.load(std::memory_order_relaxed) - before;
-            figures.Add(std::chrono::duration<double, std::micro>(end - start).count(), made, PoolSize() != pool);
+            figures.Add(std::chrono::duration<double, std::micro>(end - start).count(), made, !(Made::Now() == was));
 
             heartsLost += std::max(0, heartsBefore - (hud ? hud->ActiveHearts() : 0));
             int alive, attacking;
