@@ -39,7 +39,9 @@ protected:
         options.scenarioFile = dir.File("play.json");
         app::RunResult result = app::RunHeadless(options);
         std::string error;
-        if (result.ok) EXPECT_TRUE(test::ReadDump(options.dumpFile, dump, error)) << error;
+        if (result.ok) {
+            EXPECT_TRUE(test::ReadDump(options.dumpFile, dump, error)) << error;
+        }
         return result;
     }
     const Value& Snapshot(const std::string& label) {
