@@ -28,12 +28,13 @@ bool IsDirectory(const std::string& path) {
 }
 }  // namespace
 
-// Beside what they register: ServiceHooks.cpp, UiSteps.cpp, PointerSteps.cpp, EngineDumpProperties.cpp,
+// Beside what they register: ServiceHooks.cpp, UiSteps.cpp, PointerSteps.cpp, BotSteps.cpp, WaitSteps.cpp, EngineDumpProperties.cpp,
 // GameDumpProperties.cpp.
 void RegisterServiceSteps();
 void RegisterUiSteps();
 void RegisterPointerSteps();
 void RegisterBotSteps();
+void RegisterWaitSteps();
 void RegisterEngineDumpProperties();
 void RegisterGameDumpProperties();
 
@@ -46,6 +47,7 @@ void RegisterRunnerTypes() {
     RegisterUiSteps();
     RegisterPointerSteps();
     RegisterBotSteps();
+    RegisterWaitSteps();
     RegisterEngineDumpProperties();
     RegisterGameDumpProperties();
 }
@@ -133,6 +135,7 @@ RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
         float frameSeconds = options.frameTime;
         if (!driver.BeginFrame(options.frameTime, frameSeconds)) break;
         if (!scenario.RunDue(uint64_t(frame), engine::Time::RealTime(), snapshot, error)) return fail(error);
+        driver.Stepping();
         engine.Step(frameSeconds);
         ++result.frames;
         if (!driver.EndFrame(frame, error)) return fail(error);

@@ -57,6 +57,8 @@ public:
         seconds = fixedFrameTime;
         return true;
     }
+    /// Just before the engine steps a frame, once the scenario's steps due at it have run.
+    virtual void Stepping() {}
     /// After each frame, the first being frame 1.
     virtual bool EndFrame(int64_t frame, std::string& error) { return true; }
     /// After the last frame, while the engine still exists.

@@ -98,8 +98,7 @@ bool StateDump::Read(const Value& request, std::string& error) {
             Target t{path->AsString(), {}};
             if (!ReadStrings(o.Find("fields"), t.fields, "fields", error)) return false;
             for (const std::string& f : t.fields) {
-                bool known = Properties().count(f) || engine::TypeRegistry::Find(f.substr(0, f.find('.')));
-                if (!known) return (error = "dump field \"" + f + "\" is neither a property nor Component.field"), false;
+                if (!KnownField(f)) return (error = "dump field \"" + f + "\" is neither a property nor Component.field"), false;
             }
             targets_.push_back(std::move(t));
         }
@@ -121,30 +120,27 @@ bool StateDump::Read(const Value& request, std::string& error) {
     return true;
 }
 
-Value StateDump::Describe(GameObject& object, const std::vector<std::string>& fields) const {
+bool StateDump::KnownField(const std::string& field) {
+    return Properties().count(field) || engine::TypeRegistry::Find(field.substr(0, field.find('.')));
+}
+
+Value StateDump::Field(GameObject& object, const std::string& f) {
+    if (auto it = Properties().find(f); it != Properties().end()) return it->second(object);
+    size_t dot = f.find('.');
+    const engine::ComponentType* type = engine::TypeRegistry::Find(f.substr(0, dot));
+    engine::Component* component = nullptr;
+    for (const auto& c : object.Components())
+        if (engine::TypeRegistry::Of(*c) == type) component = c.get();
+    if (!component) return Value();
+    if (dot == std::string::npos) return type->fields->Write(component);
+    if (const engine::FieldInfo* field = type->fields->FindField(f.substr(dot + 1)))
+        return field->type.Write(field->Address(static_cast<const void*>(component)));
+    return Value();
+}
+
+Value StateDump::Describe(GameObject& object, const std::vector<std::string>& fields) {
     Value out = Value::MakeObject();
-    for (const std::string& f : fields) {
-        if (auto it = Properties().find(f); it != Properties().end()) {
-            out.Set(f, it->second(object));
-            continue;
-        }
-        size_t dot = f.find('.');
-        const engine::ComponentType* type = engine::TypeRegistry::Find(f.substr(0, dot));
-        engine::Component* component = nullptr;
-        for (const auto& c : object.Components())
-            if (engine::TypeRegistry::Of(*c) == type) component = c.get();
-        if (!component) {
-            out.Set(f, nullptr);
-            continue;
-        }
-        if (dot == std::string::npos) {
-            out.Set(f, type->fields->Write(component));
-        } else if (const engine::FieldInfo* field = type->fields->FindField(f.substr(dot + 1))) {
-            out.Set(f, field->type.Write(field->Address(static_cast<const void*>(component))));
-        } else {
-            out.Set(f, nullptr);
-        }
-    }
+    for (const std::string& f : fields) out.Set(f, Field(object, f));
     return out;
 }
 

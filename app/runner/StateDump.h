@@ -25,6 +25,12 @@ public:
     using Global = std::function<engine::Value()>;
     static bool RegisterGlobal(const std::string& name, Global global);
 
+    /// Whether `field` names a registered property or a registered component ("Component.field").
+    static bool KnownField(const std::string& field);
+    /// One dump field of `object`: a property, "Component.field" or "Component"; null when the
+    /// object has no such component or field.
+    static engine::Value Field(engine::GameObject& object, const std::string& field);
+
     bool Read(const engine::Value& request, std::string& error);
     /// Real times (seconds) at which a snapshot is due, in order.
     const std::vector<double>& Moments() const { return moments_; }
@@ -39,7 +45,7 @@ private:
         std::string path;
         std::vector<std::string> fields;
     };
-    engine::Value Describe(engine::GameObject& object, const std::vector<std::string>& fields) const;
+    static engine::Value Describe(engine::GameObject& object, const std::vector<std::string>& fields);
     std::vector<Target> targets_;
     std::vector<std::string> tags_, globals_;
     std::vector<double> moments_;

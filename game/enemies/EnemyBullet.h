@@ -22,6 +22,9 @@ public:
     bool objectHit = false;
     glm::vec3 hitPosition{0};
 
+    /// Room for a query's hits is made with the bullet (in the pool's copying), not at its first hit.
+    EnemyBullet() { hits_.reserve(kHitsKept); }
+
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -35,6 +38,7 @@ public:
     }
 
 private:
+    static constexpr size_t kHitsKept = 8;
     std::vector<engine::RaycastHit> hits_;  // this frame's query, kept to spare an allocation per frame
 };
 

@@ -1,0 +1,286 @@
+// The game scene's opening stretch at 60 frames a second, no renderer, two cases:
+//
+// - The bot's headless run of stages 0 to 3 (content/scenarios/game_stages.json, from a record saved
+//   with the tutorial skipped by content/scenarios/skip_tutorial.json), as `firingline --headless`
+//   plays it: each frame's engine.Step (game logic, physics, tweens, animation, camera) is timed and
+//   its heap allocations counted; the scenario's own steps run outside that window. The run's
+//   multiple of real time is its game clock over the wall time of the whole run, scenario included.
+// - Ten enemies firing at once, which no single group of stages 0 to 3 holds: play starts at stage 3
+//   (5 enemies) with groups 2 (4) and 4 (1) switched on beside it, and the player leans out and stays
+//   out for 30 s while they fire; its hearts are refilled between frames so that it stays in the fight.
+//
+// Frames in which objects were made (the pool's copies, a character's first build) or the pool's
+// children changed (a pickup icon handed to the HUD) are counted apart from the steady ones, and so,
+// in the bot's run, are the frames of a stage change (a group switched on, the tally reset and the
+// record saved): the pool exists to stop allocating once it holds enough.
+
+#include "app/runner/HeadlessRunner.h"
+#include "bench/support/AllocationCounter.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "game/combat/ObjectPooler.h"
+#include "game/enemies/CommonEnemy.h"
+#include "game/enemies/EnemyParent.h"
+#include "game/player/Player.h"
+#include "game/progression/GameManager.h"
+#include "game/progression/Intro.h"
+#include "game/progression/SaveManager.h"
+#include "game/ui/UIManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFrameTime = 1.0f / 60;
+constexpr int kWarmUpFrames = 60;
+const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
+
+/// Step times and allocations of measured frames, steady ones apart from those that grew the pool.
+struct FrameFigures {
+    std::vector<double> micros;
+    long long steadyAllocations = 0, growthAllocations = 0, stageAllocations = 0;
+    int steadyFrames = 0, growthFrames = 0, stageFrames = 0;
+    /// The frame with the most allocations among the steady ones.
+    long long worstSteadyAllocations = 0;
+
+    void Add(double us, long long made, bool poolGrew, bool stageChanged = false) {
+        micros.push_back(us);
+        if (stageChanged) {
+            stageAllocations += made;
+            ++stageFrames;
+        } else if (poolGrew) {
+            growthAllocations += made;
+            ++growthFrames;
+        } else {
+            steadyAllocations += made;
+            worstSteadyAllocations = std::max(worstSteadyAllocations, made);
+            ++steadyFrames;
+        }
+    }
+    void Report(benchmark::State& state, const char* what) {
+        std::sort(micros.begin(), micros.end());
+        const double median = micros.empty() ? 0 : micros[micros.size() / 2], worst = micros.empty() ? 0 : micros.back();
+        const double perFrame = steadyFrames ? double(steadyAllocations) / steadyFrames : 0;
+        state.counters["median_us"] = median;
+        state.counters["worst_us"] = worst;
+        state.counters["allocs_per_steady_frame"] = perFrame;
+        state.counters["pool_growth_frames"] = growthFrames;
+        std::printf("%s: step median %.1f us, worst %.1f us over %zu frames; %.3f allocations a frame over %d steady "
+                    "frames (at most %lld in one); %d frames made objects (%lld allocations); %d stage-change frames "
+                    "(%lld allocations)\n",
+                    what, median, worst, micros.size(), perFrame, steadyFrames, worstSteadyAllocations, growthFrames,
+                    growthAllocations, stageFrames, stageAllocations);
+    }
+};
+
+/// What changes when objects are made or the pool hands one out for good: the scene's object count
+/// and the pool's children.
+struct Made {
+    size_t objects = 0;
+    int poolChildren = -1;
+    static Made Now() {
+        const game::ObjectPooler* pool = game::ObjectPooler::instance.Get();
+        return {Engine::Get().ActiveScene().ObjectCount(), pool ? pool->gameObject().ChildCount() : -1};
+    }
+    bool operator==(const Made&) const = default;
+};
+
+/// The stage, the groups switched on and whether the tally stands at 0: a change marks a stage change.
+struct StageMark {
+    int stage = -1;
+    uint32_t groups = 0;
+    bool tallyZero = false;
+    static StageMark Now() {
+        StageMark m;
+        if (const game::SaveManager* save = game::SaveManager::instance.Get()) m.stage = save->stage;
+        if (const game::GameManager* tally = game::GameManager::instance.Get()) m.tallyZero = tally->killCount == 0;
+        const game::Player* player = game::Player::instance.Get();
+        if (const game::EnemyParent* groups = player ? player->enemyParent.Get() : nullptr)
+            for (size_t g = 0; g < groups->enemies.size() && g < 32; ++g)
+                if (groups->enemies[g] && groups->enemies[g]->ActiveSelf()) m.groups |= 1u << g;
+        return m;
+    }
+    bool operator==(const StageMark&) const = default;
+};
+
+/// Enemies of every active group that are alive and shown, and how many of them are attacking.
+void CountEnemies(int& alive, int& attacking) {
+    alive = attacking = 0;
+    const game::Player* player = game::Player::instance.Get();
+    const game::EnemyParent* groups = player ? player->enemyParent.Get() : nullptr;
+    if (!groups) return;
+    for (const auto& group : groups->enemies) {
+        if (!group || !group->ActiveInHierarchy()) continue;
+        for (Transform* child : group->transform.Children()) {
+            const auto* enemy = child->gameObject().GetComponent<game::CommonEnemy>();
+            if (!enemy || !enemy->isAlive || !child->gameObject().ActiveInHierarchy()) continue;
+            ++alive;
+            attacking += enemy->startAttack ? 1 : 0;
+        }
+    }
+}
+
+/// Times each engine step of a runner's run.
+class TimedFrames final : public app::FrameDriver {
+public:
+    FrameFigures figures;
+    int mostAlive = 0, mostAttacking = 0;
+
+    void Stepping() override {
+        made_ = Made::Now();
+        stage_ = StageMark::Now();
+        before_ = bench::allocations.load(std::memory_order_relaxed);
+        start_ = Clock::now();
+    }
+    bool EndFrame(int64_t frame, std::string&) override {
+        const auto end = Clock::now();
+        const long long made = bench::allocations.load(std::memory_order_relaxed) - before_;
+        if (frame <= kWarmUpFrames) return true;
+        figures.Add(std::chrono::duration<double, std::micro>(end - start_).count(), made, !(Made::Now() == made_),
+                    !(StageMark::Now() == stage_));
+        int alive, attacking;
+        CountEnemies(alive, attacking);
+        mostAlive = std::max(mostAlive, alive);
+        mostAttacking = std::max(mostAttacking, attacking);
+        return true;
+    }
+
+private:
+    Made made_;
+    StageMark stage_;
+    long long before_ = 0;
+    Clock::time_point start_;
+};
+
+std::string FreshDataFolder(const char* name) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    Application::SetDataPath(data.string());
+    return data.string();
+}
+
+app::RunOptions GameRun(const std::string& scenario) {
+    app::RunOptions options;
+    options.buildList = {kContent + "/scenes/game.json"};
+    options.scenarioFile = kContent + "/scenarios/" + scenario + ".json";
+    options.contentFolder = kContent;
+    options.quiet = true;
+    return options;
+}
+
+void BotClearsStagesZeroToThree(benchmark::State& state) {
+    app::RegisterRunnerTypes();
+    for (auto _ : state) {
+        FreshDataFolder("fl_bench_game_stages");
+        if (const app::RunResult tutorial = app::RunHeadless(GameRun("skip_tutorial")); !tutorial.ok)
+            return state.SkipWithError(("the tutorial run failed: " + tutorial.error).c_str());
+        TimedFrames timed;
+        const auto start = Clock::now();
+        const app::RunResult run = app::RunGame(GameRun("game_stages"), timed);
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!run.ok) return state.SkipWithError(("the stages run failed: " + run.error).c_str());
+        timed.figures.Report(state, "bot, stages 0 to 3");
+        const double multiple = run.realTime / wall;
+        state.counters["x_real_time"] = multiple;
+        state.counters["most_enemies_attacking"] = timed.mostAttacking;
+        std::printf("bot, stages 0 to 3: %.1f s of game clock in %.3f s of wall time (%.0f x real time, scenario "
+                    "included); at most %d enemies alive and %d attacking at once\n",
+                    run.realTime, wall, multiple, timed.mostAlive, timed.mostAttacking);
+    }
+}
+BENCHMARK(BotClearsStagesZeroToThree)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Steps(Engine& engine, int frames) {
+    for (int i = 0; i < frames; ++i) engine.Step(kFrameTime);
+}
+
+void TenEnemiesFireAtAnExposedPlayerThirtySeconds(benchmark::State& state) {
+    constexpr int kStage = 3, kFireFrames = 30 * 60, kRefillEvery = 20;
+    for (auto _ : state) {
+        FreshDataFolder("fl_bench_ten_enemies");
+        Application::SetContentFolder(kContent);
+        Engine engine;
+        SceneManager& scenes = SceneManager::Get();
+        scenes.SetBuildList({kContent + "/scenes/game.json"});
+        if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the game scene did not load");
+        Steps(engine, 2);
+        game::SaveManager* save = game::SaveManager::instance.Get();
+        GameObject* intro = GameObject::Find("/Intro");
+        game::Intro* title = intro ? intro->GetComponent<game::Intro>() : nullptr;
+        if (!save || !title) return state.SkipWithError("the game scene has no save manager or title");
+        // A record at stage 3 whose tutorials are behind it: no tutorial, no pause at the first warning.
+        save->stage = kStage;
+        save->completeTutorial = true;
+        save->showEnemyTargetIcon = true;
+        save->touchUp = true;
+        save->Save();
+        title->OnStartButton();
+        Steps(engine, 60);
+        game::Player* player = game::Player::instance.Get();
+        const game::EnemyParent* groups = player ? player->enemyParent.Get() : nullptr;
+        if (!groups || save->stage != kStage) return state.SkipWithError("play did not start at stage 3");
+        for (int g : {kStage - 1, kStage + 1})
+            if (GameObject* group = groups->Group(g)) group->SetActive(true);
+
+        glm::vec2 action;
+        const GameObject* icon = GameObject::Find("/HUD/ActionImg");
+        if (!icon || !icon->ActiveInHierarchy() || !EventSystem::ScreenCenterOf(*icon, action))
+            return state.SkipWithError("the action icon is not shown");
+        InputSystem::Get().QueueTouchDown(0, action);
+        Steps(engine, kWarmUpFrames);
+
+        FrameFigures figures;
+        figures.micros.reserve(kFireFrames);
+        int leastAttacking = 1 << 30, mostAttacking = 0, heartsLost = 0, defeats = 0;
+        const game::UIManager* hud = game::UIManager::instance.Get();
+        for (int frame = 0; frame < kFireFrames; ++frame) {
+            // Between frames: keep the player in the fight and count the hits it took.
+            if (!player->isAlive) {
+                ++defeats;
+                player->ReTry();
+            }
+            if (frame % kRefillEvery == 0) player->GetFullHP();
+            const int heartsBefore = hud ? hud->ActiveHearts() : 0;
+
+            const Made was = Made::Now();
+            const long long before = bench::allocations.load(std::memory_order_relaxed);
+            const auto start = Clock::now();
+            engine.Step(kFrameTime);
+            const auto end = Clock::now();
+            const long long made = bench::allocations.load(std::memory_order_relaxed) - before;
+            figures.Add(std::chrono::duration<double, std::micro>(end - start).count(), made, !(Made::Now() == was));
+
+            heartsLost += std::max(0, heartsBefore - (hud ? hud->ActiveHearts() : 0));
+            int alive, attacking;
+            CountEnemies(alive, attacking);
+            leastAttacking = std::min(leastAttacking, attacking);
+            mostAttacking = std::max(mostAttacking, attacking);
+        }
+        InputSystem::Get().QueueTouchUp(0, action);
+        figures.Report(state, "ten enemies, 30 s");
+        state.counters["least_enemies_attacking"] = leastAttacking;
+        state.counters["hits_taken"] = heartsLost;
+        std::printf("ten enemies, 30 s: %d to %d enemies attacking, %d hits taken by the exposed player, %d defeats\n",
+                    leastAttacking, mostAttacking, heartsLost, defeats);
+    }
+}
+BENCHMARK(TenEnemiesFireAtAnExposedPlayerThirtySeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The game scene played by the bot through the headless runner, three runs on one save store:
+// content/scenarios/skip_tutorial.json starts a first game and skips the tutorial (the record is
+// saved with the tutorial complete); content/scenarios/game_stages.json starts again from that
+// record and fights stages 0 to 3 (shots at the nearest enemy's head, cover at each warning, the
+// warning hint and each result screen closed) until the player stands at stage 4; then
+// content/scenarios/read_save.json loads the stored record in a fresh game and dumps it.
+
+#include "app/runner/HeadlessRunner.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/scene/JsonValue.h"
+#include "tests/support/JsonText.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Value;
+
+const std::string kScene = std::string(FL_SOURCE_DIR) + "/content/scenes/game.json";
+const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
+const std::string kScenarios = kContent + "/scenarios/";
+constexpr int kClearedStages = 4;
+
+struct Played {
+    app::RunResult result;
+    Value dump;
+    std::vector<std::string> complaints;  // warnings and errors the run logged
+};
+
+class GameStagesScenario : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        app::RegisterRunnerTypes();
+        data = std::make_unique<test::TempFolder>("fl_game_stages_scenario");
+        const std::string previousData = engine::Application::DataPath();
+        engine::Application::SetDataPath(data->Path());
+        tutorial = Play("skip_tutorial");
+        stages = Play("game_stages");
+        stored = Play("read_save");
+        engine::Application::SetDataPath(previousData);
+    }
+    static void TearDownTestSuite() { data.reset(); }
+    void SetUp() override {
+        for (const Played* run : {&tutorial, &stages, &stored}) ASSERT_TRUE(run->result.ok) << run->result.error;
+    }
+
+    static Played Play(const std::string& scenario) {
+        Played run;
+        auto previous = engine::Log::SetSink([&run](engine::Log::Level level, std::string_view line) {
+            if (level >= engine::Log::Level::Warning) run.complaints.emplace_back(line);
+        });
+        app::RunOptions options;
+        options.buildList = {kScene};
+        options.scenarioFile = kScenarios + scenario + ".json";
+        options.dumpFile = data->File(scenario + "_dump.json");
+        options.contentFolder = kContent;
+        options.quiet = true;
+        run.result = app::RunHeadless(options);
+        engine::Log::SetSink(std::move(previous));
+        std::string error;
+        if (run.result.ok) {
+            EXPECT_TRUE(test::ReadDump(options.dumpFile, run.dump, error)) << scenario << ": " << error;
+        }
+        return run;
+    }
+
+    static const Value& Snapshot(const Played& run, const std::string& label) {
+        for (const Value& s : run.dump.Find("snapshots")->AsArray())
+            if (s.Find("label")->AsString() == label) return s;
+        ADD_FAILURE() << "no snapshot " << label;
+        static const Value none;
+        return none;
+    }
+    static int Number(const Value& snapshot, const char* global, const char* field) {
+        return int(snapshot.Find(global)->Find(field)->AsNumber());
+    }
+
+    static inline std::unique_ptr<test::TempFolder> data;
+    static inline Played tutorial, stages, stored;
+};
+
+TEST_F(GameStagesScenario, SkippingTheTutorialSavesARecordAtStageZeroWithTheTutorialComplete) {
+    const Value& record = *Snapshot(tutorial, "end").Find("saveRecord");
+    EXPECT_TRUE(record.Find("completeTutorial")->AsBool());
+    EXPECT_EQ(record.Find("stage")->AsNumber(), 0);
+}
+
+TEST_F(GameStagesScenario, EachGroupIsClearedAtItsOwnStageAndThePlayerStandsAtStageFourAliveWithTheTallyReset) {
+    for (int k = 0; k < kClearedStages; ++k) {
+        const Value& clear = Snapshot(stages, "clear" + std::to_string(k));
+        EXPECT_EQ(Number(clear, "stage", "stage"), k);
+        EXPECT_TRUE(clear.Find("result")->Find("shown")->AsBool()) << "stage " << k;
+        EXPECT_EQ(clear.Find("result")->Find("remainEnemy")->AsString().rfind("ENEMY  0 / ", 0), 0u) << "stage " << k;
+    }
+    const Value& end = Snapshot(stages, "end");
+    EXPECT_EQ(Number(end, "stage", "stage"), 4);
+    EXPECT_EQ(Number(end, "stage", "killCount"), 0);
+    EXPECT_EQ(Number(end, "stage", "headShotCount"), 0);
+    EXPECT_EQ(Number(end, "stage", "timer"), 0);
+    EXPECT_TRUE(end.Find("player")->Find("isAlive")->AsBool());
+    EXPECT_FALSE(end.Find("result")->Find("shown")->AsBool());
+    EXPECT_EQ(end.Find("result")->Find("remainEnemy")->AsString(), "ENEMY  1 / 1");
+    EXPECT_EQ(end.Find("hud")->Find("stageText")->AsString(), "Stage 5");
+}
+
+// Each clear adds the stage's timer and head shots to the run totals, as they stood at the clear.
+TEST_F(GameStagesScenario, TheRunTotalsAreTheSumsOfEachStagesTimerAndHeadShotsAtItsClear) {
+    int playTime = 0, headShots = 0;
+    for (int k = 0; k < kClearedStages; ++k) {
+        const Value& clear = Snapshot(stages, "clear" + std::to_string(k));
+        playTime += Number(clear, "stage", "timer");
+        headShots += Number(clear, "stage", "headShotCount");
+        EXPECT_EQ(Number(clear, "stage", "totalPlayTime"), playTime) << "stage " << k;
+        EXPECT_EQ(Number(clear, "stage", "totalHeadshot"), headShots) << "stage " << k;
+    }
+    EXPECT_GT(playTime, 0);
+    EXPECT_GT(headShots, 0);
+    const Value& end = Snapshot(stages, "end");
+    EXPECT_EQ(Number(end, "stage", "totalPlayTime"), playTime);
+    EXPECT_EQ(Number(end, "stage", "totalHeadshot"), headShots);
+    EXPECT_EQ(Number(end, "saveRecord", "totalPlayTime"), playTime);
+    EXPECT_EQ(Number(end, "saveRecord", "totalHeadshot"), headShots);
+}
+
+TEST_F(GameStagesScenario, TheStoredRecordIsTheLiveOneAtTheEnd) {
+    const Value& live = *Snapshot(stages, "end").Find("saveRecord");
+    const Value& read = *Snapshot(stored, "end").Find("saveRecord");
+    EXPECT_EQ(engine::ToJsonText(read, -1), engine::ToJsonText(live, -1));
+    EXPECT_EQ(read.Find("stage")->AsNumber(), 4);
+    EXPECT_TRUE(read.Find("completeTutorial")->AsBool());
+    EXPECT_TRUE(read.Find("touchUp")->AsBool()) << "clearing stage 0 dismisses the dodge hint for good";
+}
+
+TEST_F(GameStagesScenario, NoRunLogsAWarning) {
+    for (const Played* run : {&tutorial, &stages, &stored})
+        EXPECT_TRUE(run->complaints.empty()) << run->complaints.front();
+}
+
+}  // namespace
