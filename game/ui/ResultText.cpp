@@ -133,7 +133,11 @@ void ResultText::OnDisable() {
     const int stage = Stage();
     if (GameManager* tally = GameManager::instance.Get(); tally && tally->remainEnemy) {
         tally->remainEnemy->gameObject().SetActive(true);
-        tally->remainEnemy->SetText(GameManager::CounterText(GroupSize(stage), tally->killCount));
+        // Closed while the player still runs to the next position, the tally still holds the cleared
+        // group's kills (it is reset on arrival): none of them is the next group's.
+        const Player* player = Player::instance.Get();
+        const int kills = player && player->moving ? 0 : tally->killCount;
+        tally->remainEnemy->SetText(GameManager::CounterText(GroupSize(stage), kills));
     }
     if (const Player* player = Player::instance.Get(); player && player->enemyParent) {
         if (engine::GameObject* done = player->enemyParent->Group(stage - 1)) done->SetActive(false);

@@ -132,3 +132,14 @@ TEST(ResultScreen, ClosingShowsTheNextGroupAndItsCounterAndFillsTheHandGun) {
     EXPECT_FLOAT_EQ(RowHeight(scene, 4), 1);
     EXPECT_EQ(r.areaText->text, "Area 5");
 }
+
+TEST(ResultScreen, ClosedDuringTheRunTheCounterShowsTheWholeNextGroup) {
+    FlowScene scene;
+    scene.StartAt(3);
+    scene.ClearGroup();
+    scene.Run(1.5f);  // the run to stage 4 is under way
+    ASSERT_TRUE(scene.player->moving);
+    ASSERT_EQ(scene.save->stage, 4);
+    scene.resultObj->SetActive(false);
+    EXPECT_EQ(scene.counter->text, "ENEMY  3 / 3") << "not the cleared group's kills counted against the next";
+}
