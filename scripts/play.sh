@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and opens it in a window on the given scene (default:
-# the test range, where the player leans out of cover, aims, fires, reloads and switches weapons;
-# `./scripts/play.sh content/scenes/gallery.json` shows the game's art, `content/scenes/glass_demo.json`
-# the glass). Without a display — or when the window cannot open — it plays the headless demo
-# instead and says why. Extra arguments go to the game.
+# the game, from its title through the first city's stages; `./scripts/play.sh
+# content/scenes/test_range.json` opens the test range, `content/scenes/gallery.json` the game's art,
+# `content/scenes/glass_demo.json` the glass). Without a display — or when the window cannot open —
+# it plays the headless demo instead and says why. Extra arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +12,7 @@ cmake --preset release > /dev/null
 cmake --build --preset release --target firingline
 
 game=./build/release/app/firingline
-scene=content/scenes/test_range.json
+scene=content/scenes/game.json
 scenario=""
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then scene="$1"; scenario=""; shift; fi
 

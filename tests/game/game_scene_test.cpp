@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/mesh/MeshLibrary.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RangeSensor.h"
 #include "engine/physics/Rigidbody.h"
@@ -306,6 +307,32 @@ TEST_F(GameScene, ThePoolHoldsEveryTagTheFightSpawns) {
     EXPECT_EQ(warning->GetComponent<engine::Canvas>()->renderMode, engine::Canvas::RenderMode::WorldSpace);
     ASSERT_TRUE(canvas->tempArrow);
     EXPECT_TRUE(Inside(canvas->tempArrow.Get(), warning));
+}
+
+/// The `primitive` of every MeshFilter anywhere under `v`, objects and templates alike.
+void Primitives(const engine::Value& v, std::vector<std::string>& out) {
+    if (v.IsArray()) {
+        for (const engine::Value& e : v.AsArray()) Primitives(e, out);
+    } else if (v.IsObject()) {
+        const engine::Value* type = v.Find("type");
+        const engine::Value* primitive = v.Find("primitive");
+        if (type && type->IsString() && type->AsString() == "MeshFilter" && primitive) out.push_back(primitive->AsString());
+        for (const auto& [key, e] : v.AsObject()) Primitives(e, out);
+    }
+}
+
+// A pooled object whose mesh is missing draws nothing and is only noticed when it is first spawned.
+TEST_F(GameScene, EveryMeshTheSceneAndItsTemplatesNameIsMade) {
+    std::ifstream file(kGame);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string error;
+    const engine::Value scene = engine::ParseJson(text.str(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    std::vector<std::string> names;
+    Primitives(scene, names);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) EXPECT_TRUE(engine::MeshLibrary::Get(name)) << name;
 }
 
 /// Object paths under `prefix` in a scene file's object tree.
