@@ -1,6 +1,7 @@
 #pragma once
 // The aim of the aimAt and bot steps: drags a finger that is down a little every frame until the
-// main camera's centre ray meets the middle of a target, the view settled.
+// main camera's centre ray meets the middle of a target (or the target on a few frames in a row),
+// the view settled.
 
 #include "app/runner/Scenario.h"
 
@@ -29,6 +30,7 @@ class Aim {
 public:
     /// Pixels (at the screen's focal length) from the target's middle that count as on it.
     static constexpr float kCentreTolerance = 3;
+    static constexpr int kFramesOnTarget = 4;
 
     Aim(engine::Handle<engine::GameObject> target, std::string path, int finger, uint64_t frames, float speed,
         float distance, uint32_t mask)
@@ -49,10 +51,13 @@ public:
         const glm::vec2 off = Offset(*camera, collider->transform().TransformPoint(collider->center));
         // On target: the ray meets it near its middle, and the view is not still blending (a blend
         // under way would carry the aim off it once the step is over).
+        // A moving target (a running enemy's head) may never hold still under the middle: meeting it
+        // on kFramesOnTarget frames in a row counts too.
         const auto* brain = camera->GetComponent<engine::CameraBrain>();
         const bool settled = !brain || !brain->IsBlending();
-        if (met && (met == target || met->transform.IsChildOf(target->transform)) && settled &&
-            glm::length(off) <= kCentreTolerance) {
+        const bool meets = met && (met == target || met->transform.IsChildOf(target->transform)) && settled;
+        framesOnTarget_ = meets ? framesOnTarget_ + 1 : 0;
+        if (meets && (glm::length(off) <= kCentreTolerance || framesOnTarget_ >= kFramesOnTarget)) {
             engine::Log::Info("scenario", "aimAt " + path_ + ": on target after " + std::to_string(done_) + " frames");
             return Scenario::Progress::Done;
         }
@@ -100,6 +105,7 @@ private:
     std::string path_;
     int finger_;
     uint64_t frames_, done_ = 0;
+    int framesOnTarget_ = 0;
     float speed_, distance_;
     uint32_t mask_;
     glm::vec2 gain_{1, 1}, last_{0}, moved_{0};

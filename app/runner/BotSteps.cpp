@@ -12,9 +12,10 @@
 // (its body when it has none); the step ends early when none is left. "frames" bounds the wait
 // and the aim of each shot; "speed" and "finger" are aimAt's. Later steps wait until it is done.
 //
-// takeCoverOnWarning watches, for "seconds" of real time or until the run ends, for an attack
-// warning over an enemy of the current group; when one shows while the player aims, it lifts the
-// finger so the player goes back to cover, and shootAt waits until the warning is gone.
+// takeCoverOnWarning watches, for "seconds" of real time or until the run ends, for an aimed shot
+// coming: an attack warning over an enemy of the current group whose volley is less than a second
+// away, or an aimed bullet still on its way; then, while the player aims, it lifts the finger so the
+// player goes back to cover, and shootAt waits until the danger has passed.
 
 #include "app/runner/Aim.h"
 #include "app/runner/HeadlessRunner.h"
@@ -29,12 +30,15 @@
 #include "engine/ui/ScenarioInput.h"
 #include "game/GameLayers.h"
 #include "game/combat/FinishBullet.h"
+#include "game/combat/ObjectPooler.h"
 #include "game/enemies/CommonEnemy.h"
 #include "game/enemies/EnemyAttackCanvas.h"
+#include "game/enemies/EnemyBullet.h"
 #include "game/enemies/EnemyParent.h"
 #include "game/player/DamageCheck.h"
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
+#include "game/ui/UIManager.h"
 
 #include <glm/geometric.hpp>
 
@@ -76,14 +80,42 @@ GameObject* CurrentGroup() {
 
 bool PlayerAiming(const game::Player& player) { return player.shoulderCam && player.shoulderCam->ActiveInHierarchy(); }
 
-/// The first attack warning shown over an enemy of the current group; null when none is.
-GameObject* ShownWarning() {
+/// How long before a warned enemy's volley the bot stays in cover: the aim and the shot take about
+/// this long, and the aimed bullet leaves at the start of the volley.
+constexpr float kVolleyMargin = 1.0f;
+
+/// What makes staying out dangerous now: a warning over an enemy of the current group whose volley
+/// (with its aimed shot) is less than kVolleyMargin away, or an aimed bullet less than that from the
+/// player. Null when nothing is. Enemies keep a warning up for their whole wait
+/// between volleys, so waiting for every warning to go would never leave a moment to shoot.
+GameObject* Danger() {
+    // The first warning's hint stops the game until it is touched: the aiming finger comes off first.
+    if (const game::UIManager* ui = game::UIManager::instance.Get(); ui && ui->enemyTargetTuto && ui->enemyTargetTuto->ActiveInHierarchy())
+        return ui->enemyTargetTuto.Get();
     GameObject* group = CurrentGroup();
     if (!group || !group->ActiveInHierarchy()) return nullptr;
     // Shown is the warning's object being active (the canvas component itself may be switched off).
-    for (engine::Transform* enemy : group->transform.Children())
-        if (auto* warning = enemy->gameObject().GetComponentInChildren<game::EnemyAttackCanvas>())
+    for (engine::Transform* enemy : group->transform.Children()) {
+        auto* warning = enemy->gameObject().GetComponentInChildren<game::EnemyAttackCanvas>();
+        if (!warning) continue;
+        const auto* shooter = enemy->gameObject().GetComponent<game::CommonEnemy>();
+        if (shooter && shooter->isAlive && shooter->startAttack && shooter->attackDelay < kVolleyMargin)
             return &warning->gameObject();
+    }
+    const game::Player* player = ThePlayer();
+    const game::ObjectPooler* pool = game::ObjectPooler::instance.Get();
+    if (!player || !pool) return nullptr;
+    const auto aimed = pool->poolDictionary.find("enemySlowBullet");
+    if (aimed == pool->poolDictionary.end()) return nullptr;
+    const glm::vec3 target = player->transform().Position();
+    for (size_t i = 0; i < aimed->second.size(); ++i) {
+        GameObject* bullet = aimed->second[i].Get();
+        if (!bullet || !bullet->ActiveInHierarchy()) continue;
+        // Dangerous only for the last stretch: out in the open until then, the player takes no harm.
+        const auto* flight = bullet->GetComponent<game::EnemyBullet>();
+        const float ahead = glm::dot(target - bullet->transform.Position(), bullet->transform.Forward());
+        if (flight && ahead > 0 && ahead < flight->speed * kVolleyMargin) return bullet;
+    }
     return nullptr;
 }
 
@@ -93,7 +125,7 @@ std::weak_ptr<CoverWatch>& RunningWatch() {
     static std::weak_ptr<CoverWatch> watch;
     return watch;
 }
-bool WaitingOutWarning() { return !RunningWatch().expired() && ShownWarning(); }
+bool WaitingOutWarning() { return !RunningWatch().expired() && Danger(); }
 
 /// The living enemy of the current group nearest the player, as the zone to aim at: its head zone,
 /// else its body zone, else the enemy itself. Null when none is alive and shown.
@@ -129,7 +161,7 @@ std::string NotReady(const std::string& action, glm::vec2& at) {
     if (player->moving) return "the player is running to the next position";
     if (player->reloading) return "the player is reloading";
     if (player->finishBullet && player->finishBullet->gameObject().ActiveInHierarchy()) return "the finishing shot is flying";
-    if (WaitingOutWarning()) return "a warning is being waited out";
+    if (WaitingOutWarning()) return "an aimed shot is being waited out (" + Danger()->Path() + ")";
     GameObject* icon = GameObject::Find(action);
     if (!icon) return "no object at " + action;
     if (!icon->ActiveInHierarchy()) return action + " is not shown";
@@ -334,7 +366,7 @@ bool TakeCoverOnWarningStep(const Value& step, std::string& error) {
     Scenario::Continue(
         [watch, until, finger, warned](double realTime, std::string& error) mutable {
             if (realTime + 1e-9 >= until) return Progress::Done;
-            GameObject* warning = ShownWarning();
+            GameObject* warning = Danger();
             if (!warning) {
                 warned = false;
                 return Progress::Running;

@@ -22,6 +22,8 @@ public:
         bool empty() const { return count_ == 0; }
         size_t size() const { return count_; }
         engine::Handle<engine::GameObject>& front() { return slots_[head_]; }
+        /// The i-th instance from the front.
+        const engine::Handle<engine::GameObject>& operator[](size_t i) const { return slots_[(head_ + i) % slots_.size()]; }
         engine::Handle<engine::GameObject>& back() { return slots_[(head_ + count_ - 1) % slots_.size()]; }
         void pop_front() {
             slots_[head_].Reset();

@@ -48,7 +48,8 @@ constexpr const char* kPosition = R"({"objects": [
         {"name": "Ghost", "active": false, "position": [-2, 0, 4], "components": [{"type": "CommonEnemy", "enabled": false}],
          "children": [{"name": "Head", "position": [0, 2, 0],
                        "components": [{"type": "BoxCollider", "size": [0.4, 0.4, 0.4]}, {"type": "DamageCheck", "bodyPart": 0}]}]},
-        {"name": "Guard", "position": [-5, 0, 10], "components": [{"type": "CommonEnemy", "enabled": false}], "children": [
+        {"name": "Guard", "position": [-5, 0, 10],
+         "components": [{"type": "CommonEnemy", "enabled": false, "startAttack": true, "attackDelay": 0.5}], "children": [
            {"name": "Body", "position": [0, 1, 0],
             "components": [{"type": "BoxCollider", "size": [0.8, 1.4, 0.5]}, {"type": "DamageCheck", "bodyPart": 1}]},
            {"name": "Head", "position": [0, 2, 0],
@@ -145,7 +146,8 @@ TEST_F(BotSteps, NearestEnemyAimsAtTheHeadOfTheNearestLivingShownEnemyElseItsBod
     EXPECT_EQ(Holes(Snapshot("none")), 2);
 }
 
-// The warning shows while the player aims, then hides itself two seconds later (its DisableTimer).
+// The warning shows over an enemy whose volley is half a second away while the player aims, then
+// hides itself two seconds later (its DisableTimer).
 TEST_F(BotSteps, TakeCoverLiftsTheAimingFingerAtAWarningAndShootAtWaitsUntilItIsGone) {
     const app::RunResult result = Play(300, R"(
         {"frame": 1, "do": "takeCoverOnWarning"},
