@@ -92,11 +92,22 @@ void EventSystem::RemoveCanvas(Canvas& canvas) {
 
 void EventSystem::AddGui(Handle<GuiBehaviour> gui) { guis_.push_back(gui); }
 
-void EventSystem::AddGraphic(Graphic& graphic) { graphics_.emplace(&graphic.gameObject(), &graphic); }
+namespace {
+bool ObjectBefore(const std::pair<const GameObject*, Graphic*>& entry, const GameObject* object) { return entry.first < object; }
+bool ObjectAfter(const GameObject* object, const std::pair<const GameObject*, Graphic*>& entry) { return object < entry.first; }
+}  // namespace
+
+void EventSystem::AddGraphic(Graphic& graphic) {
+    // A sorted vector, not a node container: showing an element (a warning over a head, a pickup)
+    // then costs no allocation once the vector has grown to the interface's size.
+    const GameObject* object = &graphic.gameObject();
+    graphics_.insert(std::upper_bound(graphics_.begin(), graphics_.end(), object, ObjectAfter), {object, &graphic});
+}
 
 void EventSystem::RemoveGraphic(Graphic& graphic) {
-    auto [begin, end] = graphics_.equal_range(&graphic.gameObject());
-    for (auto it = begin; it != end; ++it)
+    const GameObject* object = &graphic.gameObject();
+    for (auto it = std::lower_bound(graphics_.begin(), graphics_.end(), object, ObjectBefore);
+         it != graphics_.end() && it->first == object; ++it)
         if (it->second == &graphic) {
             graphics_.erase(it);
             return;
@@ -104,9 +115,9 @@ void EventSystem::RemoveGraphic(Graphic& graphic) {
 }
 
 Graphic* EventSystem::GraphicOn(const GameObject& object) const {
-    auto [begin, end] = graphics_.equal_range(&object);
     Graphic* first = nullptr;
-    for (auto it = begin; it != end; ++it)
+    for (auto it = std::lower_bound(graphics_.begin(), graphics_.end(), &object, ObjectBefore);
+         it != graphics_.end() && it->first == &object; ++it)
         if (it->second->raycastTarget || !first) first = it->second;  // prefer one that takes the pointer
     return first;
 }

@@ -23,7 +23,7 @@
 #include <glm/vec3.hpp>
 
 #include <span>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -96,7 +96,7 @@ private:
     mutable std::vector<Canvas*> order_;
     std::vector<Handle<GuiBehaviour>> guis_;
     // Enabled graphics by object: the hit test looks them up instead of casting every component.
-    std::unordered_multimap<const GameObject*, Graphic*> graphics_;
+    std::vector<std::pair<const GameObject*, Graphic*>> graphics_;  // sorted by object
     Handle<Component> pressed_, dragged_, selected_;
     glm::vec2 pressPosition_{0};
     bool dragging_ = false;
