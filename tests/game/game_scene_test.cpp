@@ -32,6 +32,7 @@
 #include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/ResultText.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -364,10 +365,7 @@ TEST(GameRun, StartsFromTheTitleHeadlessWithoutAWarning) {
     engine::Application::SetDataPath(data.Path());
     const std::string scenario = data.Path() + "/start.json";
     std::ofstream(scenario) << R"({"seconds": 3, "steps": [{"at": 0.5, "do": "press", "object": "/Intro/Start"}]})";
-    std::vector<std::string> complaints;
-    auto previous = engine::Log::SetSink([&](engine::Log::Level level, std::string_view line) {
-        if (level >= engine::Log::Level::Warning) complaints.emplace_back(line);
-    });
+    const test::LogCapture log;
     app::RunOptions options;
     options.buildList = {kGame};
     options.contentFolder = kContent;
@@ -375,11 +373,10 @@ TEST(GameRun, StartsFromTheTitleHeadlessWithoutAWarning) {
     options.seconds = 3;
     options.quiet = true;
     const app::RunResult result = app::RunHeadless(options);
-    engine::Log::SetSink(std::move(previous));
     engine::Application::SetDataPath("");
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_GE(result.frames, 3 * 60 - 1);
-    EXPECT_TRUE(complaints.empty()) << complaints.front();
+    EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -224,21 +225,17 @@ TEST(TestRangeRun, RunsHeadlessWithoutAWarning) {
     app::RegisterRunnerTypes();
     const test::TempFolder data("test_range");
     engine::Application::SetDataPath(data.Path());
-    std::vector<std::string> complaints;
-    auto previous = engine::Log::SetSink([&](engine::Log::Level level, std::string_view line) {
-        if (level >= engine::Log::Level::Warning) complaints.emplace_back(line);
-    });
+    const test::LogCapture log;
     app::RunOptions options;
     options.buildList = {kRange};
     options.contentFolder = kContent;
     options.seconds = 3;
     options.quiet = true;
     const app::RunResult result = app::RunHeadless(options);
-    engine::Log::SetSink(std::move(previous));
     engine::Application::SetDataPath("");
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_GE(result.frames, 3 * 60 - 1);
-    EXPECT_TRUE(complaints.empty()) << complaints.front();
+    EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/JsonValue.h"
 #include "tests/support/JsonText.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,7 @@ protected:
 
     static Played Play(const std::string& scenario) {
         Played run;
-        auto previous = engine::Log::SetSink([&run](engine::Log::Level level, std::string_view line) {
-            if (level >= engine::Log::Level::Warning) run.complaints.emplace_back(line);
-        });
+        const test::LogCapture log;
         app::RunOptions options;
         options.buildList = {kScene};
         options.scenarioFile = kScenarios + scenario + ".json";
@@ -62,7 +61,7 @@ protected:
         options.contentFolder = kContent;
         options.quiet = true;
         run.result = app::RunHeadless(options);
-        engine::Log::SetSink(std::move(previous));
+        run.complaints = log.warnings;
         std::string error;
         if (run.result.ok) {
             EXPECT_TRUE(test::ReadDump(options.dumpFile, run.dump, error)) << scenario << ": " << error;

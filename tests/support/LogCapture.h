@@ -12,7 +12,10 @@ namespace test {
 class LogCapture {
 public:
     LogCapture() {
-        previous_ = engine::Log::SetSink([this](engine::Log::Level, std::string_view line) { lines.emplace_back(line); });
+        previous_ = engine::Log::SetSink([this](engine::Log::Level level, std::string_view line) {
+            lines.emplace_back(line);
+            if (level >= engine::Log::Level::Warning) warnings.emplace_back(line);
+        });
     }
     ~LogCapture() { engine::Log::SetSink(std::move(previous_)); }
 
@@ -28,6 +31,8 @@ public:
     }
 
     std::vector<std::string> lines;
+    /// The warnings and errors among them.
+    std::vector<std::string> warnings;
 
 private:
     engine::Log::Sink previous_;

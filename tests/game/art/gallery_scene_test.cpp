@@ -16,6 +16,8 @@
 #include "game/art/ArtSprites.h"
 #include "game/art/CharacterModel.h"
 
+#include "tests/support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -69,20 +71,16 @@ TEST(GalleryScene, ShowsEveryPieceEveryIconAndEveryKindOfCharacterInEveryPose) {
 
 TEST(GalleryScene, RunsHeadlessThroughEveryPoseWithoutAWarning) {
     app::RegisterRunnerTypes();
-    std::vector<std::string> complaints;
-    auto previous = engine::Log::SetSink([&](engine::Log::Level level, std::string_view line) {
-        if (level >= engine::Log::Level::Warning) complaints.emplace_back(line);
-    });
+    const test::LogCapture log;
     app::RunOptions options;
     options.buildList = {kGallery};
     options.contentFolder = std::string(FL_SOURCE_DIR) + "/content";
     options.seconds = 16;  // every character through its ten poses
     options.quiet = true;
     const app::RunResult result = app::RunHeadless(options);
-    engine::Log::SetSink(std::move(previous));
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_GE(result.frames, 16 * 60 - 1);
-    EXPECT_TRUE(complaints.empty()) << complaints.front();
+    EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
 }
 
 }  // namespace
