@@ -111,4 +111,10 @@ private:
     bool destroyQueued_ = false;
 };
 
+/// Shows or hides the object a reference holds; an empty reference (the object gone, or never set
+/// in the scene) is left alone.
+inline void SetActive(const Handle<GameObject>& object, bool active) {
+    if (GameObject* o = object.Get()) o->SetActive(active);
+}
+
 }  // namespace engine

@@ -17,6 +17,14 @@ public:
         return stage >= 0 && size_t(stage) < enemies.size() ? enemies[size_t(stage)].Get() : nullptr;
     }
 
+    /// Every group off, the holder on, then the group of `stage` on: the start of a stage's fight.
+    void ShowOnly(int stage) {
+        for (const auto& group : enemies)
+            if (group) group->SetActive(false);
+        gameObject().SetActive(true);
+        if (engine::GameObject* current = Group(stage)) current->SetActive(true);
+    }
+
     static void Fields(engine::FieldTable<EnemyParent>& t) { t.Add("enemies", &EnemyParent::enemies); }
 };
 

@@ -50,10 +50,6 @@ void PlayEffect(Clip clip) {
     if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(clip);
 }
 
-void Show(const engine::Handle<GameObject>& object, bool active) {
-    if (GameObject* o = object.Get()) o->SetActive(active);
-}
-
 WeaponSelect* Button(int weapon) {
     UIManager* hud = Hud();
     WeaponSelectParent* bar = hud ? hud->weaponSelectParent.Get() : nullptr;
@@ -182,7 +178,7 @@ void Player::Update() {
     comboCancle -= dt;
     if (comboDelay < 0) combo = -1;
 
-    if (Input::BackKeyDown()) Show(quitCanvas, !(quitCanvas && quitCanvas->ActiveSelf()));
+    if (Input::BackKeyDown()) engine::SetActive(quitCanvas, !(quitCanvas && quitCanvas->ActiveSelf()));
 
     if (engine::EventSystem::IsPointerOverElement() || moving || !isAlive || (finishBullet && finishBullet->gameObject().ActiveInHierarchy()))
         return;
@@ -197,11 +193,11 @@ void Player::Update() {
             Reload();
             return;
         }
-        if (UIManager* hud = Hud()) Show(hud->actionImg, false);
+        if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, false);
     }
 
     if (Input::PointerUp()) {
-        if (UIManager* hud = Hud()) Show(hud->actionImg, true);
+        if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, true);
         if (touch) Release();
         const SaveManager* save = Save();
         if (save && !save->completeTutorial) CallTutorial("TouchUp");
@@ -268,7 +264,7 @@ void Player::Release() {
 }
 
 void Player::ReturnToCover() {
-    Show(shoulderCam, false);
+    engine::SetActive(shoulderCam, false);
     if (ani) ani->Idle();
 }
 
@@ -288,12 +284,12 @@ void Player::Targetting() {
         s->impulseDefinition.amplitudeGain = automatic ? 0.0f : 4.0f;
         s->impulseDefinition.frequencyGain = automatic ? 0.0f : 2.0f;
     }
-    if (UIManager* hud = Hud()) Show(hud->actionImg, false);
+    if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, false);
     transform().SetEulerAngles({rotX, rotY, 0});
     if (ani) ani->DefendEnd();
     engine::Tween::Kill(&gameObject());  // a run or turn under way
     camEnableTween.Kill();
-    Show(shoulderCam, true);
+    engine::SetActive(shoulderCam, true);
     touch = true;
     if (ani) ani->ShootIdle(CharacterAni::WeaponType::HandGun);
     if (ValidWeapon(int(weapon))) attackDelay = fixedAttackDelay[size_t(weapon)];
@@ -311,7 +307,7 @@ void Player::Shoot() {
     }
     if (engine::ImpulseSource* s = source.Get()) s->GenerateImpulse(transform().Forward());
     PlayEffect(ShotSound(w));
-    Show(muzzleFlash_[size_t(w)], true);  // the flash's own timer hides it
+    engine::SetActive(muzzleFlash_[size_t(w)], true);  // the flash's own timer hides it
 
     engine::Camera* cam = mainCam ? mainCam.Get() : engine::Camera::Main();
     engine::RaycastHit hit;
@@ -435,16 +431,16 @@ void Player::AddBullet(int weaponNumber, int magazine) {
 }
 
 void Player::EquipWeapon(bool isAttack) {
-    for (const auto& model : weaponObjects) Show(model, false);
-    if (isAttack && size_t(weapon) < weaponObjects.size()) Show(weaponObjects[size_t(weapon)], true);
+    for (const auto& model : weaponObjects) engine::SetActive(model, false);
+    if (isAttack && size_t(weapon) < weaponObjects.size()) engine::SetActive(weaponObjects[size_t(weapon)], true);
 }
 
 void Player::AddCombo() {
     if (!(comboCancle < 0)) return;
     if (UIManager* hud = Hud()) {
         // Shown again for the new value.
-        Show(hud->comboMessage, false);
-        Show(hud->comboMessage, true);
+        engine::SetActive(hud->comboMessage, false);
+        engine::SetActive(hud->comboMessage, true);
     }
     combo += 1;
     comboCancle = kComboLockout;
@@ -461,7 +457,7 @@ void Player::Reload() {
         save->bullets[index] -= 1;
     }
     reloading = true;
-    if (UIManager* hud = Hud()) Show(hud->reloading, true);
+    if (UIManager* hud = Hud()) engine::SetActive(hud->reloading, true);
     PlayEffect(ReloadSound(w));
 
     engine::Tween fill = engine::Tween::Value(0, 1, kReloadSeconds, [](float v) {
@@ -476,13 +472,13 @@ void Player::FinishReload(Weapon w) {
     reloading = false;
     if (SaveManager* save = Save()) save->bullets[size_t(w)] = BulletAmount[size_t(w)];
     RefreshButton(int(w));
-    if (UIManager* hud = Hud()) Show(hud->reloading, false);
+    if (UIManager* hud = Hud()) engine::SetActive(hud->reloading, false);
 }
 
 void Player::TouchUp() {
     engine::Time::SetTimeScale(1);
-    if (UIManager* hud = Hud()) Show(hud->dodgeABullet, false);
-    Show(shoulderCam, false);
+    if (UIManager* hud = Hud()) engine::SetActive(hud->dodgeABullet, false);
+    engine::SetActive(shoulderCam, false);
     if (SaveManager* save = Save()) {
         save->touchUp = true;
         save->Save();
@@ -499,8 +495,8 @@ void Player::ZoomAimCam(engine::Handle<engine::Slider> slider) {
 void Player::TargetTutoDisable() {
     if (ani) ani->DefendStart();
     touch = false;
-    Show(shoulderCam, false);
-    if (UIManager* hud = Hud()) Show(hud->actionImg, true);
+    engine::SetActive(shoulderCam, false);
+    if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, true);
 }
 
 void Player::OnTriggerEnter(engine::Collider& other) {
@@ -515,23 +511,23 @@ void Player::Damage() {
     if (engine::ImpulseSource* s = source.Get()) s->GenerateImpulse(transform().Forward());
     UIManager* hud = Hud();
     if (!hud) return;
-    Show(hud->hurtImg, true);
+    engine::SetActive(hud->hurtImg, true);
     const int n = hud->ActiveHearts();
     if (SaveManager* save = Save()) save->hp = n - 1;
     if (n >= 2) {
-        if (size_t(n - 1) < hud->hearts.size()) Show(hud->hearts[size_t(n - 1)], false);
-        Show(hud->healAd, n <= 3);
+        if (size_t(n - 1) < hud->hearts.size()) engine::SetActive(hud->hearts[size_t(n - 1)], false);
+        engine::SetActive(hud->healAd, n <= 3);
     } else {
         // The last heart stays on screen.
         if (ani) ani->Die();
-        Show(dieObj, true);
-        Show(shoulderCam, false);
+        engine::SetActive(dieObj, true);
+        engine::SetActive(shoulderCam, false);
         isAlive = false;
     }
 }
 
 void Player::Die() {
-    Show(dieObj, false);
+    engine::SetActive(dieObj, false);
     if (SaveManager* save = Save()) {
         save->stage = 0;
         save->hp = kRetryHearts;
@@ -552,9 +548,9 @@ void Player::ReTry() {
     if (ani) ani->AniInit();
     if (SaveManager* save = Save()) save->hp = kRetryHearts;
     isAlive = true;
-    Show(dieObj, false);
+    engine::SetActive(dieObj, false);
     if (UIManager* hud = Hud())
-        for (size_t i = 0; i < hud->hearts.size() && i < size_t(kRetryHearts); ++i) Show(hud->hearts[i], true);
+        for (size_t i = 0; i < hud->hearts.size() && i < size_t(kRetryHearts); ++i) engine::SetActive(hud->hearts[i], true);
 }
 
 void Player::GetHP() {
@@ -562,12 +558,12 @@ void Player::GetHP() {
     if (!hud) return;
     int n = hud->ActiveHearts();
     if (n == SaveManager::kMaxHearts) n = SaveManager::kMaxHearts - 1;
-    if (size_t(n) < hud->hearts.size()) Show(hud->hearts[size_t(n)], true);
+    if (size_t(n) < hud->hearts.size()) engine::SetActive(hud->hearts[size_t(n)], true);
 }
 
 void Player::GetFullHP() {
     if (UIManager* hud = Hud())
-        for (const auto& heart : hud->hearts) Show(heart, true);
+        for (const auto& heart : hud->hearts) engine::SetActive(heart, true);
 }
 
 void Player::QuitGame() { engine::Application::Quit(); }
@@ -630,8 +626,8 @@ void HideFightHud() {
     if (GameManager* tally = GameManager::instance.Get(); tally && tally->remainEnemy)
         tally->remainEnemy->gameObject().SetActive(false);
     if (UIManager* hud = Hud()) {
-        Show(hud->actionImg, false);
-        Show(hud->zoomIcon, false);
+        engine::SetActive(hud->actionImg, false);
+        engine::SetActive(hud->zoomIcon, false);
     }
 }
 
@@ -642,13 +638,13 @@ void Player::GoToNextPosition() {
     if (!save) return;
     UIManager* hud = Hud();
     if (hud) {
-        Show(hud->destroyDesc, false);
-        Show(hud->shootenemy, false);
+        engine::SetActive(hud->destroyDesc, false);
+        engine::SetActive(hud->shootenemy, false);
     }
-    Show(shadowDesc, false);
+    engine::SetActive(shadowDesc, false);
     const int stage = save->stage;
     if (stage == 0) {
-        if (hud) Show(hud->dodgeABullet, false);
+        if (hud) engine::SetActive(hud->dodgeABullet, false);
         save->touchUp = true;
     }
     save->FirebaseEvent("stage" + std::to_string(stage) + "_clear");
@@ -659,21 +655,21 @@ void Player::GoToNextPosition() {
         BeginAreaChange();
     } else if (stage == kLastStage) {
         touch = false;
-        Show(shoulderCam, false);
-        if (hud) Show(hud->actionImg, true);
-        Show(clear, true);
+        engine::SetActive(shoulderCam, false);
+        if (hud) engine::SetActive(hud->actionImg, true);
+        engine::SetActive(clear, true);
     } else {
         StartRoutine(CheckReached(), "CheckReached");
     }
 }
 
 void Player::BeginAreaChange() {
-    Show(resultObj, true);
+    engine::SetActive(resultObj, true);
     moving = true;
     if (ani) ani->Idle();
     HideFightHud();
     if (brain) brain->defaultBlend.time = kStageBlend;
-    Show(shoulderCam, false);
+    engine::SetActive(shoulderCam, false);
     if (UIManager* hud = Hud(); hud && hud->fadeImg) hud->fadeImg->gameObject().SetActive(true);
 
     // Both steps run on real time; the fade out ends in the relocation.
@@ -707,8 +703,8 @@ engine::Routine Player::CheckReached() {
     HideFightHud();
     camEnableTween.Kill();
     if (brain) brain->defaultBlend.time = kStageBlend;
-    Show(shoulderCam, false);
-    Show(resultObj, true);
+    engine::SetActive(shoulderCam, false);
+    engine::SetActive(resultObj, true);
     co_await engine::WaitForSeconds{0.25f};
 
     SaveManager* save = Save();
@@ -734,7 +730,7 @@ engine::Routine Player::CheckReached() {
     }
     co_await engine::WaitForSeconds{run};
 
-    if (UIManager* hud = Hud()) Show(hud->actionImg, true);
+    if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, true);
     if (const glm::vec3* facing = StageEntry(CamList(*this, &CamRotation::rotations), next, "facing"))
         transform().SetEulerAngles(*facing);
     moving = false;
@@ -752,12 +748,12 @@ void Player::NextCity() {
     if (GameObject* group = GroupAt(*this, save->stage)) group->SetActive(false);
     save->stage += 1;
     if (save->stage == kSecondCityFirstStage) {
-        Show(save->meshCombine1, false);
-        Show(save->meshCombine2, true);
+        engine::SetActive(save->meshCombine1, false);
+        engine::SetActive(save->meshCombine2, true);
     }
     camEnableTween.Kill();
     save->LoadAstarGraph();
-    if (UIManager* hud = Hud()) Show(hud->actionImg, true);
+    if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, true);
     moving = false;
     if (ani) ani->Idle();
     if (const GameObject* at = PositionAt(*this, save->stage)) transform().SetPosition(at->transform.Position());
@@ -780,11 +776,11 @@ void Player::StartNewStage() {
     }
     save->timer = 0;
     UIManager* hud = Hud();
-    if (hud) Show(hud->zoomIcon, true);
+    if (hud) engine::SetActive(hud->zoomIcon, true);
     save->Save();
     if (tally) tally->RefreshEnemyCount();
-    if (stage == 1) Show(shadowDesc, true);
-    if (stage == 3 && hud) Show(hud->destroyDesc, true);
+    if (stage == 1) engine::SetActive(shadowDesc, true);
+    if (stage == 3 && hud) engine::SetActive(hud->destroyDesc, true);
 }
 
 void Player::SetPlayerPosition() {
@@ -813,9 +809,9 @@ void Player::SetPlayerPosition() {
     }
     if (stage == kFixedAimStage) {
         if (aimtransposer) aimtransposer->cameraDistance = -1;
-        if (hud) Show(hud->zoomIcon, false);
+        if (hud) engine::SetActive(hud->zoomIcon, false);
     } else {
-        if (hud) Show(hud->zoomIcon, true);
+        if (hud) engine::SetActive(hud->zoomIcon, true);
         if (aimtransposer) aimtransposer->cameraDistance = save->zoom;
     }
 }

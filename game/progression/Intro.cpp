@@ -37,12 +37,7 @@ void Intro::StartPlay() {
         if (save->completeTutorial) {
             if (save->tutorialOutline) save->tutorialOutline->SetEnabled(false);
             const Player* player = Player::instance.Get();
-            if (const EnemyParent* groups = player ? player->enemyParent.Get() : nullptr) {
-                for (const auto& group : groups->enemies)
-                    if (group) group->SetActive(false);
-                groups->gameObject().SetActive(true);
-                if (engine::GameObject* current = groups->Group(save->stage)) current->SetActive(true);
-            }
+            if (EnemyParent* groups = player ? player->enemyParent.Get() : nullptr) groups->ShowOnly(save->stage);
         } else {
             save->StartTutorial();
         }

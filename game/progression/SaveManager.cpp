@@ -56,10 +56,6 @@ void RejectUnplayableEntries(SaveManager& m, const Checked& before) {
     KeepIf(m.headshotRecord < 0, "headshotRecord", m.headshotRecord, before.headshotRecord);
 }
 
-void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
-
 }  // namespace
 
 void SaveManager::Awake() {
@@ -239,11 +235,7 @@ void SaveManager::CompleteTutorial() {
     SetActive(canvas, true);
     UIManager* ui = UIManager::instance.Get();
     if (ui) ui->ShowGoodText();
-    if (const Player* p = Player::instance.Get(); p && p->enemyParent) {
-        for (const auto& group : p->enemyParent->enemies) SetActive(group, false);
-        p->enemyParent->gameObject().SetActive(true);
-        if (!p->enemyParent->enemies.empty()) SetActive(p->enemyParent->enemies[0], true);
-    }
+    if (const Player* p = Player::instance.Get(); p && p->enemyParent) p->enemyParent->ShowOnly(0);
     if (ui) SetActive(ui->shootenemy, true);
     Save();
     if (!touchUp && ui) SetActive(ui->dodgeABullet, true);

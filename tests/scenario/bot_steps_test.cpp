@@ -89,12 +89,7 @@ protected:
         }
         return result;
     }
-    const Value& Snapshot(const std::string& label) {
-        for (const Value& s : dump.Find("snapshots")->AsArray())
-            if (s.Find("label")->AsString() == label) return s;
-        ADD_FAILURE() << "no snapshot " << label;
-        return dump;
-    }
+    const Value& Snapshot(const std::string& label) const { return test::DumpSnapshot(dump, label); }
     static double HandGunRounds(const Value& s) {
         return s.Find("objects")->Find("/SaveManager")->Find("SaveManager.bullets")->AsArray()[0].AsNumber();
     }

@@ -69,13 +69,7 @@ protected:
         return run;
     }
 
-    static const Value& Snapshot(const Played& run, const std::string& label) {
-        for (const Value& s : run.dump.Find("snapshots")->AsArray())
-            if (s.Find("label")->AsString() == label) return s;
-        ADD_FAILURE() << "no snapshot " << label;
-        static const Value none;
-        return none;
-    }
+    static const Value& Snapshot(const Played& run, const std::string& label) { return test::DumpSnapshot(run.dump, label); }
     static int Number(const Value& snapshot, const char* global, const char* field) {
         return int(snapshot.Find(global)->Find(field)->AsNumber());
     }

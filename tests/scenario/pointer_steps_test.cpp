@@ -78,10 +78,7 @@ protected:
     const engine::Value& Snapshot(const std::string& label) {
         std::string error;
         EXPECT_TRUE(test::ReadDump(options.dumpFile, dump, error)) << error;
-        for (const engine::Value& s : dump.Find("snapshots")->AsArray())
-            if (s.Find("label")->AsString() == label) return s;
-        ADD_FAILURE() << "no snapshot " << label;
-        return dump;
+        return test::DumpSnapshot(dump, label);
     }
     static double Field(const engine::Value& snapshot, const char* field) {
         return snapshot.Find("objects")->Find("/Eye")->Find(field)->AsNumber();

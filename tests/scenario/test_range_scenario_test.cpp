@@ -90,13 +90,7 @@ protected:
         ASSERT_NE(dump.Find("snapshots"), nullptr);
     }
 
-    static const Value& Snapshot(const std::string& label) {
-        for (const Value& s : dump.Find("snapshots")->AsArray())
-            if (s.Find("label")->AsString() == label) return s;
-        ADD_FAILURE() << "no snapshot " << label;
-        static const Value none;
-        return none;
-    }
+    static const Value& Snapshot(const std::string& label) { return test::DumpSnapshot(dump, label); }
     static const Value& Field(const Value& snapshot, const std::string& path, const std::string& field) {
         return *snapshot.Find("objects")->Find(path)->Find(field);
     }

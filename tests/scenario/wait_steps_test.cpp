@@ -44,12 +44,7 @@ protected:
         }
         return result;
     }
-    const Value& Snapshot(const std::string& label) {
-        for (const Value& s : dump.Find("snapshots")->AsArray())
-            if (s.Find("label")->AsString() == label) return s;
-        ADD_FAILURE() << "no snapshot " << label;
-        return dump;
-    }
+    const Value& Snapshot(const std::string& label) const { return test::DumpSnapshot(dump, label); }
     static bool Shown(const Value& s, const char* path) { return s.Find("objects")->Find(path)->Find("activeSelf")->AsBool(); }
 
     test::TempFolder dir{"fl_wait_steps"};

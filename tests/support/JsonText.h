@@ -39,4 +39,15 @@ inline bool ReadDump(const std::string& path, engine::Value& dump, std::string& 
     return error.empty();
 }
 
+/// The snapshot of a state dump written under `label`; a test failure and an empty value when the
+/// dump has none.
+inline const engine::Value& DumpSnapshot(const engine::Value& dump, std::string_view label) {
+    if (const engine::Value* snapshots = dump.Find("snapshots"); snapshots && snapshots->IsArray())
+        for (const engine::Value& s : snapshots->AsArray())
+            if (const engine::Value* l = s.Find("label"); l && l->IsString() && l->AsString() == label) return s;
+    ADD_FAILURE() << "no snapshot " << label;
+    static const engine::Value none;
+    return none;
+}
+
 }  // namespace test
