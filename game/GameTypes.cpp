@@ -1,4 +1,3 @@
-#include "game/GameTypes.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
@@ -12,11 +11,15 @@
 #include "game/art/CharacterModel.h"
 #include "game/art/PoseCycle.h"
 #include "game/combat/AdWeapon.h"
+#include "game/combat/BazookaExplosion.h"
 #include "game/combat/BreakableSurface.h"
 #include "game/combat/FinishBullet.h"
+#include "game/combat/GetMagazine.h"
+#include "game/combat/MagazineMove.h"
 #include "game/combat/MeshFader.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/combat/TargetCheck.h"
+#include "game/combat/Trajectory3D.h"
 #include "game/combat/Util.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
@@ -31,25 +34,31 @@
 #include "game/enemies/HideObjectsWhenEnable.h"
 #include "game/enemies/StartAni.h"
 #include "game/GameLayers.h"
+#include "game/GameTypes.h"
 #include "game/player/BossDamageCheck.h"
 #include "game/player/CamRotation.h"
 #include "game/player/DamageCheck.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerPosition.h"
+#include "game/progression/DDOL.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/Intro.h"
+#include "game/progression/LoadingScene.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameSounds.h"
 #include "game/ui/CarouselView.h"
 #include "game/ui/ComboMeesage.h"
+#include "game/ui/CompleteTutorial.h"
 #include "game/ui/DisableTimer.h"
 #include "game/ui/FlickeringImage.h"
 #include "game/ui/FlickeringTextMeshPro.h"
 #include "game/ui/ResultText.h"
 #include "game/ui/ShowTitle.h"
+#include "game/ui/TargetIconTutoDisable.h"
 #include "game/ui/TextSizeAnimation.h"
+#include "game/ui/Tutorial.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -80,6 +89,10 @@ void RegisterGameTypes() {
     TypeRegistry::Register<AdWeapon>("AdWeapon");
     TypeRegistry::Register<FinishBullet>("FinishBullet");
     TypeRegistry::Register<TargetCheck>("TargetCheck");
+    TypeRegistry::Register<GetMagazine>("GetMagazine");
+    TypeRegistry::Register<MagazineMove>("MagazineMove");
+    TypeRegistry::Register<Trajectory3D>("Trajectory3D");
+    TypeRegistry::Register<BazookaExplosion>("BazookaExplosion");
 
     TypeRegistry::Register<CharacterAni>("CharacterAni");
     TypeRegistry::Register<StartAni>("StartAni");
@@ -101,6 +114,8 @@ void RegisterGameTypes() {
     TypeRegistry::Register<SaveManager>("SaveManager");
     TypeRegistry::Register<GameManager>("GameManager");
     TypeRegistry::Register<Intro>("Intro");
+    TypeRegistry::Register<LoadingScene>("LoadingScene");
+    TypeRegistry::Register<DDOL>("DDOL");
 
     TypeRegistry::Register<AudioManager>("AudioManager");
     TypeRegistry::Register<AdWithEMPro>("AdWithEMPro");
@@ -114,6 +129,9 @@ void RegisterGameTypes() {
     TypeRegistry::Register<TextSizeAnimation>("TextSizeAnimation");
     TypeRegistry::Register<ShowTitle>("ShowTitle");
     TypeRegistry::Register<DisableTimer>("DisableTimer");
+    TypeRegistry::Register<Tutorial>("Tutorial");
+    TypeRegistry::Register<CompleteTutorial>("CompleteTutorial");
+    TypeRegistry::Register<TargetIconTutoDisable>("TargetIconTutoDisable");
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/ToggleSwitch.h"
 #include "game/combat/WeaponSelectParent.h"
+#include "game/ui/Tutorial.h"
 
 #include <array>
 #include <string>
@@ -60,7 +61,7 @@ public:
     engine::Handle<engine::GameObject> audiomanager;
     engine::Handle<engine::GameObject> tutorialCanvas;
     bool completeTutorial = false;
-    // tutorial comes with the Tutorial component.
+    engine::Handle<Tutorial> tutorial;
     engine::Handle<engine::Outline> tutorialOutline;
     engine::Handle<engine::GameObject> intro;
     engine::Handle<engine::GameObject> fadecanvas;
@@ -142,6 +143,7 @@ public:
             .Add("audiomanager", &SaveManager::audiomanager)
             .Add("tutorialCanvas", &SaveManager::tutorialCanvas)
             .Add("completeTutorial", &SaveManager::completeTutorial)
+            .Add("tutorial", &SaveManager::tutorial)
             .Add("tutorialOutline", &SaveManager::tutorialOutline)
             .Add("intro", &SaveManager::intro)
             .Add("fadecanvas", &SaveManager::fadecanvas)

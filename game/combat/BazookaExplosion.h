@@ -1,0 +1,15 @@
+#pragma once
+// A bazooka blast's trigger volume: explosion damage to shooting enemies, 300 to bosses, and
+// supply crates shattered.
+
+#include "engine/core/Component.h"
+
+namespace game {
+
+class BazookaExplosion : public engine::Component {
+public:
+    void OnTriggerEnter(engine::Collider& other) override;
+    static void Fields(engine::FieldTable<BazookaExplosion>&) {}
+};
+
+}  // namespace game

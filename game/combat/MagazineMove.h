@@ -1,0 +1,29 @@
+#pragma once
+// A pickup icon on the HUD: pops towards the middle of the screen, pauses 0.8 s of real time, then
+// flies into its weapon's button or the next empty heart and grants its rounds or heart on arrival.
+
+#include "engine/core/Component.h"
+#include "engine/tween/Tween.h"
+
+namespace game {
+
+class MagazineMove : public engine::Component {
+public:
+    enum class Weapon { None = 0, HandGun = 1, ShotGun = 2, M4 = 3, Uzi = 4, Bazooka = 5, HP = 6 };
+
+    Weapon weapon = Weapon::None;
+    /// The small templates grant the smaller amounts.
+    bool isSmall = false;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Fields(engine::FieldTable<MagazineMove>& t) {
+        t.Add("weapon", &MagazineMove::weapon).Add("isSmall", &MagazineMove::isSmall);
+    }
+
+private:
+    engine::Tween scale_, move_, pause_;
+};
+
+}  // namespace game

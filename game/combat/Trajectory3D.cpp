@@ -1,0 +1,7 @@
+#include "game/combat/Trajectory3D.h"
+
+namespace game {
+
+void Trajectory3D::OnEnable() {}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/progression/DDOL.h"
+
+namespace game {
+
+void DDOL::Awake() {}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/ui/CompleteTutorial.h"
+
+namespace game {
+
+void CompleteTutorial::Complete() {}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/ui/TargetIconTutoDisable.h"
+
+namespace game {
+
+void TargetIconTutoDisable::OnDisable() {}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "game/ui/Tutorial.h"
+
+namespace game {
+
+void Tutorial::TouchDown() {}
+
+void Tutorial::TouchUp() {}
+
+void Tutorial::LockTarget() {}
+
+}  // namespace game

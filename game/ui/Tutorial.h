@@ -1,0 +1,34 @@
+#pragma once
+// The tutorial screen's instruction line and hint pictures: the aim input and the aim marker tell
+// it what the player does, and it rewrites the line in Korean or English.
+
+#include "engine/core/Component.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <vector>
+
+namespace game {
+
+class Tutorial : public engine::Component {
+public:
+    engine::Handle<engine::Text> text;
+    std::vector<engine::Handle<engine::Image>> images;
+
+    /// A touch starts aiming: the pictures go, the line asks to drag onto the target.
+    void TouchDown();
+    /// The finger is lifted after aiming: the pictures return, the line asks to touch and drag.
+    void TouchUp();
+    /// The aim marker turned red over the target: the line asks to lift the finger.
+    void LockTarget();
+
+    static void Fields(engine::FieldTable<Tutorial>& t) {
+        t.Add("text", &Tutorial::text)
+            .Add("images", &Tutorial::images)
+            .Method("TouchDown", &Tutorial::TouchDown)
+            .Method("TouchUp", &Tutorial::TouchUp)
+            .Method("LockTarget", &Tutorial::LockTarget);
+    }
+};
+
+}  // namespace game
