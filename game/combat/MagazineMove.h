@@ -15,7 +15,9 @@ public:
     /// The small templates grant the smaller amounts.
     bool isSmall = false;
 
+    /// Starts the flight afresh from wherever the icon stands when its first tween step comes.
     void OnEnable() override;
+    /// Stops the flight; nothing is granted.
     void OnDisable() override;
 
     static void Fields(engine::FieldTable<MagazineMove>& t) {
@@ -23,6 +25,10 @@ public:
     }
 
 private:
+    void Pause();
+    void Fly();
+    void Grant();
+
     engine::Tween scale_, move_, pause_;
 };
 
