@@ -241,6 +241,14 @@ engine::Sprite Ring() {
     return p.Finish();
 }
 
+/// A disc in a soft halo: the glow behind a pickup icon, tinted by its image.
+engine::Sprite Glow() {
+    Painter p(64, 64);
+    for (float r = 31; r > 15; r -= 1.5f) p.Fill(Circle({32, 32}, r), {1, 1, 1, 0.09f});
+    p.Fill(Circle({32, 32}, 15), kWhite);
+    return p.Finish();
+}
+
 /// A hole in a wall, for the Decal a shot leaves: a black core, a dark rim, cracks and chipped
 /// plaster around it. Its colours are meant to be drawn untinted (a white decal colour).
 engine::Sprite BulletHole() {
@@ -268,6 +276,7 @@ const SpriteDef kSprites[] = {
     {"icon/ammo", 64, 64, Ammo},       {"icon/aim", 64, 64, Aim},          {"icon/zoom", 64, 64, Zoom},
     {"icon/reload", 64, 64, Reload},   {"icon/enemy", 64, 64, Enemy},      {"icon/warning", 64, 64, Warning},
     {"ui/bar", 64, 16, Bar},           {"ui/ring", 64, 64, Ring},          {"decal/bullet_hole", 64, 64, BulletHole},
+    {"ui/glow", 64, 64, Glow},
 };
 
 }  // namespace
