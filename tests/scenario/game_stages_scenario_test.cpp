@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,24 @@ TEST_F(GameStagesScenario, TheRunTotalsAreTheSumsOfEachStagesTimerAndHeadShotsAt
     EXPECT_EQ(Number(end, "stage", "totalHeadshot"), headShots);
     EXPECT_EQ(Number(end, "saveRecord", "totalPlayTime"), playTime);
     EXPECT_EQ(Number(end, "saveRecord", "totalHeadshot"), headShots);
+}
+
+// The bot fires the hand gun only, so the special weapons' rounds change by pickups alone. Its kills
+// pass the bonus drop's threshold once, in stage 2: a small icon of one weapon flies into that
+// weapon's button and its rounds are counted there.
+TEST_F(GameStagesScenario, TheBonusDropOfStageTwoAddsOneSmallIconsRoundsToItsWeapon) {
+    constexpr int kSmallRounds[] = {0, 4, 12, 24, 1};
+    auto rounds = [](const Value& snapshot, size_t w) { return int(snapshot.Find("saveRecord")->Find("bullets")->AsArray()[w].AsNumber()); };
+    const Value& before = Snapshot(stages, "clear1");
+    const Value& end = Snapshot(stages, "end");
+    int grants = 0;
+    for (size_t w = 1; w < std::size(kSmallRounds); ++w) {
+        const int gain = rounds(end, w) - rounds(before, w);
+        if (gain == 0) continue;
+        EXPECT_EQ(gain, kSmallRounds[w]) << "weapon " << w;
+        ++grants;
+    }
+    EXPECT_EQ(grants, 1);
 }
 
 TEST_F(GameStagesScenario, TheStoredRecordIsTheLiveOneAtTheEnd) {
