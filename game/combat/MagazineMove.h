@@ -15,7 +15,7 @@ public:
     /// The small templates grant the smaller amounts.
     bool isSmall = false;
 
-    /// Starts the flight afresh from wherever the icon stands when its first tween step comes.
+    /// Starts the flight afresh; the pop sets off from where the icon stands at its first tween step.
     void OnEnable() override;
     /// Stops the flight; nothing is granted.
     void OnDisable() override;
