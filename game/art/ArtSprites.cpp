@@ -229,6 +229,23 @@ engine::Sprite Warning() {
     return p.Finish();
 }
 
+/// A hand pointing up, the fingertip at the top: the tutorial's "touch here".
+engine::Sprite Finger() {
+    Painter p(64, 64);
+    const vec4 skin{1, 0.84f, 0.68f, 1};
+    p.Icon(Union({Segment({27, 30}, {27, 54}, 6.5f), Box({34, 21}, {13, 11}, 6), Segment({21, 22}, {14, 31}, 5)}), skin);
+    p.Fill(Union({Segment({34, 26}, {34, 31}, 1.2f), Segment({41, 26}, {41, 31}, 1.2f)}), {0.7f, 0.5f, 0.4f, 1});  // knuckles
+    p.Fill(Box({27, 52}, {3, 2.5f}, 2), {1, 0.95f, 0.9f, 1});  // the nail
+    return p.Finish();
+}
+
+/// An arrow pointing right; white, tinted by its element.
+engine::Sprite Arrow() {
+    Painter p(64, 64);
+    p.Icon(Union({Box({22, 32}, {16, 6}, 2), Polygon({{34, 50}, {58, 32}, {34, 14}})}), kWhite);
+    return p.Finish();
+}
+
 engine::Sprite Bar() {
     Painter p(64, 16);
     p.Fill(Box({32, 8}, {30, 6}, 5), kWhite);
@@ -275,6 +292,7 @@ const SpriteDef kSprites[] = {
     {"icon/m4", 64, 64, M4},           {"icon/uzi", 64, 64, Uzi},          {"icon/bazooka", 64, 64, Bazooka},
     {"icon/ammo", 64, 64, Ammo},       {"icon/aim", 64, 64, Aim},          {"icon/zoom", 64, 64, Zoom},
     {"icon/reload", 64, 64, Reload},   {"icon/enemy", 64, 64, Enemy},      {"icon/warning", 64, 64, Warning},
+    {"icon/finger", 64, 64, Finger},   {"icon/arrow", 64, 64, Arrow},
     {"ui/bar", 64, 16, Bar},           {"ui/ring", 64, 64, Ring},          {"decal/bullet_hole", 64, 64, BulletHole},
     {"ui/glow", 64, 64, Glow},
 };

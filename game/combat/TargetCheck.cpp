@@ -2,12 +2,13 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/Ray.h"
-#include "engine/core/ComponentCalls.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "game/GameLayers.h"
 #include "game/progression/SaveManager.h"
+#include "game/ui/CompleteTutorial.h"
+#include "game/ui/Tutorial.h"
 
 namespace game {
 
@@ -36,10 +37,8 @@ void TargetCheck::Update() {
     }
     // Only on the change to red: the tutorial hears of its target once per time it is aimed at.
     const SaveManager* save = SaveManager::instance.Get();
-    if (save && !save->completeTutorial && image->color != kRed &&
-        engine::FindComponentByType(*hit.gameObject(), "CompleteTutorial"))
-        if (engine::Component* tutorial = engine::FindComponentByTypeInScene("Tutorial"))
-            engine::CallOperation(*tutorial, "LockTarget");
+    if (save && !save->completeTutorial && image->color != kRed && hit.gameObject()->GetComponent<CompleteTutorial>())
+        if (Tutorial* tutorial = save->tutorial.Get()) tutorial->LockTarget();
     image->color = kRed;
 }
 

@@ -19,6 +19,7 @@
 #include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
+#include "game/ui/Tutorial.h"
 #include "game/ui/UIManager.h"
 
 #include <algorithm>
@@ -90,9 +91,10 @@ void SpawnHeadshot(const glm::vec3& point) {
     if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("headshot", point + glm::vec3(0, 0.4f, 0));
 }
 
-void CallTutorial(std::string_view method) {
-    if (engine::Component* tutorial = engine::FindComponentByTypeInScene("Tutorial"))
-        engine::CallOperation(*tutorial, method);
+/// The tutorial's screen, while the tutorial is still to be done.
+Tutorial* PendingTutorial() {
+    const SaveManager* save = Save();
+    return save && !save->completeTutorial ? save->tutorial.Get() : nullptr;
 }
 
 Clip ShotSound(Player::Weapon w) {
@@ -199,8 +201,7 @@ void Player::Update() {
     if (Input::PointerUp()) {
         if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, true);
         if (touch) Release();
-        const SaveManager* save = Save();
-        if (save && !save->completeTutorial) CallTutorial("TouchUp");
+        if (Tutorial* tutorial = PendingTutorial()) tutorial->TouchUp();
     }
 
     if (!Input::PointerHeld()) return;
@@ -293,8 +294,7 @@ void Player::Targetting() {
     touch = true;
     if (ani) ani->ShootIdle(CharacterAni::WeaponType::HandGun);
     if (ValidWeapon(int(weapon))) attackDelay = fixedAttackDelay[size_t(weapon)];
-    const SaveManager* save = Save();
-    if (save && !save->completeTutorial) CallTutorial("TouchDown");
+    if (Tutorial* tutorial = PendingTutorial()) tutorial->TouchDown();
 }
 
 void Player::Shoot() {

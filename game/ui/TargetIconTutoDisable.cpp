@@ -1,7 +1,11 @@
 #include "game/ui/TargetIconTutoDisable.h"
 
+#include "game/player/Player.h"
+
 namespace game {
 
-void TargetIconTutoDisable::OnDisable() {}
+void TargetIconTutoDisable::OnDisable() {
+    if (Player* player = Player::instance.Get()) player->TargetTutoDisable();
+}
 
 }  // namespace game

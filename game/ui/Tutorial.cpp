@@ -1,11 +1,45 @@
 #include "game/ui/Tutorial.h"
 
+#include "game/progression/SaveManager.h"
+
 namespace game {
 
-void Tutorial::TouchDown() {}
+namespace {
 
-void Tutorial::TouchUp() {}
+struct Line {
+    const char* korean;
+    const char* english;
+};
 
-void Tutorial::LockTarget() {}
+constexpr Line kTouchDown{"조준 : <color=#FF0000>타겟</color>으로 화면을 드래그 해 보세요.", "Drag to the <color=#FF0000>Target</color>"};
+constexpr Line kTouchUp{"사격 : 액션 아이콘을 터치한후 드래그 해 보세요.", "Touch below icon and drag"};
+constexpr Line kLockTarget{"타겟이 조준되면 조준대의 색깔이 <color=#FF0000>빨간색</color>이 됩니다.\n터치를 때서 총알을 발사하세요.",
+                           "On the target, aiming point color is changed to <color=#FF0000>red</color>.\nTouch Up to shoot"};
+
+}  // namespace
+
+void Tutorial::Say(const char* korean, const char* english) {
+    engine::Text* t = text.Get();
+    if (!t) return;
+    const SaveManager* save = SaveManager::instance.Get();
+    t->text = save && save->language == SaveManager::Language::Korea ? korean : english;
+}
+
+void Tutorial::ShowImages(bool shown) {
+    for (const engine::Handle<engine::Image>& image : images)
+        if (engine::Image* i = image.Get()) i->SetEnabled(shown);
+}
+
+void Tutorial::TouchDown() {
+    ShowImages(false);
+    Say(kTouchDown.korean, kTouchDown.english);
+}
+
+void Tutorial::TouchUp() {
+    ShowImages(true);
+    Say(kTouchUp.korean, kTouchUp.english);
+}
+
+void Tutorial::LockTarget() { Say(kLockTarget.korean, kLockTarget.english); }
 
 }  // namespace game

@@ -29,6 +29,11 @@ public:
             .Method("TouchUp", &Tutorial::TouchUp)
             .Method("LockTarget", &Tutorial::LockTarget);
     }
+
+private:
+    /// Sets the line in the game's language: Korean for a Korean game, English otherwise.
+    void Say(const char* korean, const char* english);
+    void ShowImages(bool shown);
 };
 
 }  // namespace game

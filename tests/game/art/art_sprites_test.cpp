@@ -9,7 +9,7 @@ namespace {
 
 TEST(ArtSprites, EverySpriteHasItsSizeAndAShapeInsideItsBorder) {
     const auto list = game::ArtSprites::List();
-    ASSERT_EQ(list.size(), 16u);
+    ASSERT_EQ(list.size(), 18u);
     for (const auto& info : list) {
         SCOPED_TRACE(info.name);
         const auto sprite = engine::SpriteLibrary::Get(info.name);
