@@ -20,9 +20,9 @@ struct ReadResult {
 };
 
 // Where each part of a background load ends on the progress scale; activation takes it from 0.9
-// to 1. Shares as measured on the game scene: the parse is quick, reading fields makes the sounds,
-// preloading makes the meshes.
-constexpr float kParsed = 0.05f, kBuilt = 0.6f, kPreloaded = 0.85f, kPrepared = 0.9f;
+// to 1. Shares after the game scene's times: reading its fields makes the sounds and is most of
+// the work, parsing about a tenth, the meshes little; the navigation mesh keeps a tenth.
+constexpr float kParsed = 0.1f, kBuilt = 0.75f, kPreloaded = 0.8f, kPrepared = 0.9f;
 }  // namespace
 
 struct SceneLoadOperation::Work {
@@ -152,10 +152,11 @@ bool SceneManager::StepAsync(SceneLoadOperation& op) {
             return true;
         case Stage::Preparing: {
             const auto& preparers = Preparers();
-            while (w.nextPreparer < preparers.size()) {
-                ScenePreparer* preparer = preparers[w.nextPreparer++]();
-                if (!preparer) continue;
-                preparer->PrepareScene(*w.loader->Staging());
+            if (w.nextPreparer < preparers.size()) {
+                if (ScenePreparer* preparer = preparers[w.nextPreparer]()) preparer->PrepareScene(*w.loader->Staging());
+                ++w.nextPreparer;
+            }
+            if (w.nextPreparer < preparers.size()) {
                 rise(kPreloaded, kPrepared, float(w.nextPreparer) / float(preparers.size()));
                 return true;
             }
