@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Preload.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/scene/JsonValue.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -34,6 +35,7 @@ struct SceneLoadOperation::Work {
     std::unique_ptr<Scene> scene;
     std::unique_ptr<SceneLoader> loader;
     size_t nextPreparer = 0;
+    uint64_t readyFrame = 0;
 };
 
 SceneManager::~SceneManager() = default;
@@ -161,11 +163,14 @@ bool SceneManager::StepAsync(SceneLoadOperation& op) {
                 return true;
             }
             w.stage = Stage::Ready;
+            w.readyFrame = Time::FrameCount();
             op.progress_ = kPrepared;
-            return false;  // the full bar shows for a frame before the scene changes
+            return false;
         }
         case Stage::Ready:
-            if (!op.allowSceneActivation) return false;
+            // The next frame's routines see 0.9 before the end of that frame: a loading bar is
+            // drawn full once, and the scene changes the frame after.
+            if (!op.allowSceneActivation || Time::FrameCount() <= w.readyFrame + 1) return false;
             Engine::Get().ReplaceActiveScene(std::move(w.scene));
             w.loader->Activate();
             w.loader.reset();

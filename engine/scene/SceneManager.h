@@ -4,7 +4,8 @@
 // frame on the main thread: builds the objects (inactive, under a staging object), reads their
 // fields, preloads their components (Preload.h: the meshes and sounds they use) and lets the
 // scene preparers get ready (the navigation mesh). Progress rises through that work to 0.9 and
-// stands there until activation, which brings it to 1.
+// stands there for one whole frame (a loading bar is drawn full), or longer while activation is
+// held back; activation brings it to 1.
 // Objects kept with DontDestroyOnLoad survive; everything else of the old scene is destroyed.
 
 #include "engine/core/Engine.h"

@@ -147,7 +147,7 @@ TEST_F(BackgroundLoad, MeshesAndClipsTheSceneUsesAreMadeBeforeActivationEvenOnOb
     EXPECT_EQ(clipsMade, 1);
 
     op->allowSceneActivation = true;
-    engine.Step(0.02f);
+    for (int i = 0; i < 3 && !op->IsDone(); ++i) engine.Step(0.02f);
     ASSERT_TRUE(op->IsDone());
     const GameObject* hidden = GameObject::Find("/Hidden");
     ASSERT_NE(hidden, nullptr);
