@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "firingline: no content folder beside the executable; give --content DIR\n");
             return 2;
         }
-        options.buildList.push_back((std::filesystem::path(options.contentFolder) / "scenes" / "demo.json").string());
+        // Where a player starts: the loading screen (scene 0), which loads the game scene (scene 1).
+        for (const char* scene : {"loading.json", "game.json"})
+            options.buildList.push_back((std::filesystem::path(options.contentFolder) / "scenes" / scene).string());
     }
 
     app::RunResult result;

@@ -81,6 +81,8 @@ void RegisterEngineTypes() {
     Engine::AddSystem<AudioSystem>({P::Render});              // virtual audio output
     Engine::AddSystem<SaveStore>();
     Engine::AddSystem<Analytics>();
+    // A background load has the navigation mesh built from its staged scene before activation.
+    SceneManager::AddScenePreparer<NavMesh>();
 
     TypeRegistry::Register<Animator>("Animator");
 

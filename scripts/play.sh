@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and opens it in a window on the given scene (default:
-# the game, from its title through the first city's stages; `./scripts/play.sh
+# where a player starts, the loading screen, which opens the game on its title; `./scripts/play.sh
 # content/scenes/test_range.json` opens the test range, `content/scenes/gallery.json` the game's art,
 # `content/scenes/glass_demo.json` the glass). Without a display — or when the window cannot open —
 # it plays the headless demo instead and says why. Extra arguments go to the game.
@@ -12,7 +12,7 @@ cmake --preset release > /dev/null
 cmake --build --preset release --target firingline
 
 game=./build/release/app/firingline
-scene=content/scenes/game.json
+scene=""
 scenario=""
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then scene="$1"; scenario=""; shift; fi
 
@@ -20,7 +20,8 @@ headless() {
   echo "Playing the headless demo scene instead: it spawns sparks from the object pool on a circle,"
   echo "freezes time for a second, then returns every pooled object at once."
   echo "State dump: build/release/demo_dump.json"
-  exec "$game" --headless --scenario content/scenarios/demo.json --dump build/release/demo_dump.json "$@"
+  exec "$game" --headless --scene content/scenes/demo.json --scenario content/scenarios/demo.json \
+    --dump build/release/demo_dump.json "$@"
 }
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -28,7 +29,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   headless "$@"
 fi
 
-args=(--scene "$scene")
+# No scene: the executable's own build list, the loading screen and then the game.
+args=()
+[ -n "$scene" ] && args+=(--scene "$scene")
 # A scenario's own time limit would close the window; it stays open until the player closes it.
 [ -n "$scenario" ] && args+=(--scenario "$scenario" --seconds 86400)
 set +e

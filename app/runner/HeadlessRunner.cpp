@@ -122,6 +122,7 @@ RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
     if (std::string error; !driver.Started(error)) return fail(error);
     engine::SceneManager& scenes = engine::SceneManager::Get();
     scenes.SetBuildList(options.buildList);
+    scenes.loadStepsPerFrame = driver.RealTime() ? 0 : kLoadStepsPerFrame;
     if (options.buildList.empty()) return fail("no scene to run");
     if (!scenes.LoadSceneNow(0)) return fail("scene 0 (" + options.buildList[0] + ") did not load; see the log");
 

@@ -65,7 +65,14 @@ public:
     virtual bool Finished(std::string& error) { return true; }
     /// With no limit of frames or seconds: true runs until a quit; false stops after 600 frames.
     virtual bool UntilQuit() const { return false; }
+    /// True when frames last real time (a window): background scene loads then do what fits in a
+    /// frame's time; otherwise kLoadStepsPerFrame steps a frame, so a run replays exactly.
+    virtual bool RealTime() const { return false; }
 };
+
+/// Steps of a background scene load a frame does in a run that is not paced by real time (the
+/// game scene takes about 4000: some 8 frames).
+inline constexpr int kLoadStepsPerFrame = 512;
 
 /// Loads scene 0 of the build list and steps the engine as `driver` paces it. The caller owns no
 /// engine: the runner makes one, names the game's layers and sounds in it, and sets its content folder.

@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/SdlAlertPresenter.h"
 #include "engine/platform/SdlAudioDevice.h"
 #include "engine/platform/SdlWindow.h"
@@ -60,10 +61,18 @@ public:
 
     bool EndFrame(int64_t frame, std::string&) override {
         window_.Present();
-        if (frame == 1 && !quiet_) {
+        if (!quiet_) {
             const double s = std::chrono::duration<double>(Clock::now() - processStart_).count();
-            std::fprintf(stderr, "firingline: first frame shown %.3f s after start (%s, %dx%d)\n", s,
-                         window_.VideoDriver().c_str(), window_.DrawableWidth(), window_.DrawableHeight());
+            if (frame == 1)
+                std::fprintf(stderr, "firingline: first frame shown %.3f s after start (%s, %dx%d)\n", s,
+                             window_.VideoDriver().c_str(), window_.DrawableWidth(), window_.DrawableHeight());
+            // A scene that replaced the last one drew its first frame just now.
+            engine::Scene& scene = engine::Engine::Get().ActiveScene();
+            if (&scene != shownScene_ || scene.BuildIndex() != shownIndex_) {
+                shownScene_ = &scene;
+                shownIndex_ = scene.BuildIndex();
+                std::fprintf(stderr, "firingline: scene %d first shown %.3f s after start\n", shownIndex_, s);
+            }
         }
         // Where vsync is missing (a virtual display), wait out the rest of the target frame time.
         const int fps = engine::Application::TargetFrameRate();
@@ -80,11 +89,14 @@ public:
     }
 
     bool UntilQuit() const override { return true; }
+    bool RealTime() const override { return true; }
 
 private:
     engine::SdlWindow& window_;
     Clock::time_point processStart_;
     bool quiet_;
+    const engine::Scene* shownScene_ = nullptr;
+    int shownIndex_ = -1;
     Clock::time_point last_;
     std::unique_ptr<engine::SdlAudioDevice> audio_;
 };

@@ -5,6 +5,10 @@
 
 namespace engine {
 
+void MeshFilter::Preload() {
+    if (!mesh_ && !primitive.empty()) mesh_ = MeshLibrary::Get(primitive);
+}
+
 void MeshFilter::Awake() {
     if (mesh_ || primitive.empty()) return;
     mesh_ = MeshLibrary::Get(primitive);

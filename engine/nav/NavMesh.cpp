@@ -58,7 +58,59 @@ void AddMesh(Geometry& g, const Mesh& mesh, const glm::mat4& toWorld, bool walka
 
 }  // namespace
 
+struct NavMesh::Source {
+    uint64_t walkable;  // the component's handle key
+    std::shared_ptr<Mesh> mesh;  // null: the box volume (or a unit cube)
+    uint32_t meshVersion;
+    glm::mat4 toWorld;
+    bool ground;
+    bool operator==(const Source& o) const {
+        return walkable == o.walkable && mesh == o.mesh && meshVersion == o.meshVersion && toWorld == o.toWorld && ground == o.ground;
+    }
+};
+
+namespace {
+
+/// What `walkables` give Recast, in the order of their handles.
+std::vector<NavMesh::Source> SourcesOf(const std::vector<NavWalkable*>& walkables) {
+    std::vector<NavMesh::Source> out;
+    out.reserve(walkables.size());
+    for (NavWalkable* w : walkables) {
+        GameObject& o = w->gameObject();
+        const glm::mat4 toWorld = o.transform.LocalToWorldMatrix();
+        if (auto* filter = o.GetComponent<MeshFilter>(); filter && filter->GetMesh()) {
+            out.push_back({w->GetHandleId().Key(), filter->GetMesh(), filter->GetMesh()->Version(), toWorld, w->walkable});
+            continue;
+        }
+        glm::mat4 box(1);
+        if (auto* c = o.GetComponent<BoxCollider>()) {
+            box[3] = glm::vec4(c->center, 1);
+            box[0][0] = c->size.x;
+            box[1][1] = c->size.y;
+            box[2][2] = c->size.z;
+        }
+        out.push_back({w->GetHandleId().Key(), nullptr, 0, toWorld * box, w->walkable});
+    }
+    std::sort(out.begin(), out.end(), [](const NavMesh::Source& a, const NavMesh::Source& b) { return a.walkable < b.walkable; });
+    return out;
+}
+
+/// The walkables under `object` that are enabled and active once the chain up to (not including)
+/// `staging` is.
+void StagedWalkables(GameObject& object, std::vector<NavWalkable*>& out) {
+    if (!object.ActiveSelf()) return;
+    for (NavWalkable* w : object.GetComponents<NavWalkable>())
+        if (w->Enabled()) out.push_back(w);
+    for (Transform* child : object.transform.Children()) StagedWalkables(child->gameObject(), out);
+}
+
+}  // namespace
+
 struct NavMesh::Impl {
+    Impl() {
+        filter.setIncludeFlags(kWalkFlag);
+        filter.setExcludeFlags(0);
+    }
     rcContext context{false};
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
@@ -83,10 +135,7 @@ struct NavMesh::Impl {
     }
 };
 
-NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {
-    impl_->filter.setIncludeFlags(kWalkFlag);
-    impl_->filter.setExcludeFlags(0);
-}
+NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 
 NavMesh::~NavMesh() = default;
 
@@ -114,33 +163,49 @@ void NavMesh::Unregister(NavAgent& agent) {
 }
 
 void NavMesh::EnsureBuilt() {
-    if (dirty_) Build();
+    if (!dirty_) return;
+    if (ahead_ && SourcesOf(walkables_) == aheadFrom_) {
+        dirty_ = false;
+        Adopt(std::move(ahead_));
+        aheadFrom_.clear();
+        return;
+    }
+    Build();
+}
+
+void NavMesh::PrepareScene(GameObject& staging) {
+    std::vector<NavWalkable*> staged;
+    for (Transform* root : staging.transform.Children()) StagedWalkables(root->gameObject(), staged);
+    ahead_ = std::make_unique<Impl>();
+    BuildFrom(staged, *ahead_);
+    aheadFrom_ = SourcesOf(staged);
+}
+
+void NavMesh::Adopt(std::unique_ptr<Impl> impl) {
+    // The old crowd goes with the old mesh: agents join the new one at their next step.
+    for (NavAgent* a : agents_) {
+        a->crowdIndex = -1;
+        a->requestPending = a->hasDestination_;
+    }
+    impl_ = std::move(impl);
 }
 
 bool NavMesh::Build() {
     dirty_ = false;
     for (NavAgent* a : agents_) a->crowdIndex = -1;
     impl_->Reset();
+    if (!BuildFrom(walkables_, *impl_)) return false;
+    for (NavAgent* a : agents_) a->requestPending = a->hasDestination_;
+    return true;
+}
 
+bool NavMesh::BuildFrom(const std::vector<NavWalkable*>& walkables, Impl& into) {
     Geometry g;
-    for (NavWalkable* w : walkables_) {
-        GameObject& o = w->gameObject();
-        const glm::mat4 toWorld = o.transform.LocalToWorldMatrix();
-        if (auto* filter = o.GetComponent<MeshFilter>(); filter && filter->GetMesh()) {
-            AddMesh(g, *filter->GetMesh(), toWorld, w->walkable);
-        } else {
-            static const std::shared_ptr<Mesh> cube = Mesh::Cube();
-            glm::mat4 box(1);
-            if (auto* c = o.GetComponent<BoxCollider>()) {
-                box[3] = glm::vec4(c->center, 1);
-                box[0][0] = c->size.x;
-                box[1][1] = c->size.y;
-                box[2][2] = c->size.z;
-            }
-            AddMesh(g, *cube, toWorld * box, w->walkable);
-        }
-    }
+    static const std::shared_ptr<Mesh> cube = Mesh::Cube();
+    for (const Source& source : SourcesOf(walkables))
+        AddMesh(g, source.mesh ? *source.mesh : *cube, source.toWorld, source.ground);
     if (g.triangles.empty()) return false;
+    ++buildCount_;
 
     const BuildSettings& s = settings;
     rcConfig cfg{};
@@ -163,11 +228,11 @@ bool NavMesh::Build() {
 
     // Only triangles of walkable scenery that are flat enough stay ground.
     std::vector<unsigned char> slopes(size_t(ntris), 0);
-    rcMarkWalkableTriangles(&impl_->context, cfg.walkableSlopeAngle, g.vertices.data(), nverts, g.triangles.data(),
+    rcMarkWalkableTriangles(&into.context, cfg.walkableSlopeAngle, g.vertices.data(), nverts, g.triangles.data(),
                             ntris, slopes.data());
     for (int i = 0; i < ntris; ++i) g.areas[size_t(i)] = g.areas[size_t(i)] && slopes[size_t(i)] ? RC_WALKABLE_AREA : RC_NULL_AREA;
 
-    rcContext* ctx = &impl_->context;
+    rcContext* ctx = &into.context;
     bool ok = true;
     rcHeightfield* solid = rcAllocHeightfield();
     rcCompactHeightfield* chf = rcAllocCompactHeightfield();
@@ -228,22 +293,21 @@ bool NavMesh::Build() {
         return false;
     }
 
-    impl_->mesh = dtAllocNavMesh();
-    if (dtStatusFailed(impl_->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    into.mesh = dtAllocNavMesh();
+    if (dtStatusFailed(into.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);
-        impl_->Reset();
+        into.Reset();
         Log::Warning("nav", "navigation mesh data rejected");
         return false;
     }
-    impl_->query = dtAllocNavMeshQuery();
-    impl_->crowd = dtAllocCrowd();
-    if (dtStatusFailed(impl_->query->init(impl_->mesh, 2048)) ||
-        !impl_->crowd->init(kMaxAgents, std::max(2.0f, s.agentRadius * 4), impl_->mesh)) {
-        impl_->Reset();
+    into.query = dtAllocNavMeshQuery();
+    into.crowd = dtAllocCrowd();
+    if (dtStatusFailed(into.query->init(into.mesh, 2048)) ||
+        !into.crowd->init(kMaxAgents, std::max(2.0f, s.agentRadius * 4), into.mesh)) {
+        into.Reset();
         Log::Warning("nav", "navigation query could not start");
         return false;
     }
-    for (NavAgent* a : agents_) a->requestPending = a->hasDestination_;
     return true;
 }
 

@@ -2,9 +2,12 @@
 // The navigation mesh (Recast) and the crowd of agents walking on it (DetourCrowd).
 //
 // The mesh is built from every active NavWalkable once they have changed (so at scene load,
-// before the first physics step), and agents move in the fixed-step phase on game time.
+// before the first physics step), and agents move in the fixed-step phase on game time. A
+// background load has it built ahead from the staged scene's walkables; once they are the ones
+// active (the same objects, meshes and places), that mesh is taken instead of building again.
 
 #include "engine/core/Engine.h"
+#include "engine/core/Preload.h"
 
 #include <glm/vec3.hpp>
 
@@ -16,7 +19,7 @@ namespace engine {
 class NavAgent;
 class NavWalkable;
 
-class NavMesh final : public EngineSystem {
+class NavMesh final : public EngineSystem, public ScenePreparer {
 public:
     struct BuildSettings {
         float cellSize = 0.2f;
@@ -38,8 +41,13 @@ public:
     bool Build();
     bool IsBuilt() const;
     void MarkDirty() { dirty_ = true; }
-    /// Builds if walkables changed since the last build.
+    /// Builds if walkables changed since the last build (or takes the mesh built ahead for them).
     void EnsureBuilt();
+    /// Builds a mesh ahead from the walkables of a staged scene that will be active once it is
+    /// activated; the live mesh and its agents are left alone until then.
+    void PrepareScene(GameObject& staging) override;
+    /// Meshes built so far by Recast, ahead of a scene or not (what loads are checked by).
+    int BuildCount() const { return buildCount_; }
 
     /// The nearest point on the mesh within `range`; false when there is none.
     bool SamplePosition(const glm::vec3& point, glm::vec3& onMesh, float range = 2);
@@ -60,12 +68,22 @@ public:
     void AddWalkable(NavWalkable& walkable);
     void RemoveWalkable(NavWalkable& walkable);
     struct Impl;
+    /// What a mesh was built from: one entry per walkable, as Recast saw it.
+    struct Source;
 
 private:
+    /// Builds `into` from `walkables`; false (and a log line) as Build says.
+    bool BuildFrom(const std::vector<NavWalkable*>& walkables, Impl& into);
+    void Adopt(std::unique_ptr<Impl> impl);
+
     std::unique_ptr<Impl> impl_;
     std::vector<NavAgent*> agents_;
     std::vector<NavWalkable*> walkables_;
     bool dirty_ = false;
+    int buildCount_ = 0;
+    // Built ahead for a staged scene, with what it was built from.
+    std::unique_ptr<Impl> ahead_;
+    std::vector<Source> aheadFrom_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Preload.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/JsonValue.h"
 
@@ -14,6 +15,13 @@ struct SceneLoader::Pending {
     const Value* json;
     std::string path;
     std::string type;
+};
+
+struct SceneLoader::ToBuild {
+    const Value* json;
+    GameObject* parent;
+    std::string parentPath;
+    bool isTemplate;  // a template's root, removed by Discard
 };
 
 namespace {
@@ -43,14 +51,18 @@ private:
     Scene& scene_;
 };
 
-int CountObjects(const Value& list) {
-    if (!list.IsArray()) return 0;
-    int n = 0;
+/// Objects and component fields in a list of object entries (what a build has steps for).
+void Count(const Value& list, size_t& objects, size_t& fields) {
+    if (!list.IsArray()) return;
     for (const Value& o : list.AsArray()) {
-        ++n;
-        if (const Value* c = o.Find("children")) n += CountObjects(*c);
+        ++objects;
+        if (!o.IsObject()) continue;
+        if (const Value* components = o.Find("components"); components && components->IsArray())
+            for (const Value& c : components->AsArray())
+                if (c.IsObject())
+                    for (const auto& [key, v] : c.AsObject()) fields += key != "type" && key != "enabled";
+        if (const Value* c = o.Find("children")) Count(*c, objects, fields);
     }
-    return n;
 }
 
 bool ReadVec3(const Value* v, glm::vec3& out) {
@@ -70,37 +82,71 @@ SceneLoader::SceneLoader(Scene& scene, std::string fileName) : scene_(scene), fi
 SceneLoader::~SceneLoader() = default;
 
 bool SceneLoader::Build(const Value& document, std::string& error) {
-    auto fail = [&](const std::string& what) {
-        error = fileName_ + ": " + what;
-        Discard();
+    if (!Begin(document, error)) return false;
+    Status status;
+    while ((status = Step(error)) == Status::Working) {}
+    return status == Status::Done;
+}
+
+SceneLoader::Status SceneLoader::Fail(const std::string& what, std::string& error) {
+    error = fileName_ + ": " + what;
+    Discard();
+    return Status::Failed;
+}
+
+bool SceneLoader::Begin(const Value& document, std::string& error) {
+    const Value* objects = document.IsObject() ? document.Find("objects") : nullptr;
+    const Value* templates = document.IsObject() ? document.Find("templates") : nullptr;
+    const char* wrong = !document.IsObject()               ? "a scene file is a JSON object"
+                        : objects && !objects->IsArray()     ? "\"objects\" expects an array"
+                        : templates && !templates->IsArray() ? "\"templates\" expects an array"
+                                                             : nullptr;
+    if (wrong) {
+        Fail(wrong, error);
         return false;
-    };
-    if (!document.IsObject()) return fail("a scene file is a JSON object");
-    const Value* objects = document.Find("objects");
-    const Value* templates = document.Find("templates");
-    if (objects && !objects->IsArray()) return fail("\"objects\" expects an array");
-    if (templates && !templates->IsArray()) return fail("\"templates\" expects an array");
-    total_ = size_t(CountObjects(objects ? *objects : Value()) + CountObjects(templates ? *templates : Value()));
+    }
+    total_ = totalFields_ = 0;
+    if (objects) Count(*objects, total_, totalFields_);
+    if (templates) Count(*templates, total_, totalFields_);
 
     staging_ = scene_.CreateObject("#staging");
     staging_->SetActive(false);
-    std::string what;
-    if (templates) {
-        for (const Value& t : templates->AsArray()) {
-            size_t before = scene_.Templates().ChildCount();
-            bool ok = BuildObject(t, scene_.Templates(), "#", what);
-            if (scene_.Templates().ChildCount() > int(before)) templates_.push_back(scene_.Templates().GetChild(int(before)));
-            if (!ok) return fail(what);
-        }
-    }
+    // Built depth first in file order, templates first: the stack holds the entries reversed.
     if (objects)
-        for (const Value& o : objects->AsArray())
-            if (!BuildObject(o, *staging_, "/", what)) return fail(what);
-    if (!ReadFields(what)) return fail(what);
+        for (auto it = objects->AsArray().rbegin(); it != objects->AsArray().rend(); ++it)
+            toBuild_.push_back({&*it, staging_, "/", false});
+    if (templates)
+        for (auto it = templates->AsArray().rbegin(); it != templates->AsArray().rend(); ++it)
+            toBuild_.push_back({&*it, &scene_.Templates(), "#", true});
     return true;
 }
 
-bool SceneLoader::BuildObject(const Value& json, GameObject& parent, const std::string& parentPath, std::string& error) {
+SceneLoader::Status SceneLoader::Step(std::string& error) {
+    if (!staging_) return Status::Failed;
+    std::string what;
+    if (!toBuild_.empty()) {
+        const ToBuild entry = std::move(toBuild_.back());
+        toBuild_.pop_back();
+        ++built_;
+        if (!BuildObject(entry, what)) return Fail(what, error);
+        return Status::Working;
+    }
+    // Fields once every object exists, so that references reach forward in the file as well as back.
+    SeekField();
+    if (nextPending_ == pending_.size()) return Status::Done;
+    if (!ReadField(what)) return Fail(what, error);
+    SeekField();
+    return nextPending_ < pending_.size() ? Status::Working : Status::Done;
+}
+
+float SceneLoader::BuildProgress() const {
+    const size_t steps = total_ + totalFields_;
+    return steps == 0 ? 1.0f : float(double(built_ + fieldsRead_) / double(steps));
+}
+
+bool SceneLoader::BuildObject(const ToBuild& entry, std::string& error) {
+    const Value& json = *entry.json;
+    const std::string& parentPath = entry.parentPath;
     if (!json.IsObject()) {
         error = "an object entry under " + parentPath + " is not a JSON object";
         return false;
@@ -111,7 +157,8 @@ bool SceneLoader::BuildObject(const Value& json, GameObject& parent, const std::
         return false;
     }
     std::string path = parentPath + (parentPath == "/" || parentPath == "#" ? "" : "/") + name->AsString();
-    GameObject* o = scene_.CreateObject(name->AsString(), &parent);
+    GameObject* o = scene_.CreateObject(name->AsString(), entry.parent);
+    if (entry.isTemplate) templates_.push_back(o);
     auto bad = [&](const std::string& what) {
         error = what + " at " + path;
         return false;
@@ -163,26 +210,59 @@ bool SceneLoader::BuildObject(const Value& json, GameObject& parent, const std::
     }
     if (const Value* children = json.Find("children")) {
         if (!children->IsArray()) return bad("\"children\" expects an array");
-        for (const Value& child : children->AsArray())
-            if (!BuildObject(child, *o, path, error)) return false;
+        for (auto it = children->AsArray().rbegin(); it != children->AsArray().rend(); ++it)
+            toBuild_.push_back({&*it, o, path, false});
     }
     return true;
 }
 
-bool SceneLoader::ReadFields(std::string& error) {
-    LoadContext ctx(*staging_, scene_);
-    for (const Pending& p : pending_) {
-        const ComponentType* type = TypeRegistry::Of(*p.component);
-        Value fields = Value::MakeObject();
-        for (const auto& [key, v] : p.json->AsObject())
-            if (key != "type" && key != "enabled") fields.Set(key, v);
-        if (!type->fields->Read(p.component, fields, ctx)) {
-            error = ctx.error + " at " + p.path + " (component " + p.type + ")";
-            return false;
-        }
+void SceneLoader::SeekField() {
+    for (; nextPending_ < pending_.size(); ++nextPending_, nextField_ = 0) {
+        const auto& members = pending_[nextPending_].json->AsObject();
+        for (; nextField_ < members.size(); ++nextField_)
+            if (members[nextField_].first != "type" && members[nextField_].first != "enabled") return;
     }
-    pending_.clear();
+}
+
+bool SceneLoader::ReadField(std::string& error) {
+    const Pending& p = pending_[nextPending_];
+    const auto& [key, value] = p.json->AsObject()[nextField_++];
+    ++fieldsRead_;
+    LoadContext ctx(*staging_, scene_);
+    Value field = Value::MakeObject();
+    field.Set(key, value);
+    if (!TypeRegistry::Of(*p.component)->fields->Read(p.component, field, ctx)) {
+        error = ctx.error + " at " + p.path + " (component " + p.type + ")";
+        return false;
+    }
     return true;
+}
+
+void SceneLoader::GatherPreloads(GameObject& root) {
+    for (const auto& c : root.Components())
+        if (dynamic_cast<Preloadable*>(c.get())) preloads_.emplace_back(c.get());
+    for (Transform* child : root.transform.Children()) GatherPreloads(child->gameObject());
+}
+
+bool SceneLoader::PreloadStep() {
+    if (!staging_ || !toBuild_.empty() || nextPending_ < pending_.size()) return false;
+    if (!gathered_) {
+        gathered_ = true;
+        for (GameObject* t : templates_) GatherPreloads(*t);
+        GatherPreloads(*staging_);
+    }
+    // A preload may add components (a piece of art its mesh filter); they are not preloaded again.
+    while (nextPreload_ < preloads_.size()) {
+        Component* c = preloads_[nextPreload_++].Get();
+        if (!c) continue;
+        dynamic_cast<Preloadable*>(c)->Preload();
+        return true;
+    }
+    return false;
+}
+
+float SceneLoader::PreloadProgress() const {
+    return preloads_.empty() ? (gathered_ ? 1.0f : 0.0f) : float(double(nextPreload_) / double(preloads_.size()));
 }
 
 void SceneLoader::Activate() {
@@ -191,10 +271,15 @@ void SceneLoader::Activate() {
     staging_->DestroyImmediate();
     staging_ = nullptr;
     templates_.clear();
+    pending_.clear();
+    preloads_.clear();
 }
 
 void SceneLoader::Discard() {
     pending_.clear();
+    toBuild_.clear();
+    preloads_.clear();
+    nextPending_ = nextField_ = nextPreload_ = 0;
     for (GameObject* t : templates_) t->DestroyImmediate();
     templates_.clear();
     if (staging_) staging_->DestroyImmediate();

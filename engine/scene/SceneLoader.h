@@ -10,7 +10,12 @@
 // A layer is a number or a name from Layers. References are scene paths: "/Canvas/Gauge" in the
 // hierarchy, "#Decal/Mesh" in the templates.
 // A bad file never loads half: the error names the file, the object path and the field.
+//
+// A build runs at once (Build) or in small steps that a background load spreads over frames:
+// Begin, then Step until done (one object, then one component field, a step), then PreloadStep
+// until none is left (Preload.h), then Activate.
 
+#include "engine/core/Handle.h"
 #include "engine/core/Value.h"
 
 #include <memory>
@@ -19,19 +24,39 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 class Scene;
 
 class SceneLoader {
 public:
+    enum class Status { Working, Done, Failed };
+
     /// Creates the objects of `document` in `scene`, inactive under a staging object. On failure
     /// nothing stays behind and `error` says what went wrong.
     SceneLoader(Scene& scene, std::string fileName);
     ~SceneLoader();
 
     bool Build(const Value& document, std::string& error);
-    /// Objects counted in the document, and those made so far (for loading progress).
+    /// Starts a build in steps; `document` must outlive it. False (and nothing built) when the
+    /// file's outline is wrong.
+    bool Begin(const Value& document, std::string& error);
+    /// One step of the build: the next object (with its properties and components) while objects
+    /// are left, then the next field of a component. On failure nothing stays behind.
+    Status Step(std::string& error);
+    /// The share of the build's steps done, 0 to 1.
+    float BuildProgress() const;
+    /// Objects counted in the document.
     size_t TotalObjects() const { return total_; }
+
+    /// Calls Preload on the next staged component that has one (templates first); false once
+    /// none is left. Only after the build is done.
+    bool PreloadStep();
+    /// The share of the preloads done, 0 to 1 (1 when there are none).
+    float PreloadProgress() const;
+    /// The inactive object the built objects wait under; null before Begin and after Activate.
+    GameObject* Staging() const { return staging_; }
+
     /// Moves the built objects into the hierarchy; their activation steps run in file order.
     void Activate();
     /// Removes whatever was built, without callbacks.
@@ -43,15 +68,25 @@ public:
 
 private:
     struct Pending;
-    bool BuildObject(const Value& json, GameObject& parent, const std::string& path, std::string& error);
-    bool ReadFields(std::string& error);
+    struct ToBuild;
+    bool BuildObject(const ToBuild& entry, std::string& error);
+    /// Moves onto the next component field to read (past the last one when none is left).
+    void SeekField();
+    bool ReadField(std::string& error);
+    void GatherPreloads(GameObject& root);
+    Status Fail(const std::string& what, std::string& error);
 
     Scene& scene_;
     std::string fileName_;
     GameObject* staging_ = nullptr;
     std::vector<GameObject*> templates_;
+    std::vector<ToBuild> toBuild_;  // a stack: the next object to build is at the back
     std::vector<Pending> pending_;
-    size_t total_ = 0;
+    size_t nextPending_ = 0, nextField_ = 0;
+    size_t total_ = 0, built_ = 0, totalFields_ = 0, fieldsRead_ = 0;
+    bool gathered_ = false;
+    std::vector<Handle<Component>> preloads_;
+    size_t nextPreload_ = 0;
 };
 
 }  // namespace engine

@@ -2,10 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Preload.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/scene/JsonValue.h"
 #include "engine/scene/SceneLoader.h"
 
+#include <algorithm>
+#include <chrono>
 #include <future>
 
 namespace engine {
@@ -15,6 +19,11 @@ struct ReadResult {
     Value document;
     std::string error;
 };
+
+// Where each part of a background load ends on the progress scale; activation takes it from 0.9
+// to 1. Shares after the game scene's times: reading its fields makes the sounds and is most of
+// the work, parsing about a tenth, the meshes little; the navigation mesh keeps a tenth.
+constexpr float kParsed = 0.1f, kBuilt = 0.75f, kPreloaded = 0.8f, kPrepared = 0.9f;
 }  // namespace
 
 struct SceneLoadOperation::Work {
@@ -22,13 +31,23 @@ struct SceneLoadOperation::Work {
     // be dropped (with the engine) while the worker still runs, and the future's end joins it.
     std::future<ReadResult> read;
     Value parsed;
-    bool haveDocument = false;
+    enum class Stage { Reading, Building, Preloading, Preparing, Ready } stage = Stage::Reading;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<SceneLoader> loader;
-    bool built = false;
+    size_t nextPreparer = 0;
+    uint64_t readyFrame = 0;
 };
 
 SceneManager::~SceneManager() = default;
+
+std::vector<SceneManager::FindPreparer>& SceneManager::Preparers() {
+    static std::vector<FindPreparer> preparers;
+    return preparers;
+}
+
+void SceneManager::AddPreparer(FindPreparer find) {
+    if (std::find(Preparers().begin(), Preparers().end(), find) == Preparers().end()) Preparers().push_back(find);
+}
 
 bool SceneManager::LoadScene(int index) {
     if (index < 0 || size_t(index) >= buildList_.size()) {
@@ -91,38 +110,75 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int index) {
     return op;
 }
 
-void SceneManager::StepAsync(SceneLoadOperation& op) {
+bool SceneManager::StepAsync(SceneLoadOperation& op) {
+    using Stage = SceneLoadOperation::Work::Stage;
     auto& w = *op.work_;
-    const std::string& file = buildList_[size_t(op.buildIndex_)];
     auto fail = [&](const std::string& error) {
         op.failed_ = op.done_ = true;
         op.error_ = error;
         Log::Error("scene", error);
+        w.loader.reset();
+        w.scene.reset();
+        return false;
     };
-    if (!w.haveDocument) {
-        if (w.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        ReadResult result = w.read.get();
-        w.haveDocument = true;
-        if (!result.error.empty()) return fail(result.error);
-        w.parsed = std::move(result.document);
-        op.progress_ = 0.1f;
-        return;
+    auto rise = [&](float from, float to, float share) { op.progress_ = std::max(op.progress_, from + (to - from) * share); };
+    switch (w.stage) {
+        case Stage::Reading: {
+            if (loadStepsPerFrame > 0) w.read.wait();
+            else if (w.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+            ReadResult result = w.read.get();
+            if (!result.error.empty()) return fail(result.error);
+            w.parsed = std::move(result.document);
+            const std::string& file = buildList_[size_t(op.buildIndex_)];
+            w.scene = std::make_unique<Scene>(file, op.buildIndex_);
+            w.loader = std::make_unique<SceneLoader>(*w.scene, file);
+            if (std::string error; !w.loader->Begin(w.parsed, error)) return fail(error);
+            w.stage = Stage::Building;
+            op.progress_ = kParsed;
+            return true;
+        }
+        case Stage::Building: {
+            std::string error;
+            const SceneLoader::Status status = w.loader->Step(error);
+            if (status == SceneLoader::Status::Failed) return fail(error);
+            rise(kParsed, kBuilt, w.loader->BuildProgress());
+            if (status == SceneLoader::Status::Done) {
+                w.parsed = Value();  // the objects hold what they need
+                w.stage = Stage::Preloading;
+            }
+            return true;
+        }
+        case Stage::Preloading:
+            if (!w.loader->PreloadStep()) w.stage = Stage::Preparing;
+            rise(kBuilt, kPreloaded, w.loader->PreloadProgress());
+            return true;
+        case Stage::Preparing: {
+            const auto& preparers = Preparers();
+            if (w.nextPreparer < preparers.size()) {
+                if (ScenePreparer* preparer = preparers[w.nextPreparer]()) preparer->PrepareScene(*w.loader->Staging());
+                ++w.nextPreparer;
+            }
+            if (w.nextPreparer < preparers.size()) {
+                rise(kPreloaded, kPrepared, float(w.nextPreparer) / float(preparers.size()));
+                return true;
+            }
+            w.stage = Stage::Ready;
+            w.readyFrame = Time::FrameCount();
+            op.progress_ = kPrepared;
+            return false;
+        }
+        case Stage::Ready:
+            // The next frame's routines see 0.9 before the end of that frame: a loading bar is
+            // drawn full once, and the scene changes the frame after.
+            if (!op.allowSceneActivation || Time::FrameCount() <= w.readyFrame + 1) return false;
+            Engine::Get().ReplaceActiveScene(std::move(w.scene));
+            w.loader->Activate();
+            w.loader.reset();
+            op.progress_ = 1.0f;
+            op.done_ = true;
+            return false;
     }
-    if (!w.built) {
-        w.scene = std::make_unique<Scene>(file, op.buildIndex_);
-        w.loader = std::make_unique<SceneLoader>(*w.scene, file);
-        std::string error;
-        if (!w.loader->Build(w.parsed, error)) return fail(error);
-        w.built = true;
-        op.progress_ = 0.9f;
-        return;
-    }
-    if (!op.allowSceneActivation) return;
-    Engine::Get().ReplaceActiveScene(std::move(w.scene));
-    w.loader->Activate();
-    w.loader.reset();
-    op.progress_ = 1.0f;
-    op.done_ = true;
+    return false;
 }
 
 void SceneManager::OnPhase(FramePhase phase, float) {
@@ -132,9 +188,12 @@ void SceneManager::OnPhase(FramePhase phase, float) {
         pendingIndex_ = -1;
         LoadSceneNow(index);
     }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(loadSecondsPerFrame));
     for (size_t i = 0; i < loads_.size(); ++i) {
         auto op = loads_[i];
-        if (!op->done_) StepAsync(*op);
+        for (int steps = 1; !op->done_ && StepAsync(*op); ++steps)
+            if (loadStepsPerFrame > 0 ? steps >= loadStepsPerFrame : Clock::now() >= until) break;
     }
     std::erase_if(loads_, [](const auto& op) { return op->done_; });
 }

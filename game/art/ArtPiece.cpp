@@ -25,7 +25,13 @@ void Show(engine::GameObject& object, const ArtLayer& layer, const glm::vec4& ti
 
 }  // namespace
 
-void ArtPiece::Awake() {
+void ArtPiece::Preload() { ShowLayers(); }
+
+void ArtPiece::Awake() { ShowLayers(); }
+
+void ArtPiece::ShowLayers() {
+    if (shown_) return;
+    shown_ = true;
     const std::vector<ArtLayer>& layers = ArtMeshes::Layers(piece);
     if (layers.empty()) {
         engine::Log::Warning("art", "unknown piece \"" + piece + "\" on " + gameObject().Path());

@@ -2,6 +2,6 @@
 
 namespace game {
 
-void DDOL::Awake() {}
+void DDOL::Awake() { engine::GameObject::DontDestroyOnLoad(&gameObject()); }
 
 }  // namespace game

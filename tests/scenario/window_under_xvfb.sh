@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The game in a real X window: starts Xvfb on a free display, plays the glass demo for 30 frames in
-# a window, and checks that the window came up on X and showed its frames. Exit 77 (skipped) when
-# Xvfb is not installed.
+# The game in a real X window: starts Xvfb on a free display and checks that the window came up on X
+# and showed its frames. Exit 77 (skipped) when Xvfb is not installed.
+#
+#   window_under_xvfb.sh GAME SCENE                plays SCENE for 30 frames
+#   window_under_xvfb.sh GAME --start SCENARIO     starts where a player starts (the executable's own
+#                                                  build list: the loading screen, then the game) and
+#                                                  plays SCENARIO, which ends once the title is up;
+#                                                  checks that both scenes were shown, in order
 set -u
 game="$1"
-scene="$2"
 command -v Xvfb > /dev/null || { echo "Xvfb is not installed (scripts/deps.sh installs it): skipped"; exit 77; }
 
 display=""
@@ -13,18 +17,28 @@ for n in $(seq 90 140); do
 done
 [ -n "$display" ] || { echo "no free X display between :90 and :140"; exit 1; }
 
+data=$(mktemp -d)
 Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2> /dev/null; wait "$xvfb" 2> /dev/null' EXIT
+trap 'kill "$xvfb" 2> /dev/null; wait "$xvfb" 2> /dev/null; rm -rf "$data"' EXIT
 for _ in $(seq 1 100); do
   [ -e "/tmp/.X11-unix/X$display" ] && break
   kill -0 "$xvfb" 2> /dev/null || { echo "Xvfb :$display did not start"; exit 1; }
   sleep 0.05
 done
 
-out=$(DISPLAY=":$display" SDL_AUDIODRIVER=dummy "$game" --scene "$scene" --frames 30 2>&1)
+if [ "$2" = "--start" ]; then
+  out=$(DISPLAY=":$display" SDL_AUDIODRIVER=dummy "$game" --scenario "$3" --data "$data" 2>&1)
+else
+  out=$(DISPLAY=":$display" SDL_AUDIODRIVER=dummy "$game" --scene "$2" --frames 30 2>&1)
+fi
 status=$?
 echo "$out"
 [ $status -eq 0 ] || { echo "the game exited with $status"; exit 1; }
 echo "$out" | grep -q "first frame shown .* (x11, 1280x720)" || { echo "no frame was shown in an X window of 1280x720"; exit 1; }
-echo "$out" | grep -q "ran 30 frames" || { echo "the window did not play its 30 frames"; exit 1; }
+if [ "$2" = "--start" ]; then
+  shown=$(echo "$out" | sed -n 's/^firingline: scene \([0-9]*\) first shown.*/\1/p' | tr '\n' ' ')
+  [ "$shown" = "0 1 " ] || { echo "the scenes shown were [ $shown], not the loading screen (0) and then the game (1)"; exit 1; }
+else
+  echo "$out" | grep -q "ran 30 frames" || { echo "the window did not play its 30 frames"; exit 1; }
+fi
