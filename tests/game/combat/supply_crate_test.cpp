@@ -7,10 +7,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
-#include "game/combat/BazookaExplosion.h"
 #include "game/combat/GetMagazine.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/enemies/CommonEnemy.h"
@@ -26,6 +24,7 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
