@@ -1,15 +1,121 @@
 #include "game/combat/GetMagazine.h"
 
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/UiTweens.h"
+#include "game/combat/ObjectPooler.h"
+#include "game/player/Player.h"
+#include "game/services/AudioManager.h"
+#include "game/ui/CompleteTutorial.h"
+#include "game/ui/UIManager.h"
+
+#include <string>
+
 namespace game {
 
-void GetMagazine::OnEnable() { currentHP_ = hp; }
+namespace {
 
-void GetMagazine::Damage() {}
+using engine::GameObject;
 
-void GetMagazine::GetWeapon() {}
+/// Damage of one hit by the player's weapon index.
+constexpr float kDamage[Player::kWeaponCount] = {70, 150, 90, 50, 300};
+constexpr float kBarSeconds = 0.25f;
+const glm::vec3 kPoolSpawnPoint(0, 100, 0);
+// Made once: the longer tags would not fit a short string's own storage.
+const std::string kDustTag = "dust";
+const std::string kBlastTag = "bazookaExplosion";
+const std::string kPlayerBlastTag = "playerExplosion";
+/// The pickup icons of ShotGun, M4, Uzi, Bazooka and HP.
+const std::string kIconTags[] = {"getShotgun", "getM4", "getUzi", "getBazooka", "getHP"};
+
+const engine::ShatterSettings& Pieces() {
+    static const engine::ShatterSettings settings = [] {
+        engine::ShatterSettings s;
+        s.tag = "Fragment";
+        return s;
+    }();
+    return settings;
+}
+
+}  // namespace
+
+void GetMagazine::OnEnable() {
+    currentHP_ = hp;
+    // Whole again: no bar until the next hit.
+    if (engine::Image* fill = hpBar.Get()) fill->SetFillAmount(1);
+    if (GameObject* display = BarDisplay()) display->SetActive(false);
+}
+
+void GetMagazine::OnDisable() { barTween_.Kill(); }
+
+void GetMagazine::Damage() {
+    if (gameObject().IsDestroyQueued()) return;  // shattered earlier this frame
+    const Player* player = Player::instance.Get();
+    const int w = player ? int(player->weapon) : -1;
+    if (w >= 0 && w < Player::kWeaponCount) currentHP_ -= kDamage[w];
+
+    if (currentHP_ <= 0) {
+        // Looked up first: the shattered object's components are on their way out.
+        CompleteTutorial* tutorial = completeTutorial ? GetComponent<CompleteTutorial>() : nullptr;
+        const engine::Handle<CompleteTutorial> complete(tutorial);
+        Shatter(gameObject());
+        if (CompleteTutorial* c = complete.Get()) c->Complete();
+        return;
+    }
+
+    engine::Image* fill = hpBar.Get();
+    if (!fill) return;
+    if (GameObject* display = BarDisplay()) {
+        display->SetActive(true);
+        if (player && player->mainCam) display->transform.LookAt(player->mainCam->transform().Position());
+    }
+    barTween_.Kill();
+    barTween_ = engine::UiTweens::Fill(*fill, currentHP_ / hp, kBarSeconds);
+}
+
+void GetMagazine::GetWeapon() {
+    ObjectPooler* pool = ObjectPooler::instance.Get();
+    const glm::vec3 at = transform().Position();
+    switch (weapon) {
+        case Weapon::ShotGun:
+        case Weapon::M4:
+        case Weapon::Uzi:
+        case Weapon::Bazooka:
+        case Weapon::HP: {
+            const std::string& tag = kIconTags[int(weapon) - int(Weapon::ShotGun)];
+            GameObject* icon = pool ? pool->GetSpawnFromPool(tag, kPoolSpawnPoint) : nullptr;
+            if (!icon) return;
+            if (UIManager* hud = UIManager::instance.Get()) icon->SetParent(&hud->gameObject());
+            const Player* player = Player::instance.Get();
+            if (player && player->mainCam) {
+                const glm::vec3 screen = player->mainCam->WorldToScreenPoint(at);
+                icon->transform.SetPosition({screen.x, screen.y, 0});
+            }
+            if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(AudioManager::EffectClips::GetItem);
+            break;
+        }
+        case Weapon::Explosion:
+        case Weapon::PlayerExplosion:
+            if (pool) pool->SpawnFromPool(weapon == Weapon::Explosion ? kBlastTag : kPlayerBlastTag, at);
+            gameObject().SetActive(false);
+            break;
+        case Weapon::None:
+        case Weapon::HandGun: break;
+    }
+}
+
+GameObject* GetMagazine::BarDisplay() const {
+    const engine::Image* fill = hpBar.Get();
+    const GameObject* frame = fill ? fill->gameObject().Parent() : nullptr;
+    return frame ? frame->Parent() : nullptr;
+}
 
 void GetMagazine::OnShatter() { GetWeapon(); }
 
-void GetMagazine::Shatter(engine::GameObject&) {}
+void GetMagazine::Shatter(GameObject& crate) {
+    if (crate.IsDestroyQueued()) return;
+    if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool(kDustTag, crate.transform.Position());
+    engine::MeshShatter::Shatter(crate, Pieces());
+}
 
 }  // namespace game

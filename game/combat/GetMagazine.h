@@ -21,6 +21,7 @@ public:
     bool completeTutorial = false;
 
     void OnEnable() override;
+    void OnDisable() override;
     /// One hit by the player's current weapon.
     void Damage();
     /// Releases the content; the shattering calls it.
@@ -43,6 +44,9 @@ public:
     }
 
 private:
+    /// The health bar's display object: the fill's parent's parent.
+    engine::GameObject* BarDisplay() const;
+
     float currentHP_ = 0;
     engine::Tween barTween_;
 };

@@ -1,7 +1,56 @@
 #include "game/combat/Trajectory3D.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "game/combat/ObjectPooler.h"
+#include "game/combat/Util.h"
+#include "game/player/Player.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <string>
+
 namespace game {
 
-void Trajectory3D::OnEnable() {}
+namespace {
+constexpr float kLaunchAngle = 15;
+constexpr float kDegreesToRadians = 0.017453292f;
+/// The shooter sets the target and the facing in this pause: the shell wakes inside the pool request.
+constexpr float kAimPause = 0.1f;
+const std::string kBlastTag = "bazookaExplosion";
+}  // namespace
+
+void Trajectory3D::OnEnable() {
+    firingAngle = kLaunchAngle;
+    const Player* player = Player::instance.Get();
+    if (player && player->bazookaPosition) transform().SetPosition(player->bazookaPosition->transform.Position());
+    StartRoutine(SimulateProjectile(), "SimulateProjectile");
+}
+
+engine::Routine Trajectory3D::SimulateProjectile() {
+    co_await Qiro::Util::GetWaitForSeconds(kAimPause);
+
+    const float distance = glm::distance(transform().Position(), targetPosition);
+    const float angle = firingAngle * kDegreesToRadians;
+    // The launch speed that carries a projectile `distance` over flat ground at this angle.
+    const float speedSquared = distance / (std::sin(2 * angle) / gravity);
+    vx_ = std::sqrt(speedSquared) * std::cos(angle);
+    vy_ = std::sqrt(speedSquared) * std::sin(angle);
+    flightDuration_ = distance / vx_;  // a target at the muzzle makes this NaN: no flight, the blast at once
+    transform().LookAt(targetPosition);
+
+    // The arc in the shell's own axes: up and back down onto the line of sight at the target.
+    elapsed_ = 0;
+    while (elapsed_ < flightDuration_) {
+        const float dt = engine::Time::DeltaTime();
+        transform().Translate({0, (vy_ - gravity * elapsed_) * dt, vx_ * dt});
+        elapsed_ += dt;
+        co_await engine::NextFrame{};
+    }
+
+    if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool(kBlastTag, targetPosition);
+    gameObject().SetActive(false);
+}
 
 }  // namespace game

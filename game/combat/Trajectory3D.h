@@ -16,11 +16,23 @@ public:
 
     void OnEnable() override;
 
+    /// The flight under way: launch speeds along the shell's forward and up axes, its length and
+    /// the game time flown (zeros before the first flight's launch).
+    float Vx() const { return vx_; }
+    float Vy() const { return vy_; }
+    float FlightDuration() const { return flightDuration_; }
+    float ElapsedTime() const { return elapsed_; }
+
     static void Fields(engine::FieldTable<Trajectory3D>& t) {
         t.Add("firingAngle", &Trajectory3D::firingAngle)
             .Add("gravity", &Trajectory3D::gravity)
             .Add("targetPosition", &Trajectory3D::targetPosition);
     }
+
+private:
+    engine::Routine SimulateProjectile();
+
+    float vx_ = 0, vy_ = 0, flightDuration_ = 0, elapsed_ = 0;
 };
 
 }  // namespace game

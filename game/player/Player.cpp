@@ -11,7 +11,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTweens.h"
 #include "game/GameLayers.h"
+#include "game/combat/GetMagazine.h"
 #include "game/combat/ObjectPooler.h"
+#include "game/combat/Trajectory3D.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/player/BossDamageCheck.h"
@@ -41,8 +43,6 @@ constexpr float kShotRange = 999;
 constexpr float kComboLockout = 0.1f;
 constexpr float kPitchMin = -25, kPitchMax = 12;
 constexpr int kRetryHearts = 5;
-
-Value ToValue(const glm::vec3& v) { return Value::Array{double(v.x), double(v.y), double(v.z)}; }
 
 SaveManager* Save() { return SaveManager::instance.Get(); }
 UIManager* Hud() { return UIManager::instance.Get(); }
@@ -372,7 +372,7 @@ bool Player::RouteHit(const engine::RaycastHit& hit, Weapon w) {
             FireShell(at + up, at);
         } else {
             HitEffect(point);
-            engine::CallOperation(target, "GetMagazine", "Damage");
+            if (GetMagazine* crate = target.GetComponent<GetMagazine>()) crate->Damage();
         }
     } else if (!target.CompareTag("Fragment")) {
         if (bazooka) {
@@ -394,7 +394,7 @@ void Player::FireShell(const glm::vec3& target, const glm::vec3& lookAt) {
     const glm::vec3 muzzle = bazookaPosition ? bazookaPosition->transform.Position() : transform().Position();
     GameObject* shell = pool->GetSpawnFromPool("bazookaBullet", muzzle);
     if (!shell) return;
-    engine::WriteField(*shell, "Trajectory3D", "targetPosition", ToValue(target));
+    if (Trajectory3D* flight = shell->GetComponent<Trajectory3D>()) flight->targetPosition = target;
     shell->transform.LookAt(lookAt);
 }
 
