@@ -3,11 +3,8 @@
 // content/scenarios/crates.json starts from it with the enemy groups hidden, aims at each stage's
 // crates from its position (hand gun, and a bazooka shell at stage 2) and moves on.
 
-#include "app/runner/HeadlessRunner.h"
 #include "engine/core/Application.h"
-#include "tests/support/JsonText.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ScenarioRun.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +15,13 @@
 namespace {
 
 using engine::Value;
+using test::PlayedScenario;
 
-const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
-const std::string kScene = kContent + "/scenes/game.json";
 const std::string kCrates = "/Maps/City1/Crates/";
-
-struct Played {
-    app::RunResult result;
-    Value dump;
-    std::vector<std::string> complaints;
-};
 
 class CratesScenario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        app::RegisterRunnerTypes();
         data = std::make_unique<test::TempFolder>("fl_crates_scenario");
         const std::string previousData = engine::Application::DataPath();
         engine::Application::SetDataPath(data->Path());
@@ -42,26 +31,10 @@ protected:
     }
     static void TearDownTestSuite() { data.reset(); }
     void SetUp() override {
-        for (const Played* run : {&tutorial, &crates}) ASSERT_TRUE(run->result.ok) << run->result.error;
+        for (const PlayedScenario* run : {&tutorial, &crates}) ASSERT_TRUE(run->result.ok) << run->result.error;
     }
 
-    static Played Play(const std::string& scenario) {
-        Played run;
-        const test::LogCapture log;
-        app::RunOptions options;
-        options.buildList = {kScene};
-        options.scenarioFile = kContent + "/scenarios/" + scenario + ".json";
-        options.dumpFile = data->File(scenario + "_dump.json");
-        options.contentFolder = kContent;
-        options.quiet = true;
-        run.result = app::RunHeadless(options);
-        run.complaints = log.warnings;
-        std::string error;
-        if (run.result.ok) {
-            EXPECT_TRUE(test::ReadDump(options.dumpFile, run.dump, error)) << scenario << ": " << error;
-        }
-        return run;
-    }
+    static PlayedScenario Play(const std::string& scenario) { return test::PlayScenario(scenario, test::GameScene(), *data); }
 
     static const Value& Snapshot(const std::string& label) { return test::DumpSnapshot(crates.dump, label); }
     /// The crate is still in the scene at that snapshot.
@@ -71,7 +44,7 @@ protected:
     }
 
     static inline std::unique_ptr<test::TempFolder> data;
-    static inline Played tutorial, crates;
+    static inline PlayedScenario tutorial, crates;
 };
 
 TEST_F(CratesScenario, EachStagesCratesAreShotDownFromItsFiringPosition) {
@@ -111,7 +84,7 @@ TEST_F(CratesScenario, TheBazookaSpendsOneRoundOnTheShell) {
 }
 
 TEST_F(CratesScenario, NoRunLogsAWarning) {
-    for (const Played* run : {&tutorial, &crates})
+    for (const PlayedScenario* run : {&tutorial, &crates})
         EXPECT_TRUE(run->complaints.empty()) << run->complaints.front();
 }
 

@@ -3,65 +3,35 @@
 // and releases 12 shotgun rounds, then stage 0 fought and cleared up to the arrival at stage 1, where
 // the record is saved; content/scenarios/read_save.json then reads the stored record in a fresh game.
 
-#include "app/runner/HeadlessRunner.h"
 #include "engine/core/Application.h"
-#include "engine/scene/JsonValue.h"
-#include "tests/support/JsonText.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ScenarioRun.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
 using engine::Value;
+using test::PlayedScenario;
 
-const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
 constexpr double kShotgunAtFirstRun = 30, kCrateShotgunRounds = 12;
-
-struct Played {
-    app::RunResult result;
-    Value dump;
-    std::vector<std::string> complaints;
-};
 
 class FirstRunScenario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        app::RegisterRunnerTypes();
         data = std::make_unique<test::TempFolder>("fl_first_run_scenario");
         const std::string previousData = engine::Application::DataPath();
         engine::Application::SetDataPath(data->Path());
-        firstRun = Play("first_run", {kContent + "/scenes/loading.json", kContent + "/scenes/game.json"});
-        stored = Play("read_save", {kContent + "/scenes/game.json"});
+        firstRun = test::PlayScenario("first_run", test::LoadingThenGameScene(), *data);
+        stored = test::PlayScenario("read_save", test::GameScene(), *data);
         engine::Application::SetDataPath(previousData);
     }
     static void TearDownTestSuite() { data.reset(); }
     void SetUp() override {
         ASSERT_TRUE(firstRun.result.ok) << firstRun.result.error;
         ASSERT_TRUE(stored.result.ok) << stored.result.error;
-    }
-
-    static Played Play(const std::string& scenario, std::vector<std::string> scenes) {
-        Played run;
-        const test::LogCapture log;
-        app::RunOptions options;
-        options.buildList = std::move(scenes);
-        options.scenarioFile = kContent + "/scenarios/" + scenario + ".json";
-        options.dumpFile = data->File(scenario + "_dump.json");
-        options.contentFolder = kContent;
-        options.quiet = true;
-        run.result = app::RunHeadless(options);
-        run.complaints = log.warnings;
-        std::string error;
-        if (run.result.ok) {
-            EXPECT_TRUE(test::ReadDump(options.dumpFile, run.dump, error)) << error;
-        }
-        return run;
     }
 
     static const Value& At(const std::string& label) { return test::DumpSnapshot(firstRun.dump, label); }
@@ -72,13 +42,13 @@ protected:
         const Value* o = Object(label, path);
         return o && !o->IsNull() && o->Find("activeSelf")->AsBool();
     }
-    static const Value& Record(const Played& run, const std::string& label) {
+    static const Value& Record(const PlayedScenario& run, const std::string& label) {
         return *test::DumpSnapshot(run.dump, label).Find("saveRecord");
     }
     static double Shotgun(const Value& record) { return record.Find("bullets")->AsArray()[1].AsNumber(); }
 
     static inline std::unique_ptr<test::TempFolder> data;
-    static inline Played firstRun, stored;
+    static inline PlayedScenario firstRun, stored;
 };
 
 TEST_F(FirstRunScenario, TheTitleLeadsIntoTheTutorialAndNotIntoStageZerosEnemies) {
@@ -110,7 +80,7 @@ TEST_F(FirstRunScenario, StageZeroIsClearedWithTheCratesRoundsWonAndTheRecordSto
 }
 
 TEST_F(FirstRunScenario, TheRunsLogNoWarning) {
-    for (const Played* run : {&firstRun, &stored}) EXPECT_TRUE(run->complaints.empty()) << run->complaints.front();
+    for (const PlayedScenario* run : {&firstRun, &stored}) EXPECT_TRUE(run->complaints.empty()) << run->complaints.front();
 }
 
 }  // namespace

@@ -5,40 +5,25 @@
 // warning hint and each result screen closed) until the player stands at stage 4; then
 // content/scenarios/read_save.json loads the stored record in a fresh game and dumps it.
 
-#include "app/runner/HeadlessRunner.h"
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
-#include "engine/scene/JsonValue.h"
-#include "tests/support/JsonText.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ScenarioRun.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
 using engine::Value;
+using test::PlayedScenario;
 
-const std::string kScene = std::string(FL_SOURCE_DIR) + "/content/scenes/game.json";
-const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
-const std::string kScenarios = kContent + "/scenarios/";
 constexpr int kClearedStages = 4;
-
-struct Played {
-    app::RunResult result;
-    Value dump;
-    std::vector<std::string> complaints;  // warnings and errors the run logged
-};
 
 class GameStagesScenario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        app::RegisterRunnerTypes();
         data = std::make_unique<test::TempFolder>("fl_game_stages_scenario");
         const std::string previousData = engine::Application::DataPath();
         engine::Application::SetDataPath(data->Path());
@@ -49,34 +34,18 @@ protected:
     }
     static void TearDownTestSuite() { data.reset(); }
     void SetUp() override {
-        for (const Played* run : {&tutorial, &stages, &stored}) ASSERT_TRUE(run->result.ok) << run->result.error;
+        for (const PlayedScenario* run : {&tutorial, &stages, &stored}) ASSERT_TRUE(run->result.ok) << run->result.error;
     }
 
-    static Played Play(const std::string& scenario) {
-        Played run;
-        const test::LogCapture log;
-        app::RunOptions options;
-        options.buildList = {kScene};
-        options.scenarioFile = kScenarios + scenario + ".json";
-        options.dumpFile = data->File(scenario + "_dump.json");
-        options.contentFolder = kContent;
-        options.quiet = true;
-        run.result = app::RunHeadless(options);
-        run.complaints = log.warnings;
-        std::string error;
-        if (run.result.ok) {
-            EXPECT_TRUE(test::ReadDump(options.dumpFile, run.dump, error)) << scenario << ": " << error;
-        }
-        return run;
-    }
+    static PlayedScenario Play(const std::string& scenario) { return test::PlayScenario(scenario, test::GameScene(), *data); }
 
-    static const Value& Snapshot(const Played& run, const std::string& label) { return test::DumpSnapshot(run.dump, label); }
+    static const Value& Snapshot(const PlayedScenario& run, const std::string& label) { return test::DumpSnapshot(run.dump, label); }
     static int Number(const Value& snapshot, const char* global, const char* field) {
         return int(snapshot.Find(global)->Find(field)->AsNumber());
     }
 
     static inline std::unique_ptr<test::TempFolder> data;
-    static inline Played tutorial, stages, stored;
+    static inline PlayedScenario tutorial, stages, stored;
 };
 
 TEST_F(GameStagesScenario, SkippingTheTutorialSavesARecordAtStageZeroWithTheTutorialComplete) {
@@ -150,7 +119,7 @@ TEST_F(GameStagesScenario, TheStoredRecordIsTheLiveOneAtTheEnd) {
 }
 
 TEST_F(GameStagesScenario, NoRunLogsAWarning) {
-    for (const Played* run : {&tutorial, &stages, &stored})
+    for (const PlayedScenario* run : {&tutorial, &stages, &stored})
         EXPECT_TRUE(run->complaints.empty()) << run->complaints.front();
 }
 

@@ -4,51 +4,31 @@
 // (SaveManager.Clear), each loading scene 0 again, which brings a fresh game scene on its title
 // that starts from the stored record.
 
-#include "app/runner/HeadlessRunner.h"
 #include "engine/core/Application.h"
-#include "engine/scene/JsonValue.h"
-#include "tests/support/JsonText.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ScenarioRun.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
 using engine::Value;
 
-const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
-
 class GiveUpScenario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        app::RegisterRunnerTypes();
         data = std::make_unique<test::TempFolder>("fl_give_up_scenario");
-        const test::LogCapture log;
-        app::RunOptions options;
-        options.buildList = {kContent + "/scenes/loading.json", kContent + "/scenes/game.json"};
-        options.scenarioFile = kContent + "/scenarios/give_up_and_clear.json";
-        options.dumpFile = data->File("dump.json");
-        options.contentFolder = kContent;
-        options.quiet = true;
         const std::string previousData = engine::Application::DataPath();
         engine::Application::SetDataPath(data->Path());
-        result = app::RunHeadless(options);
+        run = test::PlayScenario("give_up_and_clear", test::LoadingThenGameScene(), *data);
         engine::Application::SetDataPath(previousData);
-        complaints = log.warnings;
-        std::string error;
-        if (result.ok) {
-            EXPECT_TRUE(test::ReadDump(options.dumpFile, dump, error)) << error;
-        }
     }
     static void TearDownTestSuite() { data.reset(); }
-    void SetUp() override { ASSERT_TRUE(result.ok) << result.error; }
+    void SetUp() override { ASSERT_TRUE(run.result.ok) << run.result.error; }
 
-    static const Value& At(const std::string& label) { return test::DumpSnapshot(dump, label); }
+    static const Value& At(const std::string& label) { return test::DumpSnapshot(run.dump, label); }
     static const Value* Object(const std::string& label, const std::string& path) {
         return At(label).Find("objects")->Find(path);
     }
@@ -59,9 +39,7 @@ protected:
     static const Value& Record(const std::string& label) { return *At(label).Find("saveRecord"); }
 
     static inline std::unique_ptr<test::TempFolder> data;
-    static inline app::RunResult result;
-    static inline Value dump;
-    static inline std::vector<std::string> complaints;
+    static inline test::PlayedScenario run;
 };
 
 TEST_F(GiveUpScenario, GivingUpAndTheFinalClearEachGoThroughTheLoadingScreenToAFreshTitle) {
@@ -102,6 +80,6 @@ TEST_F(GiveUpScenario, TheFreshGameStartsFromTheStoredRecordAtStageZeroWithFiveH
     EXPECT_EQ(cleared.Find("headshotRecord")->AsNumber(), before.Find("totalHeadshot")->AsNumber());
 }
 
-TEST_F(GiveUpScenario, TheRunLogsNoWarning) { EXPECT_TRUE(complaints.empty()) << complaints.front(); }
+TEST_F(GiveUpScenario, TheRunLogsNoWarning) { EXPECT_TRUE(run.complaints.empty()) << run.complaints.front(); }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// A scenario of content/scenarios played by the headless runner in this process, as the executable
+// plays it: the run's result, its state dump and the warnings it logged. The save store is the one in
+// the engine's current data folder; tests point that at a temporary folder around their runs.
+
+#include "app/runner/HeadlessRunner.h"
+#include "tests/support/JsonText.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+inline const std::string kContentFolder = std::string(FL_SOURCE_DIR) + "/content";
+
+struct PlayedScenario {
+    app::RunResult result;
+    engine::Value dump;
+    std::vector<std::string> complaints;  // warnings and errors the run logged
+};
+
+/// Plays content/scenarios/`name`.json on the scene files `scenes` (the build list), writing its dump
+/// into `folder`. A run that fails reads as not ok with an empty dump.
+inline PlayedScenario PlayScenario(const std::string& name, std::vector<std::string> scenes, const TempFolder& folder) {
+    app::RegisterRunnerTypes();
+    PlayedScenario run;
+    const LogCapture log;
+    app::RunOptions options;
+    options.buildList = std::move(scenes);
+    options.scenarioFile = kContentFolder + "/scenarios/" + name + ".json";
+    options.dumpFile = folder.File(name + "_dump.json");
+    options.contentFolder = kContentFolder;
+    options.quiet = true;
+    run.result = app::RunHeadless(options);
+    run.complaints = log.warnings;
+    std::string error;
+    if (run.result.ok) {
+        EXPECT_TRUE(ReadDump(options.dumpFile, run.dump, error)) << name << ": " << error;
+    }
+    return run;
+}
+
+/// The game scene file, and the loading screen followed by it (where a player starts).
+inline std::vector<std::string> GameScene() { return {kContentFolder + "/scenes/game.json"}; }
+inline std::vector<std::string> LoadingThenGameScene() {
+    return {kContentFolder + "/scenes/loading.json", kContentFolder + "/scenes/game.json"};
+}
+
+}  // namespace test
