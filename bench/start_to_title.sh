@@ -12,16 +12,11 @@ runs="${2:-7}"
 command -v Xvfb > /dev/null || { echo "Xvfb is not installed (scripts/deps.sh installs it)"; exit 1; }
 [ -x "$game" ] || { echo "no game at $game (cmake --build --preset release --target firingline)"; exit 1; }
 
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free X display between :90 and :140"; exit 1; }
+. tests/support/xvfb.sh
+xvfb=""
 data=$(mktemp -d)
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb=$!
 trap 'kill "$xvfb" 2> /dev/null; wait "$xvfb" 2> /dev/null; rm -rf "$data"' EXIT
-for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
+start_xvfb || exit 1
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 

@@ -11,21 +11,11 @@ set -u
 game="$1"
 command -v Xvfb > /dev/null || { echo "Xvfb is not installed (scripts/deps.sh installs it): skipped"; exit 77; }
 
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free X display between :90 and :140"; exit 1; }
-
+. "$(dirname "$0")/../support/xvfb.sh"
+xvfb=""
 data=$(mktemp -d)
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb=$!
 trap 'kill "$xvfb" 2> /dev/null; wait "$xvfb" 2> /dev/null; rm -rf "$data"' EXIT
-for _ in $(seq 1 100); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  kill -0 "$xvfb" 2> /dev/null || { echo "Xvfb :$display did not start"; exit 1; }
-  sleep 0.05
-done
+start_xvfb || exit 1
 
 if [ "$2" = "--start" ]; then
   out=$(DISPLAY=":$display" SDL_AUDIODRIVER=dummy "$game" --scenario "$3" --data "$data" 2>&1)
