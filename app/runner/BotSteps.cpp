@@ -9,7 +9,8 @@
 // action icon, aims with it as aimAt does, keeps it down "holdFor" seconds of real time (automatic
 // weapons fire meanwhile) and lifts it: the shot. "shots" repeats that. "nearestEnemy" picks, for
 // each shot, the living enemy of the current group nearest the player and aims at its head zone
-// (its body when it has none); the step ends early when none is left. "frames" bounds the wait
+// (its body when it has none); the step ends early when none is left, as it does when a named object
+// is gone (a crate shot down). "frames" bounds the wait
 // and the aim of each shot; "speed" and "finger" are aimAt's. Later steps wait until it is done.
 //
 // takeCoverOnWarning watches, for "seconds" of real time or until the run ends, for an aimed shot
@@ -244,7 +245,8 @@ private:
         if (!target) {
             if (!MoveFinger(engine::ScenarioInput::Release, o_.finger, nullptr, error)) return Progress::Failed;
             if (nearest_) return Finish("no living enemy is left in the current group");
-            return (error = "no object at " + o_.object), Progress::Failed;
+            // It was there when the step began: shot down (a crate) or removed since.
+            return Finish(o_.object + " is gone");
         }
         target_ = Handle<GameObject>(target);
         const uint32_t mask = ~engine::Layers::Mask(int(game::GameLayer::Player));
@@ -261,7 +263,7 @@ private:
             waited_ = 0;
             return Progress::Running;
         }
-        if (nearest_ && !TargetAlive()) return StartAim(error);
+        if (nearest_ ? !TargetAlive() : !target_) return StartAim(error);
         const Progress p = (*aim_)(realTime, error);
         if (p != Progress::Done) return p;
         phase_ = Phase::Holding;

@@ -40,6 +40,9 @@ constexpr const char* kPosition = R"({"objects": [
         {"type": "RectTransform", "size": [150, 150]}, {"type": "Image", "raycastTarget": true},
         {"type": "PointerEvents", "onPointerDown": {"object": "/Player", "method": "Player.Targetting"}}]}]},
   {"name": "Wall", "position": [4, 1, 12], "components": [{"type": "BoxCollider", "size": [2, 2, 0.2]}]},
+  {"name": "Crate", "tag": "Explodable", "position": [-3, 1, 12], "components": [
+     {"type": "MeshFilter", "primitive": "Cube"}, {"type": "MeshRenderer"}, {"type": "BoxCollider"},
+     {"type": "GetMagazine", "hp": 100}]},
   {"name": "Enemies", "components": [{"type": "EnemyParent", "enemies": ["/Enemies/Group0"]}], "children": [
      {"name": "Group0", "children": [
         {"name": "Fallen", "position": [0.5, 0, 5], "components": [{"type": "CommonEnemy", "enabled": false, "isAlive": false}],
@@ -63,7 +66,7 @@ constexpr const char* kPosition = R"({"objects": [
 
 constexpr const char* kDump = R"("dump": {"globals": ["touchCount"], "tags": ["BulletHole"], "objects": [
     {"path": "/Player", "fields": ["Player.rotX", "Player.rotY"]}, {"path": "/AimCam", "fields": ["activeSelf"]},
-    {"path": "/SaveManager", "fields": ["SaveManager.bullets"]}]})";
+    {"path": "/SaveManager", "fields": ["SaveManager.bullets"]}, {"path": "/Crate", "fields": ["activeSelf"]}]})";
 
 class BotSteps : public ::testing::Test {
 protected:
@@ -121,6 +124,16 @@ TEST_F(BotSteps, ShootAtLeansOutAimsAndFiresEachShotAtTheObject) {
     const Value& end = Snapshot("end");
     EXPECT_EQ(end.Find("touchCount")->AsNumber(), 0) << "the finger is up after the last shot";
     EXPECT_FALSE(Aiming(end)) << "back in cover after the shot";
+}
+
+TEST_F(BotSteps, ShootAtANamedObjectEndsWhenTheShotsBringItDown) {
+    const app::RunResult result = Play(500, R"(
+        {"frame": 1, "do": "shootAt", "action": "/HUD/ActionImg", "object": "/Crate", "shots": 5},
+        {"frame": 1, "do": "dump", "label": "shot down"})");
+    ASSERT_TRUE(result.ok) << result.error;
+    const Value& down = Snapshot("shot down");
+    EXPECT_EQ(HandGunRounds(down), 4) << "two hand-gun hits shatter a crate of 100";
+    EXPECT_TRUE(down.Find("objects")->Find("/Crate")->IsNull());
 }
 
 TEST_F(BotSteps, NearestEnemyAimsAtTheHeadOfTheNearestLivingShownEnemyElseItsBodyAndEndsWhenNoneIsLeft) {
