@@ -3,7 +3,8 @@
 # where a player starts, the loading screen, which opens the game on its title; `./scripts/play.sh
 # content/scenes/test_range.json` opens the test range, `content/scenes/gallery.json` the game's art,
 # `content/scenes/glass_demo.json` the glass). Without a display — or when the window cannot open —
-# it plays the headless demo instead and says why. Extra arguments go to the game.
+# it plays the scene headless instead (the game: a bot's first game) and says why. Extra arguments
+# go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,11 +18,23 @@ scenario=""
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then scene="$1"; scenario=""; shift; fi
 
 headless() {
-  echo "Playing the headless demo scene instead: it spawns sparks from the object pool on a circle,"
-  echo "freezes time for a second, then returns every pooled object at once."
-  echo "State dump: build/release/demo_dump.json"
-  exec "$game" --headless --scene content/scenes/demo.json --scenario content/scenarios/demo.json \
-    --dump build/release/demo_dump.json "$@"
+  local name dump=build/release/headless_dump.json
+  if [ -z "$scene" ]; then
+    echo "Playing a first game headless instead: the bot starts at the loading screen, shoots the"
+    echo "tutorial's crate down and clears stage 0 (content/scenarios/first_run.json), on an empty save."
+    set -- --scenario content/scenarios/first_run.json --data "$(mktemp -d)" "$@"
+  else
+    name=$(basename "$scene" .json)
+    if [ -f "content/scenarios/$name.json" ]; then
+      echo "Playing $scene headless instead, driven by content/scenarios/$name.json."
+      set -- --scene "$scene" --scenario "content/scenarios/$name.json" --data "$(mktemp -d)" "$@"
+    else
+      echo "Playing $scene headless instead for 10 s."
+      set -- --scene "$scene" --seconds 10 --data "$(mktemp -d)" "$@"
+    fi
+  fi
+  echo "State dump: $dump"
+  exec "$game" --headless --dump "$dump" "$@"
 }
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
