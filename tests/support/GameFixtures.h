@@ -3,11 +3,18 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/ImpulseSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/GameLayers.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/services/AudioManager.h"
+
+#include <glm/vec3.hpp>
 
 #include <span>
 #include <string>
@@ -27,6 +34,15 @@ inline game::AudioManager* MakeTestAudio() {
     return audio;
 }
 
+/// The effects `audio` (made by MakeTestAudio) has played so far, in order.
+inline std::vector<game::AudioManager::EffectClips> PlayedEffects(const game::AudioManager& audio) {
+    std::vector<game::AudioManager::EffectClips> out;
+    for (int i = 0; i < audio.order; ++i)
+        for (size_t e = 0; e < audio.effectClip.size(); ++e)
+            if (audio.effectSources[size_t(i)]->Clip() == audio.effectClip[e]) out.push_back(game::AudioManager::EffectClips(e));
+    return out;
+}
+
 /// The object pool with one empty template per tag.
 inline game::ObjectPooler* MakeTestPool(std::span<const char* const> tags) {
     engine::Scene& scene = engine::Engine::Get().ActiveScene();
@@ -34,6 +50,40 @@ inline game::ObjectPooler* MakeTestPool(std::span<const char* const> tags) {
         for (const char* tag : tags)
             p.pools.push_back({tag, engine::Handle(scene.CreateObject(std::string("fx.") + tag, &scene.Templates()))});
     });
+}
+
+/// The instances the pool has made of `tag`, in use or not, oldest first.
+inline std::vector<engine::GameObject*> PoolInstances(const game::ObjectPooler& pool, const std::string& tag) {
+    std::vector<engine::GameObject*> out;
+    auto it = pool.poolDictionary.find(tag);
+    if (it == pool.poolDictionary.end()) return out;
+    for (size_t i = 0; i < it->second.size(); ++i)
+        if (engine::GameObject* o = it->second[i].Get()) out.push_back(o);
+    return out;
+}
+
+/// The game scene's main camera at `position`: tagged "MainCamera", with its blender.
+inline engine::Camera* MakeMainCamera(const glm::vec3& position = glm::vec3(0)) {
+    engine::GameObject* main = engine::GameObject::Create("Main Camera");
+    main->tag = "MainCamera";
+    main->transform.SetPosition(position);
+    auto* camera = main->AddComponent<engine::Camera>();
+    main->AddComponent<engine::CameraBrain>();
+    return camera;
+}
+
+/// The player's object at the origin as the game scene has it: on the "Player" layer, with the
+/// camera-shake source and its trigger volume (1 × 2 × 1, standing on the origin).
+inline engine::GameObject* MakePlayerObject() {
+    engine::GameObject* o = engine::GameObject::Create("Player");
+    o->layer = int(game::GameLayer::Player);
+    o->AddComponent<engine::ImpulseSource>();
+    o->AddComponent<engine::BoxCollider>([](engine::BoxCollider& b) {
+        b.isTrigger = true;
+        b.size = {1, 2, 1};
+        b.center = {0, 1, 0};
+    });
+    return o;
 }
 
 }  // namespace test

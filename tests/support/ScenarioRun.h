@@ -6,6 +6,7 @@
 #include "app/runner/HeadlessRunner.h"
 #include "tests/support/JsonText.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SourceContent.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace test {
-
-inline const std::string kContentFolder = std::string(FL_SOURCE_DIR) + "/content";
 
 struct PlayedScenario {
     app::RunResult result;

@@ -1,13 +1,11 @@
 #include "game/enemies/CommonEnemy.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/camera/CameraSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Canvas.h"
@@ -23,11 +21,13 @@
 #include "game/services/AudioManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/GameFixtures.h"
+#include "tests/support/SourceContent.h"
 #include "tests/support/TempFolder.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,13 +45,6 @@ const char* const kPoolTags[] = {"EnemyAttackCanvas", "lockOn", "enemySlowBullet
                                  "getSmallShotgun", "getSmallM4", "getSmallUzi", "getSmallBazooka",
                                  "hitEnemy", "dust", "shotgunCrash", "m4Explosion"};
 const char* const kDropTags[] = {"getSmallShotgun", "getSmallM4", "getSmallUzi", "getSmallBazooka"};
-
-/// Characters read the game's controller from the source tree's content folder.
-struct ContentFolder {
-    ContentFolder() { engine::Application::SetContentFolder(std::string(FL_SOURCE_DIR) + "/content"); }
-    ~ContentFolder() { engine::Application::SetContentFolder(before); }
-    std::string before = engine::Application::ContentFolder();
-};
 
 struct EnemySetup {
     float appearDelay = 0;
@@ -74,27 +67,19 @@ struct Stage {
             m.showEnemyTargetIcon = true;
         });
         tally = GameObject::Create("GameManager")->AddComponent<game::GameManager>();
-        if (!game::GameManager::instance) game::GameManager::instance = Handle(tally);
-        MakeAudio();
+        audio = test::MakeTestAudio();
         GameObject* hudRoot = GameObject::Create("HUD");
         hudRoot->AddComponent<engine::Canvas>();
         hud = hudRoot->AddComponent<game::UIManager>();
-        MakePool();
+        pool = test::MakeTestPool(kPoolTags);
         MakePlayer();
         MakeGroup(setup);
         Frame();  // the player's first-frame step
     }
 
-    void MakeAudio() { audio = test::MakeTestAudio(); }
-
-    void MakePool() { pool = test::MakeTestPool(kPoolTags); }
-
     void MakePlayer() {
-        GameObject* main = GameObject::Create("Main Camera");
-        main->tag = "MainCamera";
-        main->transform.SetPosition({0, 1.5f, 0});
-        camera = main->AddComponent<engine::Camera>();
-        brain = main->AddComponent<engine::CameraBrain>();
+        camera = test::MakeMainCamera({0, 1.5f, 0});
+        brain = camera->GetComponent<engine::CameraBrain>();
 
         GameObject* finishObject = GameObject::Create("FinishBullet");
         finishObject->SetActive(false);
@@ -105,14 +90,7 @@ struct Stage {
             f.vcam = Handle(vcam);
         });
 
-        GameObject* o = GameObject::Create("Player");
-        o->layer = int(game::GameLayer::Player);
-        o->AddComponent<engine::ImpulseSource>();
-        o->AddComponent<engine::BoxCollider>([](engine::BoxCollider& b) {
-            b.isTrigger = true;
-            b.size = {1, 2, 1};
-            b.center = {0, 1, 0};
-        });
+        GameObject* o = test::MakePlayerObject();
         damagePoint = GameObject::Create("DamagePosition", o);
         damagePoint->transform.SetLocalPosition({0, 1.4f, 0});
         resultObj = GameObject::Create("Result");
@@ -208,17 +186,7 @@ struct Stage {
         return done();
     }
 
-    std::vector<GameObject*> Instances(const std::string& tag) const {
-        std::vector<GameObject*> out;
-        auto it = pool->poolDictionary.find(tag);
-        if (it == pool->poolDictionary.end()) return out;
-        game::ObjectPooler::Queue copy = it->second;
-        while (!copy.empty()) {
-            if (GameObject* o = copy.front().Get()) out.push_back(o);
-            copy.pop_front();
-        }
-        return out;
-    }
+    std::vector<GameObject*> Instances(const std::string& tag) const { return test::PoolInstances(*pool, tag); }
     int Active(const std::string& tag) const {
         int n = 0;
         for (GameObject* o : Instances(tag)) n += o->ActiveInHierarchy();
@@ -229,25 +197,14 @@ struct Stage {
         for (const char* tag : kDropTags) n += Active(tag);
         return n;
     }
-    std::vector<Effect> Played() const {
-        std::vector<Effect> out;
-        for (int i = 0; i < audio->order; ++i)
-            for (size_t e = 0; e < audio->effectClip.size(); ++e)
-                if (audio->effectSources[size_t(i)]->Clip() == audio->effectClip[e]) out.push_back(Effect(e));
-        return out;
-    }
-    bool HasPlayed(Effect e) const {
-        for (Effect p : Played())
-            if (p == e) return true;
-        return false;
-    }
+    bool HasPlayed(Effect e) const { return std::ranges::count(test::PlayedEffects(*audio), e) > 0; }
     bool Finishing() const { return finish->gameObject().ActiveSelf(); }
     static glm::vec3 HeadOf(const CommonEnemy& e) { return e.transform().Position() + glm::vec3(0, 1.7f, 0); }
     static bool Faces(const GameObject& o, const glm::vec3& point) {
         return glm::dot(o.transform.Forward(), glm::normalize(point - o.transform.Position())) > 0.999f;
     }
 
-    ContentFolder content;
+    test::SourceContent content;  // characters read the game's controller
     test::TempFolder dir{"fl_enemy"};
     engine::Engine engine;
     game::SaveManager* save = nullptr;

@@ -1,7 +1,6 @@
 #include "game/enemies/EnemyBullet.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/store/SaveStore.h"
@@ -13,6 +12,7 @@
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/GameFixtures.h"
 #include "tests/support/HudScene.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 64;  // exact in binary: positions add up without rounding
 constexpr float kSpeed = 16;        // a quarter unit per frame
+const char* const kImpactTag[] = {"hitEnemy"};
 
 /// A firing position seen from the enemies' side: the HUD with ten hearts, the save state, the
 /// pool's impact effect, the player (its frame steps idle) with its aim camera off and its hit
@@ -34,10 +35,7 @@ constexpr float kSpeed = 16;        // a quarter unit per frame
 struct Line {
     Line() {
         save = GameObject::Create("SaveManager")->AddComponent<game::SaveManager>();
-        engine::Scene& scene = engine::Engine::Get().ActiveScene();
-        pool = GameObject::Create("ObjectPooler")->AddComponent<game::ObjectPooler>([&](game::ObjectPooler& p) {
-            p.pools.push_back({"hitEnemy", Handle(scene.CreateObject("fx.hitEnemy", &scene.Templates()))});
-        });
+        pool = test::MakeTestPool(kImpactTag);
         shoulderCam = GameObject::Create("ShoulderCam");
         shoulderCam->SetActive(false);
         hud.player->shoulderCam = Handle(shoulderCam);
@@ -76,17 +74,7 @@ struct Line {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Step(kFrame);
     }
-    std::vector<GameObject*> Impacts() const {
-        std::vector<GameObject*> out;
-        auto it = pool->poolDictionary.find("hitEnemy");
-        if (it == pool->poolDictionary.end()) return out;
-        for (size_t i = 0; i < it->second.size(); ++i) {
-            out.push_back(it->second.front().Get());
-            it->second.emplace_back(it->second.front().Get());  // look through the ring without changing it
-            it->second.pop_front();
-        }
-        return out;
-    }
+    std::vector<GameObject*> Impacts() const { return test::PoolInstances(*pool, "hitEnemy"); }
 
     engine::Engine engine;
     test::HudScene hud;

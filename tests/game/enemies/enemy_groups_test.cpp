@@ -33,7 +33,6 @@ struct Position {
     Position() {
         save = GameObject::Create("SaveManager")->AddComponent<game::SaveManager>();
         tally = GameObject::Create("GameManager")->AddComponent<game::GameManager>();
-        if (!game::GameManager::instance) game::GameManager::instance = Handle(tally);
         body = GameObject::Create("Body")->AddComponent<engine::MeshRenderer>();
         hud.player->SkinnedMesh = Handle(body);
         GameObject* holder = GameObject::Create("HideObjects");

@@ -1,6 +1,5 @@
 #include "game/player/Player.h"
 
-#include "engine/audio/AudioSource.h"
 #include "engine/camera/CameraSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -59,15 +58,13 @@ struct Range {
             m.bullets = {6, 25, 48, 100, 6};
             m.completeTutorial = true;
         });
-        MakeAudio();
+        audio = test::MakeTestAudio();
         MakeHud(heartsShown);
-        MakePool();
+        pool = test::MakeTestPool(kPoolTags);
         MakeCameras();
         MakePlayer();
         Frame();
     }
-
-    void MakeAudio() { audio = test::MakeTestAudio(); }
 
     void MakeHud(int heartsShown) {
         GameObject* root = GameObject::Create("HUD");
@@ -96,14 +93,8 @@ struct Range {
         });
     }
 
-    void MakePool() { pool = test::MakeTestPool(kPoolTags); }
-
     void MakeCameras() {
-        GameObject* main = GameObject::Create("Main Camera");
-        main->tag = "MainCamera";
-        main->transform.SetPosition({0, 1, 0});
-        camera = main->AddComponent<engine::Camera>();
-        main->AddComponent<engine::CameraBrain>();
+        camera = test::MakeMainCamera({0, 1, 0});
         stageCam = GameObject::Create("StageCam");
         stageCam->transform.SetPosition({0, 1, 0});
         stageCam->AddComponent<engine::VirtualCamera>();
@@ -126,15 +117,8 @@ struct Range {
     }
 
     void MakePlayer() {
-        GameObject* o = GameObject::Create("Player");
-        o->layer = int(game::GameLayer::Player);
+        GameObject* o = test::MakePlayerObject();
         o->AddComponent<game::CharacterAni>();
-        o->AddComponent<engine::ImpulseSource>();
-        o->AddComponent<engine::BoxCollider>([](engine::BoxCollider& b) {
-            b.isTrigger = true;
-            b.size = {1, 2, 1};
-            b.center = {0, 1, 0};
-        });
         auto hidden = [](const char* name) {
             GameObject* h = GameObject::Create(name);
             h->SetActive(false);
@@ -201,19 +185,9 @@ struct Range {
     int& Rounds(Weapon w) { return save->bullets[size_t(w)]; }
     int Hearts() const { return hud->ActiveHearts(); }
     bool Aiming() const { return shoulderCam->ActiveSelf(); }
-    size_t Spawned(const std::string& tag) const {
-        auto it = pool->poolDictionary.find(tag);
-        return it == pool->poolDictionary.end() ? 0 : it->second.size();
-    }
-    GameObject* FirstSpawned(const std::string& tag) const { return pool->poolDictionary.at(tag).front().Get(); }
-    /// The effects played so far, in order.
-    std::vector<Effect> Played() const {
-        std::vector<Effect> out;
-        for (int i = 0; i < audio->order; ++i)
-            for (size_t e = 0; e < audio->effectClip.size(); ++e)
-                if (audio->effectSources[size_t(i)]->Clip() == audio->effectClip[e]) out.push_back(Effect(e));
-        return out;
-    }
+    size_t Spawned(const std::string& tag) const { return test::PoolInstances(*pool, tag).size(); }
+    GameObject* FirstSpawned(const std::string& tag) const { return test::PoolInstances(*pool, tag).front(); }
+    std::vector<Effect> Played() const { return test::PlayedEffects(*audio); }
     size_t Shakes() const { return engine::CameraSystem::Get().ActiveImpulses(); }
 
     test::TempFolder dir{"fl_player"};
