@@ -273,10 +273,12 @@ TEST(CommonEnemyVolley, AccuracyDecidesWhetherEachVolleyOpensWithAnAimedShot) {
         Stage s({.fixedAttackDealy = 1.5f, .accuracy = c.accuracy});
         CommonEnemy& e = s.Only(1);
         s.StartAndArrive();
-        EXPECT_EQ(bool(e.arrowCanvas), c.accuracy == 100) << "the roll on arrival";
-        if (e.arrowCanvas) {
+        if (c.accuracy == 100) {
+            ASSERT_TRUE(e.arrowCanvas) << "the roll on arrival";
             EXPECT_EQ(e.arrowCanvas->Parent(), &e.gameObject());
             EXPECT_EQ(e.arrowCanvas->transform.LocalPosition(), glm::vec3(0, 2.5f, 0));
+        } else {
+            EXPECT_FALSE(e.arrowCanvas) << "the roll on arrival";
         }
         // The volley: the animator's "Shoot" event fires the bullet, its "EndShoot" rolls again.
         ASSERT_TRUE(s.RunUntil([&] { return !s.Instances(c.bullet).empty(); }, 3));
