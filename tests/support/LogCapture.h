@@ -3,6 +3,8 @@
 
 #include "engine/core/Log.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +39,15 @@ public:
 private:
     engine::Log::Sink previous_;
 };
+
+/// Success when `warnings` (a capture's warnings, or a run's) is empty; a failure lists them all:
+/// `EXPECT_TRUE(test::NoWarnings(log.warnings))`.
+inline testing::AssertionResult NoWarnings(const std::vector<std::string>& warnings) {
+    if (warnings.empty()) return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << warnings.size() << " logged:";
+    for (const std::string& w : warnings) failure << "\n  " << w;
+    return failure;
+}
 
 }  // namespace test

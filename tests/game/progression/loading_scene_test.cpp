@@ -10,6 +10,7 @@
 #include "game/art/ArtPiece.h"
 #include "game/progression/DDOL.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SourceContent.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@
 
 namespace {
 
-const std::string kScenes = std::string(FL_SOURCE_DIR) + "/content/scenes/";
+const std::string kScenes = test::kContentFolder + "/scenes/";
 
 void ArtPieces(engine::GameObject& object, std::vector<game::ArtPiece*>& out) {
     object.GetComponentsInChildren(out, true);
@@ -65,7 +66,7 @@ TEST(LoadingScene, ItsBarFillsWithTheLoadAndIsFullJustBeforeTheGameSceneReplaces
             asleep += !piece->gameObject().ActiveInHierarchy();
         }
         EXPECT_GT(asleep, 50);
-        EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
+        EXPECT_TRUE(test::NoWarnings(log.warnings));
     }
     engine::Application::SetDataPath(previousData);
 }
