@@ -41,6 +41,7 @@
 #include "game/services/AudioManager.h"
 #include "game/ui/ResultText.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/GameFixtures.h"
 #include "tests/support/TempFolder.h"
 
 #include <glm/vec3.hpp>
@@ -62,39 +63,41 @@ struct FlowScene {
     static float RunTimeOf(int stage) { return 0.5f + 0.25f * float(stage % 3); }
     static int ZoomOf(int stage) { return 2 + stage % 7; }
 
+    /// A new object under `parent` (a root when null), active or not.
+    static engine::GameObject* Object(const std::string& name, bool active, engine::GameObject* parent = nullptr) {
+        engine::GameObject* o = engine::GameObject::Create(name, parent);
+        o->SetActive(active);
+        return o;
+    }
+
     explicit FlowScene(const std::string& folder = {}, int groupSize = 3) {
         using engine::GameObject;
         using engine::Handle;
         engine::Application::SetDataPath(folder.empty() ? data.Path() : folder);
-        auto object = [](const std::string& name, bool active, GameObject* parent = nullptr) {
-            GameObject* o = GameObject::Create(name, parent);
-            o->SetActive(active);
-            return o;
-        };
 
         // The world.
-        maps = {object("Map0", true), object("Map1", false)};
-        light = object("MainLight", true)->AddComponent<engine::Light>();
-        city1 = object("MeshCombine1", true);
-        city2 = object("MeshCombine2", false);
-        crates = {object("Crates0", true), object("Crates1", false)};
-        intro = object("Intro", true);
-        fadeLayer = object("FadeLayer", true);
-        tutorialCanvas = object("TutorialCanvas", false);
-        outline = object("TutorialCrate", true)->AddComponent<engine::Outline>();
+        maps = {Object("Map0", true), Object("Map1", false)};
+        light = Object("MainLight", true)->AddComponent<engine::Light>();
+        city1 = Object("MeshCombine1", true);
+        city2 = Object("MeshCombine2", false);
+        crates = {Object("Crates0", true), Object("Crates1", false)};
+        intro = Object("Intro", true);
+        fadeLayer = Object("FadeLayer", true);
+        tutorialCanvas = Object("TutorialCanvas", false);
+        outline = Object("TutorialCrate", true)->AddComponent<engine::Outline>();
         outline->SetEnabled(false);
-        ranking = object("YourRanking", false);
+        ranking = Object("YourRanking", false);
 
         // Sound: a music player, no effect players (effects are dropped).
-        GameObject* audioRoot = object("AudioManager", false);
-        music = object("Music", true, audioRoot)->AddComponent<engine::AudioSource>();
+        GameObject* audioRoot = Object("AudioManager", false);
+        music = Object("Music", true, audioRoot)->AddComponent<engine::AudioSource>();
         audio = audioRoot->AddComponent<game::AudioManager>([&](game::AudioManager& a) { a.sound = Handle(music); });
 
         MakeHud();
         MakeStages(groupSize);
         MakePlayer();
 
-        save = object("SaveManager", true)->AddComponent<game::SaveManager>([&](game::SaveManager& m) {
+        save = Object("SaveManager", true)->AddComponent<game::SaveManager>([&](game::SaveManager& m) {
             m.maps = {Handle(maps[0]), Handle(maps[1])};
             m.mainlight = Handle(&light->gameObject());
             m.meshCombine1 = Handle(city1);
@@ -111,8 +114,8 @@ struct FlowScene {
             m.weaponSelectParent = Handle(bar);
             m.bullets = {6, 30, 120, 250, 6};
         });
-        tally = object("GameManager", true)->AddComponent<game::GameManager>([&](game::GameManager& g) { g.remainEnemy = Handle(counter); });
-        ads = object("Ads", true)->AddComponent<game::AdWithEMPro>();
+        tally = Object("GameManager", true)->AddComponent<game::GameManager>([&](game::GameManager& g) { g.remainEnemy = Handle(counter); });
+        ads = Object("Ads", true)->AddComponent<game::AdWithEMPro>();
         Frame();
     }
 
@@ -124,11 +127,7 @@ struct FlowScene {
         canvasRoot->AddComponent<engine::Canvas>();
         canvasRoot->SetActive(false);
         GameObject* root = canvasRoot;
-        auto child = [root](const std::string& name, bool active) {
-            GameObject* o = GameObject::Create(name, root);
-            o->SetActive(active);
-            return Handle<GameObject>(o);
-        };
+        auto child = [root](const std::string& name, bool active) { return Handle(Object(name, active, root)); };
         counter = child("RemainEnemy", true)->AddComponent<engine::Text>();
         GameObject* barObject = GameObject::Create("WeaponBar", root);
         bar = barObject->AddComponent<game::WeaponSelectParent>();
@@ -166,13 +165,8 @@ struct FlowScene {
     void MakeResultScreen(engine::GameObject& hudRoot) {
         using engine::GameObject;
         using engine::Handle;
-        resultObj = GameObject::Create("Result", &hudRoot);
-        resultObj->SetActive(false);
-        auto text = [&](const std::string& name) {
-            GameObject* o = GameObject::Create(name, resultObj);
-            o->SetActive(false);
-            return Handle(o->AddComponent<engine::Text>());
-        };
+        resultObj = Object("Result", false, &hudRoot);
+        auto text = [&](const std::string& name) { return Handle(Object(name, false, resultObj)->AddComponent<engine::Text>()); };
         result = resultObj->AddComponent<game::ResultText>([&](game::ResultText& r) {
             r.areaText = text("AreaText");
             r.clearText = text("ClearText");
@@ -180,14 +174,10 @@ struct FlowScene {
             r.headShotCount = text("HeadShotCount");
             r.hpbonusText = text("HpBonusText");
             for (int i = 0; i < 5; ++i) {
-                GameObject* row = GameObject::Create("Row" + std::to_string(i), resultObj);
-                row->SetActive(false);
-                r.objs.emplace_back(row->AddComponent<engine::RectTransform>());
+                r.objs.emplace_back(Object("Row" + std::to_string(i), false, resultObj)->AddComponent<engine::RectTransform>());
             }
             r.button = Handle(GameObject::Create("Continue", resultObj)->AddComponent<engine::Button>());
-            GameObject* cue = GameObject::Create("ContinueText", resultObj);
-            cue->SetActive(false);
-            r.continueText = Handle(cue);
+            r.continueText = Handle(Object("ContinueText", false, resultObj));
         });
     }
 
@@ -205,8 +195,7 @@ struct FlowScene {
             GameObject* at = GameObject::Create("Position" + n, positionsObject);
             at->transform.SetPosition(PositionOf(s));
             positions->positions.emplace_back(at);
-            GameObject* group = GameObject::Create("Group" + n, groupsObject);
-            group->SetActive(false);
+            GameObject* group = Object("Group" + n, false, groupsObject);
             for (int e = 0; e < groupSize; ++e) GameObject::Create("Enemy" + n + "." + std::to_string(e), group);
             groups->enemies.emplace_back(group);
             covers->hiddens.emplace_back(GameObject::Create("Cover" + n, coversObject)->AddComponent<game::HiddenOBJ>());
@@ -216,31 +205,24 @@ struct FlowScene {
     void MakePlayer() {
         using engine::GameObject;
         using engine::Handle;
-        GameObject* main = GameObject::Create("Main Camera");
-        main->tag = "MainCamera";
-        camera = main->AddComponent<engine::Camera>();
-        brain = main->AddComponent<engine::CameraBrain>();
+        camera = MakeMainCamera();
+        brain = camera->GetComponent<engine::CameraBrain>();
         rotation = GameObject::Create("CamRotation")->AddComponent<game::CamRotation>();
         for (int s = 0; s < kStages; ++s) {
-            GameObject* cam = GameObject::Create("StageCam" + std::to_string(s));
-            cam->SetActive(false);
+            GameObject* cam = Object("StageCam" + std::to_string(s), false);
             cam->AddComponent<engine::VirtualCamera>();
             rotation->cams.emplace_back(cam);
             rotation->rotations.push_back(FacingOf(s));
             rotation->camMoveTime.push_back(RunTimeOf(s));
             rotation->zoomValue.push_back(ZoomOf(s));
         }
-        shoulderCam = GameObject::Create("ShoulderCam");
-        shoulderCam->SetActive(false);
+        shoulderCam = Object("ShoulderCam", false);
         aimCam = shoulderCam->AddComponent<engine::VirtualCamera>([](engine::VirtualCamera& v) { v.priority = 20; });
         aimBody = shoulderCam->AddComponent<engine::ThirdPersonFollow>();
-        clearPanel = GameObject::Create("ClearPanel");
-        clearPanel->SetActive(false);
-        shadowDesc = GameObject::Create("ShadowDesc");
-        shadowDesc->SetActive(false);
+        clearPanel = Object("ClearPanel", false);
+        shadowDesc = Object("ShadowDesc", false);
 
-        GameObject* o = GameObject::Create("Player");
-        o->SetActive(false);  // the start of play shows it
+        GameObject* o = Object("Player", false);  // the start of play shows it
         o->AddComponent<game::CharacterAni>();
         player = o->AddComponent<game::Player>([&](game::Player& p) {
             p.mainCam = Handle(camera);
