@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the game's component tests build their small scenes from.
+// Pieces the game's component tests build their small scenes from, and read them back by.
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -9,13 +9,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/GameLayers.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/services/AudioManager.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <vector>
@@ -84,6 +87,11 @@ inline engine::GameObject* MakePlayerObject() {
         b.center = {0, 1, 0};
     });
     return o;
+}
+
+/// Whether `rotation` is the turn the Euler angles `euler` name, whichever angles name it.
+inline bool SameTurn(const glm::quat& rotation, const glm::vec3& euler) {
+    return std::abs(glm::dot(rotation, engine::Transform::FromEuler(euler))) > 1 - 1e-5f;
 }
 
 }  // namespace test

@@ -7,21 +7,16 @@
 #include "tests/support/LogCapture.h"
 
 #include <glm/geometric.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include <set>
 
 using test::FlowScene;
+using test::SameTurn;
 
 namespace {
 
 bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::distance(a, b) < 1e-3f; }
-
-/// The same turn, whichever Euler angles name it.
-bool SameTurn(const glm::quat& a, const glm::vec3& euler) {
-    return std::abs(glm::dot(a, engine::Transform::FromEuler(euler))) > 1 - 1e-5f;
-}
 
 }  // namespace
 

@@ -1,25 +1,19 @@
 #include "game/progression/SaveManager.h"
 
 #include "engine/core/Time.h"
-#include "engine/core/Transform.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/support/FlowScene.h"
 
-#include <glm/geometric.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 using engine::GameObject;
 using test::FlowScene;
+using test::SameTurn;
 
 namespace {
 
 const glm::vec3 kLightOne{45.358f, -340.8f, 65.37f};
 const glm::vec3 kLightOther{45.358f, -149.227f, 65.37f};
-
-bool SameTurn(const glm::quat& a, const glm::vec3& euler) {
-    return std::abs(glm::dot(a, engine::Transform::FromEuler(euler))) > 1 - 1e-5f;
-}
 
 /// Covers 0 to 8 and crate set 0 stand in city 0, the rest in city 1.
 void ExpectCity(const FlowScene& scene, int city) {
