@@ -2,12 +2,10 @@
 // exactly shooting enemies wired to their own hit zones, varied opening stages, every pool tag the
 // fight asks for, the fight's HUD on top of the range's, and a headless run without a warning.
 
-#include "app/runner/HeadlessRunner.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/mesh/MeshLibrary.h"
 #include "engine/physics/Collider.h"
@@ -32,8 +30,7 @@
 #include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/ResultText.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/WarningFreeRun.h"
 
 #include <gtest/gtest.h>
 
@@ -360,23 +357,7 @@ TEST_F(GameScene, TheHudHoldsEveryElementOfTheRangesHud) {
 }
 
 TEST(GameRun, StartsFromTheTitleHeadlessWithoutAWarning) {
-    app::RegisterRunnerTypes();
-    const test::TempFolder data("game_scene");
-    engine::Application::SetDataPath(data.Path());
-    const std::string scenario = data.Path() + "/start.json";
-    std::ofstream(scenario) << R"({"seconds": 3, "steps": [{"at": 0.5, "do": "press", "object": "/Intro/Start"}]})";
-    const test::LogCapture log;
-    app::RunOptions options;
-    options.buildList = {kGame};
-    options.contentFolder = kContent;
-    options.scenarioFile = scenario;
-    options.seconds = 3;
-    options.quiet = true;
-    const app::RunResult result = app::RunHeadless(options);
-    engine::Application::SetDataPath("");
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_GE(result.frames, 3 * 60 - 1);
-    EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
+    test::ExpectWarningFreeRun({kGame}, 3, R"({"seconds": 3, "steps": [{"at": 0.5, "do": "press", "object": "/Intro/Start"}]})");
 }
 
 }  // namespace
