@@ -30,6 +30,7 @@
 #include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/ResultText.h"
+#include "tests/support/PoolAndSoundReads.h"
 #include "tests/support/WarningFreeRun.h"
 
 #include <gtest/gtest.h>
@@ -275,11 +276,7 @@ TEST_F(GameScene, TheOpeningStagesVaryTheirEnemiesAndOneEntersByAScriptedMove) {
 TEST_F(GameScene, ThePoolHoldsEveryTagTheFightSpawns) {
     game::ObjectPooler* pool = GameObject::Find("/ObjectPooler")->GetComponent<game::ObjectPooler>();
     ASSERT_TRUE(pool);
-    auto find = [&](const std::string& tag) -> GameObject* {
-        for (const auto& p : pool->pools)
-            if (p.tag == tag) return p.objectTemplate.Get();
-        return nullptr;
-    };
+    auto find = [&](const std::string& tag) { return test::PoolTemplate(*pool, tag); };
     for (const char* tag : {"EnemyAttackCanvas", "lockOn", "enemySlowBullet", "enemyBullet", "headshot", "bulletFire", "getSmallShotgun",
                             "getSmallM4", "getSmallUzi", "getSmallBazooka", "decal", "shotgunDecal", "dust", "shotgunCrash",
                             "m4Explosion", "hitEnemy", "bazookaBullet"})

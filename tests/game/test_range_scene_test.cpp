@@ -20,6 +20,7 @@
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/PoolAndSoundReads.h"
 #include "tests/support/WarningFreeRun.h"
 
 #include <gtest/gtest.h>
@@ -149,11 +150,8 @@ TEST_F(TestRangeScene, ThePlayerHasItsWeaponsCamerasAndTargetPointsAndThePoolHas
 
     game::ObjectPooler* pool = game::ObjectPooler::instance.Get();
     ASSERT_TRUE(pool);
-    for (const char* tag : {"decal", "shotgunDecal", "dust", "shotgunCrash", "m4Explosion", "hitEnemy", "headshot", "bazookaBullet"}) {
-        bool found = false;
-        for (const auto& p : pool->pools) found |= p.tag == tag && p.objectTemplate;
-        EXPECT_TRUE(found) << tag;
-    }
+    for (const char* tag : {"decal", "shotgunDecal", "dust", "shotgunCrash", "m4Explosion", "hitEnemy", "headshot", "bazookaBullet"})
+        EXPECT_TRUE(test::PoolTemplate(*pool, tag)) << tag;
 }
 
 /// The operations a control's event calls, in order.
