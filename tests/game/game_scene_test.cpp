@@ -51,20 +51,6 @@ const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
 const std::string kGame = kContent + "/scenes/game.json";
 constexpr size_t kStages = game::SaveManager::kStageCount;
 
-/// `root` and everything under it, parents first.
-std::vector<GameObject*> Hierarchy(GameObject* root) {
-    std::vector<GameObject*> out{root};
-    for (size_t i = 0; i < out.size(); ++i)
-        for (int c = 0; c < out[i]->ChildCount(); ++c) out.push_back(out[i]->GetChild(c));
-    return out;
-}
-
-bool Inside(const GameObject* o, const GameObject* root) {
-    for (; o; o = o->Parent())
-        if (o == root) return true;
-    return false;
-}
-
 class GameScene : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -148,11 +134,11 @@ TEST_F(GameScene, EveryReferenceOfThePlayerTheSaveManagerAndTheFightIsSet) {
     for (const auto& [name, set] : references) EXPECT_TRUE(set) << "SaveManager." << name;
     // The area change swaps whole maps, and each map has its own scenery and crates.
     ASSERT_TRUE(save->maps[0] && save->maps[1] && save->meshCombine1 && save->meshCombine2);
-    EXPECT_TRUE(Inside(save->meshCombine1.Get(), save->maps[0].Get()));
-    EXPECT_TRUE(Inside(save->meshCombine2.Get(), save->maps[1].Get()));
+    EXPECT_TRUE(save->meshCombine1->transform.IsChildOf(save->maps[0]->transform));
+    EXPECT_TRUE(save->meshCombine2->transform.IsChildOf(save->maps[1]->transform));
     for (int city = 0; city < 2; ++city) {
         ASSERT_TRUE(save->explodables[size_t(city)]);
-        EXPECT_TRUE(Inside(save->explodables[size_t(city)].Get(), save->maps[size_t(city)].Get()));
+        EXPECT_TRUE(save->explodables[size_t(city)]->transform.IsChildOf(save->maps[size_t(city)]->transform));
         GameObject* crates = save->explodables[size_t(city)].Get();
         ASSERT_GT(crates->ChildCount(), 0);
         for (int i = 0; i < crates->ChildCount(); ++i) {
@@ -173,7 +159,7 @@ TEST_F(GameScene, EveryReferenceOfThePlayerTheSaveManagerAndTheFightIsSet) {
     EXPECT_EQ(finish->gameObject().Parent(), nullptr);
     EXPECT_FALSE(finish->gameObject().ActiveSelf());
     ASSERT_TRUE(finish->camTransform && finish->bullet && finish->vcam);
-    EXPECT_TRUE(Inside(&finish->vcam->gameObject(), finish->camTransform.Get()));
+    EXPECT_TRUE(finish->vcam->transform().IsChildOf(finish->camTransform->transform));
     for (const auto& cam : player->camRotation->cams)
         EXPECT_GT(finish->vcam->priority, cam->GetComponent<engine::VirtualCamera>()->priority);
     EXPECT_GT(finish->vcam->priority, player->aimCam->priority);
@@ -213,26 +199,27 @@ TEST_F(GameScene, GroupChildrenAreExactlyShootingEnemiesWiredToTheirOwnHitZones)
             EXPECT_TRUE(o->GetComponent<engine::RangeSensor>());
             EXPECT_GT(enemy->fullHp, 0);
             ASSERT_TRUE(enemy->gunTransform);
-            EXPECT_TRUE(Inside(enemy->gunTransform.Get(), o));
+            EXPECT_TRUE(enemy->gunTransform->transform.IsChildOf(o->transform));
 
             // Entry 1 is the solid volume of the enemy's own body; every entry is the enemy's.
             ASSERT_GE(enemy->colliders.size(), 2u);
             for (const auto& c : enemy->colliders) {
                 ASSERT_TRUE(c);
-                EXPECT_TRUE(Inside(&c->gameObject(), o));
+                EXPECT_TRUE(c->transform().IsChildOf(o->transform));
             }
             EXPECT_EQ(&enemy->colliders[1]->gameObject(), o);
             EXPECT_FALSE(enemy->colliders[1]->isTrigger);
 
             // Every hit zone in the enemy names the enemy; a head and a body zone hang below it.
+            std::vector<game::DamageCheck*> zones;
+            o->GetComponentsInChildren(zones, true);
             bool head = false, body = false;
-            for (GameObject* part : Hierarchy(o)) {
-                const game::DamageCheck* zone = part->GetComponent<game::DamageCheck>();
-                if (!zone) continue;
-                EXPECT_EQ(zone->commonEnemy.Get(), enemy) << part->Path();
-                EXPECT_EQ(part->tag, "Enemy") << part->Path();
-                EXPECT_TRUE(part->GetComponent<engine::Collider>()) << part->Path();
-                if (part == o) continue;
+            for (const game::DamageCheck* zone : zones) {
+                const GameObject& part = zone->gameObject();
+                EXPECT_EQ(zone->commonEnemy.Get(), enemy) << part.Path();
+                EXPECT_EQ(part.tag, "Enemy") << part.Path();
+                EXPECT_TRUE(part.GetComponent<engine::Collider>()) << part.Path();
+                if (&part == o) continue;
                 head |= zone->bodyPart == game::DamageCheck::BodyPart::Head;
                 body |= zone->bodyPart == game::DamageCheck::BodyPart::Body;
             }
@@ -292,8 +279,11 @@ TEST_F(GameScene, ThePoolHoldsEveryTagTheFightSpawns) {
     EXPECT_GT(aimed.disableTimer * aimed.speed, 30) << "an aimed bullet reaches a player 30 m away";
     EXPECT_GT(stray.disableTimer * stray.speed, 30);
     // A bullet that also carried a trigger tagged "EnemyBullet" would hurt the player a second time.
-    for (GameObject* b : {slow, fast})
-        for (GameObject* part : Hierarchy(b)) EXPECT_FALSE(part->GetComponent<engine::Collider>()) << part->Path();
+    for (GameObject* b : {slow, fast}) {
+        std::vector<engine::Collider*> volumes;
+        b->GetComponentsInChildren(volumes, true);
+        for (const engine::Collider* volume : volumes) ADD_FAILURE() << volume->gameObject().Path();
+    }
 
     GameObject* warning = find("EnemyAttackCanvas");
     ASSERT_TRUE(warning);
@@ -301,7 +291,7 @@ TEST_F(GameScene, ThePoolHoldsEveryTagTheFightSpawns) {
     ASSERT_TRUE(canvas && warning->GetComponent<engine::Canvas>());
     EXPECT_EQ(warning->GetComponent<engine::Canvas>()->renderMode, engine::Canvas::RenderMode::WorldSpace);
     ASSERT_TRUE(canvas->tempArrow);
-    EXPECT_TRUE(Inside(canvas->tempArrow.Get(), warning));
+    EXPECT_TRUE(canvas->tempArrow->transform.IsChildOf(warning->transform));
 }
 
 /// The `primitive` of every MeshFilter anywhere under `v`, objects and templates alike.
