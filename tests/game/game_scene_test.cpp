@@ -63,7 +63,6 @@ protected:
         ASSERT_TRUE(player);
         ASSERT_TRUE(player->enemyParent);
     }
-    void TearDown() override { engine::Application::SetContentFolder(""); }
 
     std::vector<CommonEnemy*> Group(size_t stage) const {
         std::vector<CommonEnemy*> out;

@@ -53,7 +53,6 @@ protected:
         std::string error;
         ASSERT_TRUE(engine::SceneLoader::LoadFile(engine.ActiveScene(), kRange, error)) << error;
     }
-    void TearDown() override { engine::Application::SetContentFolder(""); }
     engine::Engine engine;
 };
 

@@ -42,7 +42,6 @@ struct Range {
         pool = game::ObjectPooler::instance.Get();
         engine.Step(kFrame);
     }
-    ~Range() { engine::Time::SetTimeScale(1); }
 
     /// Takes a shell as the shooter does: the target written and the shell turned to it after the
     /// pool request.
