@@ -2,12 +2,10 @@
 // exactly shooting enemies wired to their own hit zones, varied opening stages, every pool tag the
 // fight asks for, the fight's HUD on top of the range's, and a headless run without a warning.
 
-#include "app/runner/HeadlessRunner.h"
 #include "engine/anim/Animator.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/mesh/MeshLibrary.h"
 #include "engine/physics/Collider.h"
@@ -32,8 +30,8 @@
 #include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/ResultText.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/PoolAndSoundReads.h"
+#include "tests/support/WarningFreeRun.h"
 
 #include <gtest/gtest.h>
 
@@ -53,20 +51,6 @@ const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
 const std::string kGame = kContent + "/scenes/game.json";
 constexpr size_t kStages = game::SaveManager::kStageCount;
 
-/// `root` and everything under it, parents first.
-std::vector<GameObject*> Hierarchy(GameObject* root) {
-    std::vector<GameObject*> out{root};
-    for (size_t i = 0; i < out.size(); ++i)
-        for (int c = 0; c < out[i]->ChildCount(); ++c) out.push_back(out[i]->GetChild(c));
-    return out;
-}
-
-bool Inside(const GameObject* o, const GameObject* root) {
-    for (; o; o = o->Parent())
-        if (o == root) return true;
-    return false;
-}
-
 class GameScene : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,7 +63,6 @@ protected:
         ASSERT_TRUE(player);
         ASSERT_TRUE(player->enemyParent);
     }
-    void TearDown() override { engine::Application::SetContentFolder(""); }
 
     std::vector<CommonEnemy*> Group(size_t stage) const {
         std::vector<CommonEnemy*> out;
@@ -150,11 +133,11 @@ TEST_F(GameScene, EveryReferenceOfThePlayerTheSaveManagerAndTheFightIsSet) {
     for (const auto& [name, set] : references) EXPECT_TRUE(set) << "SaveManager." << name;
     // The area change swaps whole maps, and each map has its own scenery and crates.
     ASSERT_TRUE(save->maps[0] && save->maps[1] && save->meshCombine1 && save->meshCombine2);
-    EXPECT_TRUE(Inside(save->meshCombine1.Get(), save->maps[0].Get()));
-    EXPECT_TRUE(Inside(save->meshCombine2.Get(), save->maps[1].Get()));
+    EXPECT_TRUE(save->meshCombine1->transform.IsChildOf(save->maps[0]->transform));
+    EXPECT_TRUE(save->meshCombine2->transform.IsChildOf(save->maps[1]->transform));
     for (int city = 0; city < 2; ++city) {
         ASSERT_TRUE(save->explodables[size_t(city)]);
-        EXPECT_TRUE(Inside(save->explodables[size_t(city)].Get(), save->maps[size_t(city)].Get()));
+        EXPECT_TRUE(save->explodables[size_t(city)]->transform.IsChildOf(save->maps[size_t(city)]->transform));
         GameObject* crates = save->explodables[size_t(city)].Get();
         ASSERT_GT(crates->ChildCount(), 0);
         for (int i = 0; i < crates->ChildCount(); ++i) {
@@ -175,7 +158,7 @@ TEST_F(GameScene, EveryReferenceOfThePlayerTheSaveManagerAndTheFightIsSet) {
     EXPECT_EQ(finish->gameObject().Parent(), nullptr);
     EXPECT_FALSE(finish->gameObject().ActiveSelf());
     ASSERT_TRUE(finish->camTransform && finish->bullet && finish->vcam);
-    EXPECT_TRUE(Inside(&finish->vcam->gameObject(), finish->camTransform.Get()));
+    EXPECT_TRUE(finish->vcam->transform().IsChildOf(finish->camTransform->transform));
     for (const auto& cam : player->camRotation->cams)
         EXPECT_GT(finish->vcam->priority, cam->GetComponent<engine::VirtualCamera>()->priority);
     EXPECT_GT(finish->vcam->priority, player->aimCam->priority);
@@ -215,26 +198,27 @@ TEST_F(GameScene, GroupChildrenAreExactlyShootingEnemiesWiredToTheirOwnHitZones)
             EXPECT_TRUE(o->GetComponent<engine::RangeSensor>());
             EXPECT_GT(enemy->fullHp, 0);
             ASSERT_TRUE(enemy->gunTransform);
-            EXPECT_TRUE(Inside(enemy->gunTransform.Get(), o));
+            EXPECT_TRUE(enemy->gunTransform->transform.IsChildOf(o->transform));
 
             // Entry 1 is the solid volume of the enemy's own body; every entry is the enemy's.
             ASSERT_GE(enemy->colliders.size(), 2u);
             for (const auto& c : enemy->colliders) {
                 ASSERT_TRUE(c);
-                EXPECT_TRUE(Inside(&c->gameObject(), o));
+                EXPECT_TRUE(c->transform().IsChildOf(o->transform));
             }
             EXPECT_EQ(&enemy->colliders[1]->gameObject(), o);
             EXPECT_FALSE(enemy->colliders[1]->isTrigger);
 
             // Every hit zone in the enemy names the enemy; a head and a body zone hang below it.
+            std::vector<game::DamageCheck*> zones;
+            o->GetComponentsInChildren(zones, true);
             bool head = false, body = false;
-            for (GameObject* part : Hierarchy(o)) {
-                const game::DamageCheck* zone = part->GetComponent<game::DamageCheck>();
-                if (!zone) continue;
-                EXPECT_EQ(zone->commonEnemy.Get(), enemy) << part->Path();
-                EXPECT_EQ(part->tag, "Enemy") << part->Path();
-                EXPECT_TRUE(part->GetComponent<engine::Collider>()) << part->Path();
-                if (part == o) continue;
+            for (const game::DamageCheck* zone : zones) {
+                const GameObject& part = zone->gameObject();
+                EXPECT_EQ(zone->commonEnemy.Get(), enemy) << part.Path();
+                EXPECT_EQ(part.tag, "Enemy") << part.Path();
+                EXPECT_TRUE(part.GetComponent<engine::Collider>()) << part.Path();
+                if (&part == o) continue;
                 head |= zone->bodyPart == game::DamageCheck::BodyPart::Head;
                 body |= zone->bodyPart == game::DamageCheck::BodyPart::Body;
             }
@@ -278,11 +262,7 @@ TEST_F(GameScene, TheOpeningStagesVaryTheirEnemiesAndOneEntersByAScriptedMove) {
 TEST_F(GameScene, ThePoolHoldsEveryTagTheFightSpawns) {
     game::ObjectPooler* pool = GameObject::Find("/ObjectPooler")->GetComponent<game::ObjectPooler>();
     ASSERT_TRUE(pool);
-    auto find = [&](const std::string& tag) -> GameObject* {
-        for (const auto& p : pool->pools)
-            if (p.tag == tag) return p.objectTemplate.Get();
-        return nullptr;
-    };
+    auto find = [&](const std::string& tag) { return test::PoolTemplate(*pool, tag); };
     for (const char* tag : {"EnemyAttackCanvas", "lockOn", "enemySlowBullet", "enemyBullet", "headshot", "bulletFire", "getSmallShotgun",
                             "getSmallM4", "getSmallUzi", "getSmallBazooka", "decal", "shotgunDecal", "dust", "shotgunCrash",
                             "m4Explosion", "hitEnemy", "bazookaBullet"})
@@ -298,8 +278,11 @@ TEST_F(GameScene, ThePoolHoldsEveryTagTheFightSpawns) {
     EXPECT_GT(aimed.disableTimer * aimed.speed, 30) << "an aimed bullet reaches a player 30 m away";
     EXPECT_GT(stray.disableTimer * stray.speed, 30);
     // A bullet that also carried a trigger tagged "EnemyBullet" would hurt the player a second time.
-    for (GameObject* b : {slow, fast})
-        for (GameObject* part : Hierarchy(b)) EXPECT_FALSE(part->GetComponent<engine::Collider>()) << part->Path();
+    for (GameObject* b : {slow, fast}) {
+        std::vector<engine::Collider*> volumes;
+        b->GetComponentsInChildren(volumes, true);
+        for (const engine::Collider* volume : volumes) ADD_FAILURE() << volume->gameObject().Path();
+    }
 
     GameObject* warning = find("EnemyAttackCanvas");
     ASSERT_TRUE(warning);
@@ -307,7 +290,7 @@ TEST_F(GameScene, ThePoolHoldsEveryTagTheFightSpawns) {
     ASSERT_TRUE(canvas && warning->GetComponent<engine::Canvas>());
     EXPECT_EQ(warning->GetComponent<engine::Canvas>()->renderMode, engine::Canvas::RenderMode::WorldSpace);
     ASSERT_TRUE(canvas->tempArrow);
-    EXPECT_TRUE(Inside(canvas->tempArrow.Get(), warning));
+    EXPECT_TRUE(canvas->tempArrow->transform.IsChildOf(warning->transform));
 }
 
 /// The `primitive` of every MeshFilter anywhere under `v`, objects and templates alike.
@@ -360,23 +343,7 @@ TEST_F(GameScene, TheHudHoldsEveryElementOfTheRangesHud) {
 }
 
 TEST(GameRun, StartsFromTheTitleHeadlessWithoutAWarning) {
-    app::RegisterRunnerTypes();
-    const test::TempFolder data("game_scene");
-    engine::Application::SetDataPath(data.Path());
-    const std::string scenario = data.Path() + "/start.json";
-    std::ofstream(scenario) << R"({"seconds": 3, "steps": [{"at": 0.5, "do": "press", "object": "/Intro/Start"}]})";
-    const test::LogCapture log;
-    app::RunOptions options;
-    options.buildList = {kGame};
-    options.contentFolder = kContent;
-    options.scenarioFile = scenario;
-    options.seconds = 3;
-    options.quiet = true;
-    const app::RunResult result = app::RunHeadless(options);
-    engine::Application::SetDataPath("");
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_GE(result.frames, 3 * 60 - 1);
-    EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
+    test::ExpectWarningFreeRun({kGame}, 3, R"({"seconds": 3, "steps": [{"at": 0.5, "do": "press", "object": "/Intro/Start"}]})");
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 // The test range: every reference the player, the HUD manager and the weapon bar read is set, every
 // control calls something, only controls catch the pointer, and it runs headless without a warning.
 
-#include "app/runner/HeadlessRunner.h"
 #include "engine/camera/ThirdPersonFollow.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Decal.h"
@@ -22,8 +20,8 @@
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/UIManager.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/PoolAndSoundReads.h"
+#include "tests/support/WarningFreeRun.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +53,6 @@ protected:
         std::string error;
         ASSERT_TRUE(engine::SceneLoader::LoadFile(engine.ActiveScene(), kRange, error)) << error;
     }
-    void TearDown() override { engine::Application::SetContentFolder(""); }
     engine::Engine engine;
 };
 
@@ -152,11 +149,8 @@ TEST_F(TestRangeScene, ThePlayerHasItsWeaponsCamerasAndTargetPointsAndThePoolHas
 
     game::ObjectPooler* pool = game::ObjectPooler::instance.Get();
     ASSERT_TRUE(pool);
-    for (const char* tag : {"decal", "shotgunDecal", "dust", "shotgunCrash", "m4Explosion", "hitEnemy", "headshot", "bazookaBullet"}) {
-        bool found = false;
-        for (const auto& p : pool->pools) found |= p.tag == tag && p.objectTemplate;
-        EXPECT_TRUE(found) << tag;
-    }
+    for (const char* tag : {"decal", "shotgunDecal", "dust", "shotgunCrash", "m4Explosion", "hitEnemy", "headshot", "bazookaBullet"})
+        EXPECT_TRUE(test::PoolTemplate(*pool, tag)) << tag;
 }
 
 /// The operations a control's event calls, in order.
@@ -221,21 +215,6 @@ TEST_F(TestRangeScene, EveryControlCallsItsOperationAndNothingElseCatchesThePoin
     }
 }
 
-TEST(TestRangeRun, RunsHeadlessWithoutAWarning) {
-    app::RegisterRunnerTypes();
-    const test::TempFolder data("test_range");
-    engine::Application::SetDataPath(data.Path());
-    const test::LogCapture log;
-    app::RunOptions options;
-    options.buildList = {kRange};
-    options.contentFolder = kContent;
-    options.seconds = 3;
-    options.quiet = true;
-    const app::RunResult result = app::RunHeadless(options);
-    engine::Application::SetDataPath("");
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_GE(result.frames, 3 * 60 - 1);
-    EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
-}
+TEST(TestRangeRun, RunsHeadlessWithoutAWarning) { test::ExpectWarningFreeRun({kRange}, 3); }
 
 }  // namespace

@@ -3,10 +3,7 @@
 // CommonEnemy components are switched off, so only their fields (isAlive) and hit zones count.
 
 #include "app/runner/HeadlessRunner.h"
-#include "engine/core/Application.h"
-#include "engine/scene/JsonValue.h"
-#include "tests/support/JsonText.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/SceneTextRun.h"
 
 #include <glm/trigonometric.hpp>
 #include <gtest/gtest.h>
@@ -70,29 +67,12 @@ constexpr const char* kDump = R"("dump": {"globals": ["touchCount"], "tags": ["B
 
 class BotSteps : public ::testing::Test {
 protected:
-    void SetUp() override {
-        app::RegisterRunnerTypes();
-        previousData = engine::Application::DataPath();
-        engine::Application::SetDataPath(dir.Path());
-        test::TempFolder::WriteAll(dir.File("position.json"), kPosition);
-        options.buildList = {dir.File("position.json")};
-        options.dumpFile = dir.File("dump.json");
-        options.quiet = true;
-    }
-    void TearDown() override { engine::Application::SetDataPath(previousData); }
+    void SetUp() override { run.SetScene(kPosition); }
 
     app::RunResult Play(int frames, const std::string& steps) {
-        test::TempFolder::WriteAll(dir.File("play.json"),
-                                   "{\"frames\": " + std::to_string(frames) + ", \"steps\": [" + steps + "], " + kDump + "}");
-        options.scenarioFile = dir.File("play.json");
-        app::RunResult result = app::RunHeadless(options);
-        std::string error;
-        if (result.ok) {
-            EXPECT_TRUE(test::ReadDump(options.dumpFile, dump, error)) << error;
-        }
-        return result;
+        return run.Play("{\"frames\": " + std::to_string(frames) + ", \"steps\": [" + steps + "], " + kDump + "}");
     }
-    const Value& Snapshot(const std::string& label) const { return test::DumpSnapshot(dump, label); }
+    const Value& Snapshot(const std::string& label) const { return run.Snapshot(label); }
     static double HandGunRounds(const Value& s) {
         return s.Find("objects")->Find("/SaveManager")->Find("SaveManager.bullets")->AsArray()[0].AsNumber();
     }
@@ -106,10 +86,7 @@ protected:
         return std::hypot(player.Find("Player.rotY")->AsNumber() - yaw, player.Find("Player.rotX")->AsNumber() - pitch);
     }
 
-    test::TempFolder dir{"fl_bot_steps"};
-    std::string previousData;
-    app::RunOptions options;
-    Value dump;
+    test::SceneTextRun run{"fl_bot_steps"};
 };
 
 TEST_F(BotSteps, ShootAtLeansOutAimsAndFiresEachShotAtTheObject) {

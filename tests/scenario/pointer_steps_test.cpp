@@ -5,8 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/input/Input.h"
 #include "engine/scene/JsonValue.h"
-#include "tests/support/JsonText.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/SceneTextRun.h"
 
 #include <gtest/gtest.h>
 
@@ -60,33 +59,19 @@ protected:
     void SetUp() override {
         static const bool registered = engine::TypeRegistry::Register<DragLook>("DragLook");
         (void)registered;
-        app::RegisterRunnerTypes();
-        options.dumpFile = dir.File("dump.json");
-        options.quiet = true;
     }
     void Range(float gain) {
         std::string scene = kRange;
         scene.replace(scene.find("GAIN"), 4, std::to_string(gain));
-        test::TempFolder::WriteAll(dir.File("range.json"), scene);
-        options.buildList = {dir.File("range.json")};
+        run.SetScene(scene);
     }
-    app::RunResult Play(const std::string& scenario) {
-        test::TempFolder::WriteAll(dir.File("play.json"), scenario);
-        options.scenarioFile = dir.File("play.json");
-        return app::RunHeadless(options);
-    }
-    const engine::Value& Snapshot(const std::string& label) {
-        std::string error;
-        EXPECT_TRUE(test::ReadDump(options.dumpFile, dump, error)) << error;
-        return test::DumpSnapshot(dump, label);
-    }
+    app::RunResult Play(const std::string& scenario) { return run.Play(scenario); }
+    const engine::Value& Snapshot(const std::string& label) const { return run.Snapshot(label); }
     static double Field(const engine::Value& snapshot, const char* field) {
         return snapshot.Find("objects")->Find("/Eye")->Find(field)->AsNumber();
     }
 
-    test::TempFolder dir{"fl_pointer_steps"};
-    app::RunOptions options;
-    engine::Value dump;
+    test::SceneTextRun run{"fl_pointer_steps"};
 };
 
 // The aim learns how drags turn the view: slowly, inverted, or so fast that a plain step overshoots.

@@ -3,12 +3,10 @@
 // weapon from the bar and fires it, takes three hits and opens and closes the quit panel. The run is
 // played once; each test reads its dump against the scene's own figures.
 
-#include "app/runner/HeadlessRunner.h"
 #include "engine/core/Application.h"
 #include "engine/scene/JsonValue.h"
 #include "game/player/Player.h"
-#include "tests/support/JsonText.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ScenarioRun.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +22,7 @@ namespace {
 using engine::Value;
 using Weapon = game::Player::Weapon;
 
-const std::string kScene = std::string(FL_SOURCE_DIR) + "/content/scenes/test_range.json";
-const std::string kScenario = std::string(FL_SOURCE_DIR) + "/content/scenarios/test_range.json";
+const std::string kScene = test::kContentFolder + "/scenes/test_range.json";
 constexpr double kFrameTime = 1.0 / 60;
 /// The scenario holds the action icon this long with the M4 and again with the Uzi.
 constexpr double kHoldSeconds = 2;
@@ -68,29 +65,21 @@ int AutomaticShots(double fixedAttackDelay, double holdSeconds) {
 class TestRangeScenario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        app::RegisterRunnerTypes();
         data = std::make_unique<test::TempFolder>("fl_test_range_scenario");
         const std::string previousData = engine::Application::DataPath();
         engine::Application::SetDataPath(data->Path());
-        app::RunOptions options;
-        options.buildList = {kScene};
-        options.scenarioFile = kScenario;
-        options.dumpFile = data->File("dump.json");
-        options.contentFolder = std::string(FL_SOURCE_DIR) + "/content";
-        options.quiet = true;
-        run = app::RunHeadless(options);
+        run = test::PlayScenario("test_range", {kScene}, *data);
         engine::Application::SetDataPath(previousData);
         std::string error;
-        EXPECT_TRUE(test::ReadDump(options.dumpFile, dump, error)) << error;
         EXPECT_TRUE(test::ReadDump(kScene, scene, error)) << error;
     }
     static void TearDownTestSuite() { data.reset(); }
     void SetUp() override {
-        ASSERT_TRUE(run.ok) << run.error;
-        ASSERT_NE(dump.Find("snapshots"), nullptr);
+        ASSERT_TRUE(run.result.ok) << run.result.error;
+        ASSERT_NE(run.dump.Find("snapshots"), nullptr);
     }
 
-    static const Value& Snapshot(const std::string& label) { return test::DumpSnapshot(dump, label); }
+    static const Value& Snapshot(const std::string& label) { return test::DumpSnapshot(run.dump, label); }
     static const Value& Field(const Value& snapshot, const std::string& path, const std::string& field) {
         return *snapshot.Find("objects")->Find(path)->Find(field);
     }
@@ -101,8 +90,8 @@ protected:
     static double FixedAttackDelay(Weapon w) { return Player().Find("fixedAttackDelay")->AsArray()[size_t(w)].AsNumber(); }
 
     static inline std::unique_ptr<test::TempFolder> data;
-    static inline app::RunResult run;
-    static inline Value dump, scene;
+    static inline test::PlayedScenario run;
+    static inline Value scene;
 };
 
 // The M4 and the Uzi fire at their entries of the scene's fixedAttackDelay, the first shot one

@@ -2,9 +2,7 @@
 // buttons that hide themselves when clicked: Go, shown at 0.5 s, and Locked, shown but not interactable.
 
 #include "app/runner/HeadlessRunner.h"
-#include "engine/scene/JsonValue.h"
-#include "tests/support/JsonText.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/SceneTextRun.h"
 
 #include <gtest/gtest.h>
 
@@ -26,30 +24,15 @@ constexpr const char* kPanel = R"({"objects": [
 
 class WaitSteps : public ::testing::Test {
 protected:
-    void SetUp() override {
-        app::RegisterRunnerTypes();
-        test::TempFolder::WriteAll(dir.File("panel.json"), kPanel);
-        options.buildList = {dir.File("panel.json")};
-        options.dumpFile = dir.File("dump.json");
-        options.quiet = true;
-    }
+    void SetUp() override { run.SetScene(kPanel); }
     app::RunResult Play(const std::string& steps) {
-        test::TempFolder::WriteAll(dir.File("play.json"), R"({"seconds": 3, "steps": [)" + steps + R"(],
+        return run.Play(R"({"seconds": 3, "steps": [)" + steps + R"(],
             "dump": {"objects": [{"path": "/Canvas/Go", "fields": ["activeSelf"]}, {"path": "/Canvas/Locked", "fields": ["activeSelf"]}]}})");
-        options.scenarioFile = dir.File("play.json");
-        app::RunResult result = app::RunHeadless(options);
-        std::string error;
-        if (result.ok) {
-            EXPECT_TRUE(test::ReadDump(options.dumpFile, dump, error)) << error;
-        }
-        return result;
     }
-    const Value& Snapshot(const std::string& label) const { return test::DumpSnapshot(dump, label); }
+    const Value& Snapshot(const std::string& label) const { return run.Snapshot(label); }
     static bool Shown(const Value& s, const char* path) { return s.Find("objects")->Find(path)->Find("activeSelf")->AsBool(); }
 
-    test::TempFolder dir{"fl_wait_steps"};
-    app::RunOptions options;
-    Value dump;
+    test::SceneTextRun run{"fl_wait_steps"};
 };
 
 // The watcher taps Go once it shows, never the locked button; waitUntil holds the dump back until

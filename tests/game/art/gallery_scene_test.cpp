@@ -1,11 +1,9 @@
 // The art gallery: it shows every piece, names only sprites that exist, and runs headless
 // without a warning.
 
-#include "app/runner/HeadlessRunner.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Decal.h"
 #include "engine/scene/SceneLoader.h"
@@ -15,8 +13,7 @@
 #include "game/art/ArtPiece.h"
 #include "game/art/ArtSprites.h"
 #include "game/art/CharacterModel.h"
-
-#include "tests/support/LogCapture.h"
+#include "tests/support/WarningFreeRun.h"
 
 #include <gtest/gtest.h>
 
@@ -70,17 +67,7 @@ TEST(GalleryScene, ShowsEveryPieceEveryIconAndEveryKindOfCharacterInEveryPose) {
 }
 
 TEST(GalleryScene, RunsHeadlessThroughEveryPoseWithoutAWarning) {
-    app::RegisterRunnerTypes();
-    const test::LogCapture log;
-    app::RunOptions options;
-    options.buildList = {kGallery};
-    options.contentFolder = std::string(FL_SOURCE_DIR) + "/content";
-    options.seconds = 16;  // every character through its ten poses
-    options.quiet = true;
-    const app::RunResult result = app::RunHeadless(options);
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_GE(result.frames, 16 * 60 - 1);
-    EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
+    test::ExpectWarningFreeRun({kGallery}, 16);  // every character through its ten poses
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/combat/ObjectPooler.h"
 #include "game/combat/Trajectory3D.h"
 #include "tests/support/JsonText.h"
+#include "tests/support/PoolAndSoundReads.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -41,7 +42,6 @@ struct Range {
         pool = game::ObjectPooler::instance.Get();
         engine.Step(kFrame);
     }
-    ~Range() { engine::Time::SetTimeScale(1); }
 
     /// Takes a shell as the shooter does: the target written and the shell turned to it after the
     /// pool request.
@@ -52,14 +52,7 @@ struct Range {
         shell->transform.LookAt(target);
         return *flight;
     }
-    std::vector<GameObject*> Blasts() const {
-        std::vector<GameObject*> out;
-        auto it = pool->poolDictionary.find("bazookaExplosion");
-        if (it != pool->poolDictionary.end())
-            for (size_t i = 0; i < it->second.size(); ++i)
-                if (GameObject* o = it->second[i].Get(); o && o->ActiveInHierarchy()) out.push_back(o);
-        return out;
-    }
+    std::vector<GameObject*> Blasts() const { return test::PoolInUse(*pool, "bazookaExplosion"); }
 
     engine::Engine engine;
     game::ObjectPooler* pool = nullptr;

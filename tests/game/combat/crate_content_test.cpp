@@ -17,6 +17,7 @@
 #include "game/combat/Trajectory3D.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/DisableTimer.h"
+#include "tests/support/PoolAndSoundReads.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -43,11 +44,7 @@ protected:
         pool = GameObject::Find("/ObjectPooler")->GetComponent<game::ObjectPooler>();
         ASSERT_TRUE(save && pool);
     }
-    GameObject* Template(const std::string& tag) const {
-        for (const auto& p : pool->pools)
-            if (p.tag == tag) return p.objectTemplate.Get();
-        return nullptr;
-    }
+    GameObject* Template(const std::string& tag) const { return test::PoolTemplate(*pool, tag); }
     std::vector<GameObject*> Crates() const {
         std::vector<GameObject*> out;
         for (const auto& city : save->explodables)

@@ -42,7 +42,6 @@ protected:
         save = GameObject::Create("SaveManager")->AddComponent<SaveManager>([](SaveManager& m) { m.bullets = {6, 10, 20, 30, 2}; });
         HudScene::Run(0.3f);
     }
-    ~PickupFlight() override { Time::SetTimeScale(1); }
 
     GameObject& Root() { return hud.ui->gameObject(); }
     /// An icon placed on the HUD root at `at`, then woken as the pool wakes one.

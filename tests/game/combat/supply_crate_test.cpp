@@ -19,6 +19,7 @@
 #include "game/ui/UIManager.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/JsonText.h"
+#include "tests/support/PoolAndSoundReads.h"
 #include "tests/support/TempFolder.h"
 
 #include <glm/geometric.hpp>
@@ -146,33 +147,15 @@ struct CrateScene {
         for (float t = 0; t < seconds - 1e-4f; t += kFrame) Frame();
     }
 
-    /// The pool's instances of a tag that are in use.
-    std::vector<GameObject*> Active(const std::string& tag) const {
-        std::vector<GameObject*> out;
-        auto it = pool->poolDictionary.find(tag);
-        if (it == pool->poolDictionary.end()) return out;
-        for (size_t i = 0; i < it->second.size(); ++i)
-            if (GameObject* o = it->second[i].Get(); o && o->ActiveInHierarchy()) out.push_back(o);
-        return out;
-    }
-    /// Instances handed out so far, in use or not.
-    size_t Made(const std::string& tag) const {
-        auto it = pool->poolDictionary.find(tag);
-        return it == pool->poolDictionary.end() ? 0 : it->second.size();
-    }
+    std::vector<GameObject*> Active(const std::string& tag) const { return test::PoolInUse(*pool, tag); }
+    size_t Made(const std::string& tag) const { return test::PoolMade(*pool, tag); }
     int Fragments() const {
         int n = 0;
         const GameObject* row = GameObject::Find("/Crates");
         for (int i = 0; i < row->ChildCount(); ++i) n += row->GetChild(i)->CompareTag("Fragment");
         return n;
     }
-    std::vector<Effect> Played() const {
-        std::vector<Effect> out;
-        for (int i = 0; i < audio->order; ++i)
-            for (size_t e = 0; e < audio->effectClip.size(); ++e)
-                if (audio->effectSources[size_t(i)]->Clip() == audio->effectClip[e]) out.push_back(Effect(e));
-        return out;
-    }
+    std::vector<Effect> Played() const { return test::PlayedEffects(*audio); }
 
     test::TempFolder data{"fl_crates"};
     engine::Engine engine;

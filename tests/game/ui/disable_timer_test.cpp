@@ -36,7 +36,6 @@ TEST(DisableTimer, DeactivatesOnRealTimeAndAReactivationKeepsTheFirstCallsTime) 
     effect->SetActive(true);
     Advance(engine, 0.45f);
     EXPECT_FALSE(effect->ActiveSelf()) << "the second activation's call, 1 s after it, ends this one too";
-    Time::SetTimeScale(1);
 }
 
 }  // namespace

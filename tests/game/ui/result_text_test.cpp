@@ -73,7 +73,6 @@ TEST(ResultScreen, TheRevealShowsTheAreaTheClearTimeTheHeadShotsAndTheHeartBonus
         EXPECT_TRUE(r.continueText->ActiveSelf());
         EXPECT_FLOAT_EQ(RowHeight(scene, 3), 1);
         EXPECT_FLOAT_EQ(RowHeight(scene, 4), 1);
-        engine::Time::SetTimeScale(1);
     }
 }
 

@@ -37,10 +37,7 @@ protected:
         player->SetActive(false);
         Player::instance = Handle<Player>(player->AddComponent<Player>());
     }
-    ~TextEffects() override {
-        Player::instance.Reset();
-        Time::SetTimeScale(1);
-    }
+    ~TextEffects() override { Player::instance.Reset(); }
 
     /// Steps whole frames for `seconds` of real time.
     void Run(float seconds) {

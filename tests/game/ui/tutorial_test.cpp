@@ -238,10 +238,6 @@ protected:
         action = game::UIManager::instance->actionImg.Get();
         ASSERT_TRUE(action && engine::EventSystem::ScreenCenterOf(*action, actionCentre));
     }
-    void TearDown() override {
-        engine::Time::SetTimeScale(1);
-        engine::Application::SetContentFolder("");
-    }
 
     static constexpr float kFrame = 1.0f / 60;
     test::TempFolder data{"fl_tutorial_scene"};

@@ -3,13 +3,12 @@
 // the stage carousel exactly as the headless runner's scripted finger does.
 
 #include "app/runner/HeadlessRunner.h"
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Value.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/ui/ScenarioInput.h"
+#include "tests/support/OffscreenWindow.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kWidth = 1280, kHeight = 720;
 
 /// One frame of a hand's path: pressed at, moved to or lifted at a point (pixels from the lower-left).
 struct Move {
@@ -38,25 +35,17 @@ std::vector<Move> TwoDrags() {
     return path;
 }
 
-/// Plays the path with a finger (the scenario's steps) or the mouse (SDL events), pumping the
-/// window's events before every frame at the fixed frame time, and records the carousel content's
-/// x after each frame.
-class DragDriver final : public app::FrameDriver {
+/// Plays the path with a finger (the scenario's steps) or the mouse (SDL events) and records the
+/// carousel content's x after each frame.
+class DragDriver final : public test::WindowHand {
 public:
     enum class Hand { Finger, Mouse };
-    DragDriver(engine::SdlWindow& window, Hand hand, std::vector<Move> path) : window_(window), hand_(hand), path_(std::move(path)) {}
+    DragDriver(engine::SdlWindow& window, Hand hand, std::vector<Move> path)
+        : WindowHand(window), hand_(hand), path_(std::move(path)), mouse_(window) {}
 
-    bool Started(std::string&) override {
-        engine::Screen::SetResolution(window_.DrawableWidth(), window_.DrawableHeight());
-        return true;
-    }
-    bool BeginFrame(float fixedFrameTime, float& seconds) override {
-        seconds = fixedFrameTime;
-        ++frame_;
+    void Act(int64_t frame) override {
         for (const Move& m : path_)
-            if (m.frame == frame_) hand_ == Hand::Finger ? Finger(m) : Mouse(m);
-        window_.PumpEvents();
-        return true;
+            if (m.frame == frame) hand_ == Hand::Finger ? Finger(m) : Mouse(m);
     }
     bool EndFrame(int64_t, std::string& error) override {
         engine::GameObject* content = engine::GameObject::Find("/Canvas/Stages/Content");
@@ -79,31 +68,13 @@ private:
     }
     void Mouse(const Move& m) {
         // SDL counts window points from the top-left.
-        const int x = int(std::lround(m.at.x)), y = kHeight - int(std::lround(m.at.y));
-        SDL_Event e{};
-        if (m.what == Move::To) {
-            e.type = SDL_MOUSEMOTION;
-            e.motion.windowID = SDL_GetWindowID(window_.Handle());
-            e.motion.state = SDL_BUTTON_LMASK;
-            e.motion.x = x, e.motion.y = y;
-            e.motion.xrel = x - lastX_, e.motion.yrel = y - lastY_;
-        } else {
-            e.type = m.what == Move::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = SDL_GetWindowID(window_.Handle());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = m.what == Move::Down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x, e.button.y = y;
-        }
-        lastX_ = x, lastY_ = y;
-        EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        const int x = int(std::lround(m.at.x)), y = test::kWindowHeight - int(std::lround(m.at.y));
+        m.what == Move::Down ? mouse_.Press(x, y) : m.what == Move::To ? mouse_.MoveTo(x, y) : mouse_.Release(x, y);
     }
 
-    engine::SdlWindow& window_;
     Hand hand_;
     std::vector<Move> path_;
-    int64_t frame_ = 0;
-    int lastX_ = 0, lastY_ = 0;
+    test::SdlMouse mouse_;
 };
 
 std::vector<float> Play(engine::SdlWindow& window, DragDriver::Hand hand) {
@@ -120,13 +91,8 @@ std::vector<float> Play(engine::SdlWindow& window, DragDriver::Hand hand) {
 TEST(UiDemoInAWindow, AMouseDragMovesTheCarouselAsAFingerDoes) {
     app::RegisterRunnerTypes();
     engine::SdlWindow window;
-    engine::SdlWindow::Options options;
-    options.width = kWidth, options.height = kHeight;
-    options.offscreen = true;  // SDL's own event queue, with no display server to wait for
-    options.vsync = false;
-    options.resizable = false;
     std::string error;
-    ASSERT_TRUE(window.Open(options, error)) << error;
+    ASSERT_TRUE(test::OpenOffscreenWindow(window, error)) << error;
 
     const std::vector<float> finger = Play(window, DragDriver::Hand::Finger);
     const std::vector<float> mouse = Play(window, DragDriver::Hand::Mouse);
