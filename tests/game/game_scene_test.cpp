@@ -30,7 +30,7 @@
 #include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/ResultText.h"
-#include "tests/support/PoolAndSoundReads.h"
+#include "tests/support/GameFixtures.h"
 #include "tests/support/WarningFreeRun.h"
 
 #include <gtest/gtest.h>

@@ -20,7 +20,7 @@
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/UIManager.h"
-#include "tests/support/PoolAndSoundReads.h"
+#include "tests/support/GameFixtures.h"
 #include "tests/support/WarningFreeRun.h"
 
 #include <gtest/gtest.h>

@@ -85,7 +85,7 @@ TEST_F(CratesScenario, TheBazookaSpendsOneRoundOnTheShell) {
 
 TEST_F(CratesScenario, NoRunLogsAWarning) {
     for (const PlayedScenario* run : {&tutorial, &crates})
-        EXPECT_TRUE(run->complaints.empty()) << run->complaints.front();
+        EXPECT_TRUE(test::NoWarnings(run->complaints));
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(FirstRunScenario, StageZeroIsClearedWithTheCratesRoundsWonAndTheRecordSto
 }
 
 TEST_F(FirstRunScenario, TheRunsLogNoWarning) {
-    for (const PlayedScenario* run : {&firstRun, &stored}) EXPECT_TRUE(run->complaints.empty()) << run->complaints.front();
+    for (const PlayedScenario* run : {&firstRun, &stored}) EXPECT_TRUE(test::NoWarnings(run->complaints));
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(GameStagesScenario, TheStoredRecordIsTheLiveOneAtTheEnd) {
 
 TEST_F(GameStagesScenario, NoRunLogsAWarning) {
     for (const PlayedScenario* run : {&tutorial, &stages, &stored})
-        EXPECT_TRUE(run->complaints.empty()) << run->complaints.front();
+        EXPECT_TRUE(test::NoWarnings(run->complaints));
 }
 
 }  // namespace

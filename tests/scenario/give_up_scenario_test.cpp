@@ -80,6 +80,6 @@ TEST_F(GiveUpScenario, TheFreshGameStartsFromTheStoredRecordAtStageZeroWithFiveH
     EXPECT_EQ(cleared.Find("headshotRecord")->AsNumber(), before.Find("totalHeadshot")->AsNumber());
 }
 
-TEST_F(GiveUpScenario, TheRunLogsNoWarning) { EXPECT_TRUE(run.complaints.empty()) << run.complaints.front(); }
+TEST_F(GiveUpScenario, TheRunLogsNoWarning) { EXPECT_TRUE(test::NoWarnings(run.complaints)); }
 
 }  // namespace

@@ -65,6 +65,27 @@ inline std::vector<engine::GameObject*> PoolInstances(const game::ObjectPooler& 
     return out;
 }
 
+/// The instances of `tag` the pool has made so far, in use or not.
+inline size_t PoolMade(const game::ObjectPooler& pool, const std::string& tag) {
+    const auto it = pool.poolDictionary.find(tag);
+    return it == pool.poolDictionary.end() ? 0 : it->second.size();
+}
+
+/// The pool's instances of `tag` in use (active in the hierarchy), oldest first.
+inline std::vector<engine::GameObject*> PoolInUse(const game::ObjectPooler& pool, const std::string& tag) {
+    std::vector<engine::GameObject*> out;
+    for (engine::GameObject* o : PoolInstances(pool, tag))
+        if (o->ActiveInHierarchy()) out.push_back(o);
+    return out;
+}
+
+/// The template the pool copies for `tag`; null when it has none.
+inline engine::GameObject* PoolTemplate(const game::ObjectPooler& pool, const std::string& tag) {
+    for (const auto& p : pool.pools)
+        if (p.tag == tag) return p.objectTemplate.Get();
+    return nullptr;
+}
+
 /// The game scene's main camera at `position`: tagged "MainCamera", with its blender.
 inline engine::Camera* MakeMainCamera(const glm::vec3& position = glm::vec3(0)) {
     engine::GameObject* main = engine::GameObject::Create("Main Camera");

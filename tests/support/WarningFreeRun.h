@@ -36,7 +36,7 @@ inline void ExpectWarningFreeRun(std::vector<std::string> scenes, double seconds
     engine::Application::SetDataPath(previousData);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_GE(result.frames, int64_t(seconds * 60) - 1);
-    EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
+    EXPECT_TRUE(NoWarnings(log.warnings));
 }
 
 }  // namespace test

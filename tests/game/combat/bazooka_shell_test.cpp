@@ -7,7 +7,7 @@
 #include "game/combat/ObjectPooler.h"
 #include "game/combat/Trajectory3D.h"
 #include "tests/support/JsonText.h"
-#include "tests/support/PoolAndSoundReads.h"
+#include "tests/support/GameFixtures.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>

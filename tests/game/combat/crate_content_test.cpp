@@ -17,7 +17,7 @@
 #include "game/combat/Trajectory3D.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/DisableTimer.h"
-#include "tests/support/PoolAndSoundReads.h"
+#include "tests/support/GameFixtures.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>

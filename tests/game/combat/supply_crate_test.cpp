@@ -19,7 +19,6 @@
 #include "game/ui/UIManager.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/JsonText.h"
-#include "tests/support/PoolAndSoundReads.h"
 #include "tests/support/TempFolder.h"
 
 #include <glm/geometric.hpp>
