@@ -51,14 +51,8 @@ void PlayEffect(Clip clip) {
     if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(clip);
 }
 
-WeaponSelect* Button(int weapon) {
-    UIManager* hud = Hud();
-    WeaponSelectParent* bar = hud ? hud->weaponSelectParent.Get() : nullptr;
-    return bar ? bar->Button(weapon) : nullptr;
-}
-
 void RefreshButton(int weapon) {
-    if (WeaponSelect* button = Button(weapon)) button->Refresh();
+    if (const UIManager* hud = Hud()) hud->RefreshWeaponButton(weapon);
 }
 
 bool ValidWeapon(int w) { return w >= 0 && w < Player::kWeaponCount; }
@@ -321,10 +315,8 @@ void Player::Shoot() {
     RefreshButton(int(w));
     if (save->bullets[size_t(w)] > 0 || weapon == Weapon::HandGun) return;
     if (UIManager* hud = Hud(); hud && hud->weaponSelectParent) {
-        WeaponSelectParent& bar = *hud->weaponSelectParent;
-        for (const auto& button : bar.weaponSelects)
-            if (button) button->DisableWeapon();
-        if (WeaponSelect* first = bar.Button(0)) first->SelectWeapon();
+        hud->weaponSelectParent->DisableAll();
+        if (WeaponSelect* first = hud->WeaponButton(0)) first->SelectWeapon();
     }
 }
 

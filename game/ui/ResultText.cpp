@@ -1,8 +1,6 @@
 #include "game/ui/ResultText.h"
 
 #include "engine/tween/Tween.h"
-#include "game/combat/WeaponSelect.h"
-#include "game/combat/WeaponSelectParent.h"
 #include "game/player/Player.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
@@ -144,11 +142,8 @@ void ResultText::OnDisable() {
         if (engine::GameObject* next = player->enemyParent->Group(stage)) next->SetActive(true);
     }
     if (SaveManager* save = SaveManager::instance.Get()) save->bullets[0] = SaveManager::kHandGunMagazine;
-    if (const Player* player = Player::instance.Get()) {
-        const UIManager* ui = UIManager::instance.Get();
-        const WeaponSelectParent* bar = ui ? ui->weaponSelectParent.Get() : nullptr;
-        if (WeaponSelect* b = bar ? bar->Button(int(player->weapon)) : nullptr) b->Refresh();
-    }
+    if (const Player* player = Player::instance.Get())
+        if (const UIManager* ui = UIManager::instance.Get()) ui->RefreshWeaponButton(int(player->weapon));
     for (const auto& row : objs)
         if (row) row->gameObject().SetActive(false);
 }
