@@ -57,32 +57,26 @@ void RefreshButton(int weapon) {
 
 bool ValidWeapon(int w) { return w >= 0 && w < Player::kWeaponCount; }
 
-/// The enemy on `owner` (a component registered as `type`) is dead. An owner without one is taken
-/// for alive: the damage calls then reach nobody.
-bool IsDead(const GameObject* owner, std::string_view type) {
-    if (!owner) return false;
-    const std::optional<Value> alive = engine::ReadField(*owner, type, "isAlive");
-    return alive && alive->IsBool() && !alive->AsBool();
-}
-
-void CallOn(GameObject* owner, std::string_view type, std::string_view method, const Value& argument = {}) {
-    if (owner) engine::CallOperation(*owner, type, method, argument);
-}
-
-/// A hit on one of an enemy's zones; false when a head hit finds the enemy already dead (the shot
-/// then spends no round).
-bool DamageZone(GameObject* enemy, std::string_view type, bool head, const Value& point = {}) {
-    if (!head) {
-        CallOn(enemy, type, "BodyDamaga", point);
-        return true;
-    }
-    if (IsDead(enemy, type)) return false;
-    CallOn(enemy, type, "HeadShotDamaga", point);
-    return true;
-}
-
 void SpawnHeadshot(const glm::vec3& point) {
     if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("headshot", point + glm::vec3(0, 0.4f, 0));
+}
+
+/// A hit on a zone of the enemy on `owner`, a component reached by its registered `type`: a body
+/// hit, or a head hit with its "headshot" effect at `point`. False when a head hit finds the enemy
+/// already dead (the shot then spends no round). A missing owner, or one without that component,
+/// is taken for alive: the call reaches nobody.
+bool DamageByName(GameObject* owner, std::string_view type, bool head, const glm::vec3& point) {
+    if (!head) {
+        if (owner) engine::CallOperation(*owner, type, "BodyDamaga");
+        return true;
+    }
+    if (owner) {
+        const std::optional<Value> alive = engine::ReadField(*owner, type, "isAlive");
+        if (alive && alive->IsBool() && !alive->AsBool()) return false;
+        engine::CallOperation(*owner, type, "HeadShotDamaga");
+    }
+    SpawnHeadshot(point);
+    return true;
 }
 
 /// The tutorial's screen, while the tutorial is still to be done.
@@ -343,21 +337,15 @@ bool Player::RouteHit(const engine::RaycastHit& hit, Weapon w) {
         }
     } else if (target.CompareTag("MeleeEnemy")) {
         HitEffect(point);
-        if (const DamageCheck* zone = target.GetComponent<DamageCheck>()) {
-            const bool head = zone->bodyPart == DamageCheck::BodyPart::Head;
-            if (!DamageZone(zone->meleeEnemy.Get(), "MeleeEnemy", head)) return false;
-            if (head) SpawnHeadshot(point);
-        }
+        if (const DamageCheck* zone = target.GetComponent<DamageCheck>())
+            return DamageByName(zone->meleeEnemy.Get(), "MeleeEnemy", zone->bodyPart == DamageCheck::BodyPart::Head, point);
     } else if (target.CompareTag("Boss")) {
         if (bazooka) {
             FireShell(at, at);
         } else {
             HitEffect(point);
-            if (const BossDamageCheck* zone = target.GetComponent<BossDamageCheck>()) {
-                const bool head = zone->bodyPart == BossDamageCheck::BodyPart::Head;
-                if (!DamageZone(zone->boss.Get(), "Boss", head)) return false;
-                if (head) SpawnHeadshot(point);
-            }
+            if (const BossDamageCheck* zone = target.GetComponent<BossDamageCheck>())
+                return DamageByName(zone->boss.Get(), "Boss", zone->bodyPart == BossDamageCheck::BodyPart::Head, point);
         }
     } else if (target.CompareTag("Explodable")) {
         if (bazooka) {
