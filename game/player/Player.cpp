@@ -552,7 +552,6 @@ namespace {
 
 constexpr float kStageBlend = 0.25f;
 constexpr int kLastStage = SaveManager::kStageCount - 1;
-constexpr int kSecondCityFirstStage = 9;
 constexpr int kFixedAimStage = 7;
 /// The groups of the first city, switched off when an area change begins.
 constexpr int kFirstCityGroups = 8;
@@ -727,7 +726,7 @@ void Player::NextCity() {
     if (!save) return;
     if (GameObject* group = GroupAt(*this, save->stage)) group->SetActive(false);
     save->stage += 1;
-    if (save->stage == kSecondCityFirstStage) {
+    if (save->stage == SaveManager::kSecondCityFirstStage) {
         engine::SetActive(save->meshCombine1, false);
         engine::SetActive(save->meshCombine2, true);
     }
