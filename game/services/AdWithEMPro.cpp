@@ -63,8 +63,6 @@ void AdWithEMPro::OnDisable() {
     subscriptions_.clear();
 }
 
-void AdWithEMPro::OnDestroy() { OnDisable(); }
-
 void AdWithEMPro::ShotGun() {
     adType = AdType::ShotGun;
     ShowRewardAD();
