@@ -177,8 +177,7 @@ void Player::Update() {
     if (Input::GetKeyDown(engine::Key::N)) GoToNextPosition();
 
     const bool touchBegan = Input::TouchCount() > 0 && Input::GetTouch(0).phase == engine::TouchPhase::Began;
-    for (const bool pressed : {touchBegan, Input::PointerDown()}) {
-        if (!pressed) continue;
+    if (touchBegan || Input::PointerDown()) {
         if (HandGunEmpty() && !reloading) {
             Reload();
             return;
