@@ -1,3 +1,4 @@
+#include "game/GameTypes.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
@@ -34,7 +35,6 @@
 #include "game/enemies/HideObjectsWhenEnable.h"
 #include "game/enemies/StartAni.h"
 #include "game/GameLayers.h"
-#include "game/GameTypes.h"
 #include "game/player/BossDamageCheck.h"
 #include "game/player/CamRotation.h"
 #include "game/player/DamageCheck.h"

@@ -6,7 +6,8 @@
 // the game leaves on walls (engine::Decal).
 //
 //   icon/heart icon/hand_gun icon/shotgun icon/m4 icon/uzi icon/bazooka icon/ammo icon/aim
-//   icon/zoom icon/reload icon/enemy icon/warning ui/bar ui/ring decal/bullet_hole
+//   icon/zoom icon/reload icon/enemy icon/warning icon/finger icon/arrow ui/bar ui/ring ui/glow
+//   decal/bullet_hole
 
 #include <string>
 #include <vector>

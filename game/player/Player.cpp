@@ -51,44 +51,32 @@ void PlayEffect(Clip clip) {
     if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(clip);
 }
 
-WeaponSelect* Button(int weapon) {
-    UIManager* hud = Hud();
-    WeaponSelectParent* bar = hud ? hud->weaponSelectParent.Get() : nullptr;
-    return bar ? bar->Button(weapon) : nullptr;
-}
-
 void RefreshButton(int weapon) {
-    if (WeaponSelect* button = Button(weapon)) button->Refresh();
+    if (const UIManager* hud = Hud()) hud->RefreshWeaponButton(weapon);
 }
 
 bool ValidWeapon(int w) { return w >= 0 && w < Player::kWeaponCount; }
 
-/// The enemy on `owner` (a component registered as `type`) is dead. An owner without one is taken
-/// for alive: the damage calls then reach nobody.
-bool IsDead(const GameObject* owner, std::string_view type) {
-    if (!owner) return false;
-    const std::optional<Value> alive = engine::ReadField(*owner, type, "isAlive");
-    return alive && alive->IsBool() && !alive->AsBool();
-}
-
-void CallOn(GameObject* owner, std::string_view type, std::string_view method, const Value& argument = {}) {
-    if (owner) engine::CallOperation(*owner, type, method, argument);
-}
-
-/// A hit on one of an enemy's zones; false when a head hit finds the enemy already dead (the shot
-/// then spends no round).
-bool DamageZone(GameObject* enemy, std::string_view type, bool head, const Value& point = {}) {
-    if (!head) {
-        CallOn(enemy, type, "BodyDamaga", point);
-        return true;
-    }
-    if (IsDead(enemy, type)) return false;
-    CallOn(enemy, type, "HeadShotDamaga", point);
-    return true;
-}
-
 void SpawnHeadshot(const glm::vec3& point) {
     if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("headshot", point + glm::vec3(0, 0.4f, 0));
+}
+
+/// A hit on a zone of the enemy on `owner`, a component reached by its registered `type`: a body
+/// hit, or a head hit with its "headshot" effect at `point`. False when a head hit finds the enemy
+/// already dead (the shot then spends no round). A missing owner, or one without that component,
+/// is taken for alive: the call reaches nobody.
+bool DamageByName(GameObject* owner, std::string_view type, bool head, const glm::vec3& point) {
+    if (!head) {
+        if (owner) engine::CallOperation(*owner, type, "BodyDamaga");
+        return true;
+    }
+    if (owner) {
+        const std::optional<Value> alive = engine::ReadField(*owner, type, "isAlive");
+        if (alive && alive->IsBool() && !alive->AsBool()) return false;
+        engine::CallOperation(*owner, type, "HeadShotDamaga");
+    }
+    SpawnHeadshot(point);
+    return true;
 }
 
 /// The tutorial's screen, while the tutorial is still to be done.
@@ -189,8 +177,7 @@ void Player::Update() {
     if (Input::GetKeyDown(engine::Key::N)) GoToNextPosition();
 
     const bool touchBegan = Input::TouchCount() > 0 && Input::GetTouch(0).phase == engine::TouchPhase::Began;
-    for (const bool pressed : {touchBegan, Input::PointerDown()}) {
-        if (!pressed) continue;
+    if (touchBegan || Input::PointerDown()) {
         if (HandGunEmpty() && !reloading) {
             Reload();
             return;
@@ -321,10 +308,8 @@ void Player::Shoot() {
     RefreshButton(int(w));
     if (save->bullets[size_t(w)] > 0 || weapon == Weapon::HandGun) return;
     if (UIManager* hud = Hud(); hud && hud->weaponSelectParent) {
-        WeaponSelectParent& bar = *hud->weaponSelectParent;
-        for (const auto& button : bar.weaponSelects)
-            if (button) button->DisableWeapon();
-        if (WeaponSelect* first = bar.Button(0)) first->SelectWeapon();
+        hud->weaponSelectParent->DisableAll();
+        if (WeaponSelect* first = hud->WeaponButton(0)) first->SelectWeapon();
     }
 }
 
@@ -351,21 +336,15 @@ bool Player::RouteHit(const engine::RaycastHit& hit, Weapon w) {
         }
     } else if (target.CompareTag("MeleeEnemy")) {
         HitEffect(point);
-        if (const DamageCheck* zone = target.GetComponent<DamageCheck>()) {
-            const bool head = zone->bodyPart == DamageCheck::BodyPart::Head;
-            if (!DamageZone(zone->meleeEnemy.Get(), "MeleeEnemy", head)) return false;
-            if (head) SpawnHeadshot(point);
-        }
+        if (const DamageCheck* zone = target.GetComponent<DamageCheck>())
+            return DamageByName(zone->meleeEnemy.Get(), "MeleeEnemy", zone->bodyPart == DamageCheck::BodyPart::Head, point);
     } else if (target.CompareTag("Boss")) {
         if (bazooka) {
             FireShell(at, at);
         } else {
             HitEffect(point);
-            if (const BossDamageCheck* zone = target.GetComponent<BossDamageCheck>()) {
-                const bool head = zone->bodyPart == BossDamageCheck::BodyPart::Head;
-                if (!DamageZone(zone->boss.Get(), "Boss", head)) return false;
-                if (head) SpawnHeadshot(point);
-            }
+            if (const BossDamageCheck* zone = target.GetComponent<BossDamageCheck>())
+                return DamageByName(zone->boss.Get(), "Boss", zone->bodyPart == BossDamageCheck::BodyPart::Head, point);
         }
     } else if (target.CompareTag("Explodable")) {
         if (bazooka) {
@@ -572,7 +551,6 @@ namespace {
 
 constexpr float kStageBlend = 0.25f;
 constexpr int kLastStage = SaveManager::kStageCount - 1;
-constexpr int kSecondCityFirstStage = 9;
 constexpr int kFixedAimStage = 7;
 /// The groups of the first city, switched off when an area change begins.
 constexpr int kFirstCityGroups = 8;
@@ -747,7 +725,7 @@ void Player::NextCity() {
     if (!save) return;
     if (GameObject* group = GroupAt(*this, save->stage)) group->SetActive(false);
     save->stage += 1;
-    if (save->stage == kSecondCityFirstStage) {
+    if (save->stage == SaveManager::kSecondCityFirstStage) {
         engine::SetActive(save->meshCombine1, false);
         engine::SetActive(save->meshCombine2, true);
     }

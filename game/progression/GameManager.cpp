@@ -35,10 +35,13 @@ std::string GameManager::CounterText(int groupSize, int kills) {
 }
 
 int GameManager::GroupSize() {
-    const Player* player = Player::instance.Get();
     const SaveManager* save = SaveManager::instance.Get();
-    const EnemyParent* groups = player ? player->enemyParent.Get() : nullptr;
-    const engine::GameObject* group = groups && save ? groups->Group(save->stage) : nullptr;
+    return save ? GroupSize(save->stage) : 0;
+}
+
+int GameManager::GroupSize(int stage) {
+    const Player* player = Player::instance.Get();
+    const engine::GameObject* group = player && player->enemyParent ? player->enemyParent->Group(stage) : nullptr;
     return group ? group->ChildCount() : 0;
 }
 

@@ -28,6 +28,8 @@ public:
     static std::string CounterText(int groupSize, int kills);
     /// The number of enemies of the current stage's group (0 when there is none).
     static int GroupSize();
+    /// The number of enemies of the group of `stage` (0 when there is none).
+    static int GroupSize(int stage);
 
     static void Fields(engine::FieldTable<GameManager>& t);
 };

@@ -115,7 +115,7 @@ void SaveManager::Load() {
         return;
     }
     RejectUnplayableEntries(*this, before);
-    if (stage >= 9) {
+    if (stage >= kSecondCityFirstStage) {
         SetActive(meshCombine1, false);
         SetActive(meshCombine2, true);
     }
@@ -140,8 +140,6 @@ namespace {
 
 constexpr float kStartFadeSeconds = 0.5f;
 constexpr int kRunHearts = 5;
-/// Cover objects 0 to 8 stand in the first city, the rest in the second.
-constexpr int kFirstCityCovers = 9;
 
 struct WorldRow {
     int map, light, city;
@@ -213,9 +211,10 @@ void SaveManager::ChangeCity(int cityNum) {
     SetActive(explodables[1], !first);
     const Player* p = Player::instance.Get();
     if (!p || !p->hideObjects) return;
+    // One cover per stage: those of the first city's stages stand in the first city.
     const auto& covers = p->hideObjects->hiddens;
     for (size_t i = 0; i < covers.size(); ++i)
-        if (covers[i]) covers[i]->gameObject().SetActive((int(i) < kFirstCityCovers) == first);
+        if (covers[i]) covers[i]->gameObject().SetActive((int(i) < kSecondCityFirstStage) == first);
 }
 
 void SaveManager::LightOn(int number) {
@@ -243,13 +242,8 @@ void SaveManager::CompleteTutorial() {
 
 void SaveManager::Clear() {
     if (AudioManager* audio = AudioManager::instance.Get()) audio->StopSound();
-    playTimerecord = totalPlayTime;
-    headshotRecord = totalHeadshot;
+    EndRun();
     complete = true;
-    stage = 0;
-    hp = kRunHearts;
-    totalPlayTime = 0;
-    totalHeadshot = 0;
     Save();
     engine::SceneManager::Get().LoadScene(0);
 }
@@ -264,13 +258,8 @@ void SaveManager::ReturnToIntro() {
     }
     SetActive(intro, true);
     SetActive(fadecanvas, true);
-    playTimerecord = totalPlayTime;
-    headshotRecord = totalHeadshot;
-    stage = 0;
+    EndRun();
     bullets[0] = kHandGunMagazine;
-    hp = kRunHearts;
-    totalPlayTime = 0;
-    totalHeadshot = 0;
     RefreshWeaponButton(int(Player::Weapon::HandGun));
 }
 
@@ -311,7 +300,16 @@ void SaveManager::SetFirstRunValues() {
     shaodwOn = true;
     stage = 0;
     bullets[0] = kHandGunMagazine;
-    hp = 5;
+    hp = kRunHearts;
+    totalPlayTime = 0;
+    totalHeadshot = 0;
+}
+
+void SaveManager::EndRun() {
+    playTimerecord = totalPlayTime;
+    headshotRecord = totalHeadshot;
+    stage = 0;
+    hp = kRunHearts;
     totalPlayTime = 0;
     totalHeadshot = 0;
 }

@@ -29,6 +29,8 @@ public:
         "headshotRecord", "complete", "promotionCode", "touchUp", "showEnemyTargetIcon", "shaodwOn",
         "firstGet", "id", "nickName", "completeTutorial"};
     static constexpr int kStageCount = 23;
+    /// Stages from this one on are fought in the second city.
+    static constexpr int kSecondCityFirstStage = 9;
     static constexpr int kMaxHearts = 10;
     static constexpr int kHandGunMagazine = 6;
 
@@ -173,6 +175,8 @@ public:
 private:
     /// The first-run values of the record's entries (the records and `promotionCode` stay as they are).
     void SetFirstRunValues();
+    /// The run's totals become the records; a fresh run starts at stage 0 with its five hearts.
+    void EndRun();
     /// The shadow mode of the main light, which is looked up once.
     void SetShadows(bool on);
     void RefreshWeaponButton(int weapon);

@@ -3,8 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/services/Advertising.h"
 #include "engine/services/AlertDialog.h"
-#include "game/combat/WeaponSelect.h"
-#include "game/combat/WeaponSelectParent.h"
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
@@ -65,8 +63,6 @@ void AdWithEMPro::OnDisable() {
     subscriptions_.clear();
 }
 
-void AdWithEMPro::OnDestroy() { OnDisable(); }
-
 void AdWithEMPro::ShotGun() {
     adType = AdType::ShotGun;
     ShowRewardAD();
@@ -123,9 +119,7 @@ void AdWithEMPro::GiveReward() {
             if (!save) return;
             save->FirebaseEvent(reward.event);
             save->bullets[size_t(reward.weapon)] += reward.rounds;
-            const UIManager* ui = UIManager::instance.Get();
-            if (WeaponSelect* button = ui && ui->weaponSelectParent ? ui->weaponSelectParent->Button(reward.weapon) : nullptr)
-                button->Refresh();
+            if (const UIManager* ui = UIManager::instance.Get()) ui->RefreshWeaponButton(reward.weapon);
             break;
         }
         case AdType::Heal:

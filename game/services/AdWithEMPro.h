@@ -21,8 +21,8 @@ public:
     void Awake() override;
     void Start() override;
     void OnEnable() override;
+    /// Also runs when the component is destroyed while live, so the subscriptions never outlive it.
     void OnDisable() override;
-    void OnDestroy() override;
 
     void ShotGun();
     void Rifle();

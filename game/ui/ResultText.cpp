@@ -1,8 +1,6 @@
 #include "game/ui/ResultText.h"
 
 #include "engine/tween/Tween.h"
-#include "game/combat/WeaponSelect.h"
-#include "game/combat/WeaponSelectParent.h"
 #include "game/player/Player.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
@@ -29,13 +27,6 @@ void PlayShowResult() {
 int Stage() {
     const SaveManager* save = SaveManager::instance.Get();
     return save ? save->stage : 0;
-}
-
-/// The number of enemies of the group of `stage`.
-int GroupSize(int stage) {
-    const Player* player = Player::instance.Get();
-    const engine::GameObject* group = player && player->enemyParent ? player->enemyParent->Group(stage) : nullptr;
-    return group ? group->ChildCount() : 0;
 }
 
 int HeadShots() {
@@ -109,7 +100,8 @@ void ResultText::ShowClearTime() {
 void ResultText::ShowHeadShots(int cleared) {
     PlayShowResult();
     const int h = HeadShots();
-    if (headShotCount) headShotCount->SetText(std::to_string(h) + (h == GroupSize(cleared) ? "  KILL (Perfect)" : "  KILL"));
+    const bool perfect = h == GameManager::GroupSize(cleared);
+    if (headShotCount) headShotCount->SetText(std::to_string(h) + (perfect ? "  KILL (Perfect)" : "  KILL"));
     GrowRow(kHeadShotRow);
 }
 
@@ -120,7 +112,7 @@ void ResultText::ShowBonus(int cleared) {
     const int t = save ? save->timer : 0;
     int bonus = 1;
     if (t <= kGreatTime) ++bonus;
-    if (HeadShots() == GroupSize(cleared)) ++bonus;
+    if (HeadShots() == GameManager::GroupSize(cleared)) ++bonus;
     // The restores stop at the tenth heart; the bonus still counts each.
     if (player)
         for (int i = 0; i < bonus; ++i) player->GetHP();
@@ -131,24 +123,20 @@ void ResultText::ShowBonus(int cleared) {
 void ResultText::OnDisable() {
     if (continueText) continueText->SetActive(false);
     const int stage = Stage();
+    const Player* player = Player::instance.Get();
     if (GameManager* tally = GameManager::instance.Get(); tally && tally->remainEnemy) {
         tally->remainEnemy->gameObject().SetActive(true);
         // Closed while the player still runs to the next position, the tally still holds the cleared
         // group's kills (it is reset on arrival): none of them is the next group's.
-        const Player* player = Player::instance.Get();
         const int kills = player && player->moving ? 0 : tally->killCount;
-        tally->remainEnemy->SetText(GameManager::CounterText(GroupSize(stage), kills));
+        tally->remainEnemy->SetText(GameManager::CounterText(GameManager::GroupSize(stage), kills));
     }
-    if (const Player* player = Player::instance.Get(); player && player->enemyParent) {
+    if (player && player->enemyParent) {
         if (engine::GameObject* done = player->enemyParent->Group(stage - 1)) done->SetActive(false);
         if (engine::GameObject* next = player->enemyParent->Group(stage)) next->SetActive(true);
     }
     if (SaveManager* save = SaveManager::instance.Get()) save->bullets[0] = SaveManager::kHandGunMagazine;
-    if (const Player* player = Player::instance.Get()) {
-        const UIManager* ui = UIManager::instance.Get();
-        const WeaponSelectParent* bar = ui ? ui->weaponSelectParent.Get() : nullptr;
-        if (WeaponSelect* b = bar ? bar->Button(int(player->weapon)) : nullptr) b->Refresh();
-    }
+    if (const UIManager* ui = UIManager::instance.Get(); ui && player) ui->RefreshWeaponButton(int(player->weapon));
     for (const auto& row : objs)
         if (row) row->gameObject().SetActive(false);
 }

@@ -1,5 +1,6 @@
 #include "game/ui/UIManager.h"
 
+#include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/services/AudioManager.h"
 
@@ -46,6 +47,14 @@ int UIManager::ActiveHearts() const {
     for (const auto& heart : hearts)
         if (heart && heart->ActiveSelf()) ++n;
     return n;
+}
+
+WeaponSelect* UIManager::WeaponButton(int weapon) const {
+    return weaponSelectParent ? weaponSelectParent->Button(weapon) : nullptr;
+}
+
+void UIManager::RefreshWeaponButton(int weapon) const {
+    if (WeaponSelect* button = WeaponButton(weapon)) button->Refresh();
 }
 
 void UIManager::Fields(engine::FieldTable<UIManager>& t) {

@@ -13,6 +13,7 @@
 
 namespace game {
 
+class WeaponSelect;
 class WeaponSelectParent;
 
 class UIManager : public engine::Component {
@@ -52,6 +53,10 @@ public:
 
     /// The number of active hearts: the player's health.
     int ActiveHearts() const;
+    /// The weapon bar's button of weapon index `weapon`, or null when the bar or the button is missing.
+    WeaponSelect* WeaponButton(int weapon) const;
+    /// Refreshes that button's rounds, when there is one.
+    void RefreshWeaponButton(int weapon) const;
 
     static void Fields(engine::FieldTable<UIManager>& t);
 };
