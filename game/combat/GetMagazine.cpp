@@ -9,7 +9,7 @@
 #include "game/ui/CompleteTutorial.h"
 #include "game/ui/UIManager.h"
 
-#include <string>
+#include <string_view>
 
 namespace game {
 
@@ -21,12 +21,8 @@ using engine::GameObject;
 constexpr float kDamage[Player::kWeaponCount] = {70, 150, 90, 50, 300};
 constexpr float kBarSeconds = 0.25f;
 const glm::vec3 kPoolSpawnPoint(0, 100, 0);
-// Made once: the longer tags would not fit a short string's own storage.
-const std::string kDustTag = "dust";
-const std::string kBlastTag = "bazookaExplosion";
-const std::string kPlayerBlastTag = "playerExplosion";
 /// The pickup icons of ShotGun, M4, Uzi, Bazooka and HP.
-const std::string kIconTags[] = {"getShotgun", "getM4", "getUzi", "getBazooka", "getHP"};
+constexpr std::string_view kIconTags[] = {"getShotgun", "getM4", "getUzi", "getBazooka", "getHP"};
 
 const engine::ShatterSettings& Pieces() {
     static const engine::ShatterSettings settings = [] {
@@ -82,7 +78,7 @@ void GetMagazine::GetWeapon() {
         case Weapon::Uzi:
         case Weapon::Bazooka:
         case Weapon::HP: {
-            const std::string& tag = kIconTags[int(weapon) - int(Weapon::ShotGun)];
+            const std::string_view tag = kIconTags[int(weapon) - int(Weapon::ShotGun)];
             GameObject* icon = pool ? pool->GetSpawnFromPool(tag, kPoolSpawnPoint) : nullptr;
             if (!icon) return;
             if (UIManager* hud = UIManager::instance.Get()) icon->SetParent(&hud->gameObject());
@@ -96,7 +92,7 @@ void GetMagazine::GetWeapon() {
         }
         case Weapon::Explosion:
         case Weapon::PlayerExplosion:
-            if (pool) pool->SpawnFromPool(weapon == Weapon::Explosion ? kBlastTag : kPlayerBlastTag, at);
+            if (pool) pool->SpawnFromPool(weapon == Weapon::Explosion ? "bazookaExplosion" : "playerExplosion", at);
             gameObject().SetActive(false);
             break;
         case Weapon::None:
@@ -114,7 +110,7 @@ void GetMagazine::OnShatter() { GetWeapon(); }
 
 void GetMagazine::Shatter(GameObject& crate) {
     if (crate.IsDestroyQueued()) return;
-    if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool(kDustTag, crate.transform.Position());
+    if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("dust", crate.transform.Position());
     engine::MeshShatter::Shatter(crate, Pieces());
 }
 

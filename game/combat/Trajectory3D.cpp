@@ -9,7 +9,6 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
-#include <string>
 
 namespace game {
 
@@ -18,7 +17,6 @@ constexpr float kLaunchAngle = 15;
 constexpr float kDegreesToRadians = 0.017453292f;
 /// The shooter sets the target and the facing in this pause: the shell wakes inside the pool request.
 constexpr float kAimPause = 0.1f;
-const std::string kBlastTag = "bazookaExplosion";
 }  // namespace
 
 void Trajectory3D::OnEnable() {
@@ -49,7 +47,7 @@ engine::Routine Trajectory3D::SimulateProjectile() {
         co_await engine::NextFrame{};
     }
 
-    if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool(kBlastTag, targetPosition);
+    if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("bazookaExplosion", targetPosition);
     gameObject().SetActive(false);
 }
 

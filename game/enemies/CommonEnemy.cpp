@@ -29,8 +29,6 @@ constexpr int kComboForDrop = 5;
 const glm::vec3 kPoolSpawnPoint(0, 100, 0);
 const glm::vec3 kArrowOffset(0, 2.5f, 0);
 const glm::vec3 kHeadshotOffset(0, 0.4f, 0);
-/// Longer than a short string keeps in place: made once, not at every warning.
-const std::string kArrowTag = "EnemyAttackCanvas";
 constexpr float kBlastDamage = 300;
 constexpr float kBlastForce = 200, kBlastRadius = 30, kBlastUpwards = 3;
 
@@ -148,7 +146,7 @@ void CommonEnemy::CheckArrow() {
     if (arrowCanvas) return;
     if (engine::Random::Range(0, 100) >= accuracy) return;
     ObjectPooler* pool = Pool();
-    GameObject* arrow = pool ? pool->GetSpawnFromPool(kArrowTag, kPoolSpawnPoint) : nullptr;
+    GameObject* arrow = pool ? pool->GetSpawnFromPool("EnemyAttackCanvas", kPoolSpawnPoint) : nullptr;
     if (!arrow) return;
     arrow->SetParent(&gameObject());
     arrow->transform.SetLocalPosition(kArrowOffset);
