@@ -3,11 +3,10 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiTweens.h"
+#include "game/combat/MagazineMove.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/player/Player.h"
-#include "game/services/AudioManager.h"
 #include "game/ui/CompleteTutorial.h"
-#include "game/ui/UIManager.h"
 
 #include <string_view>
 
@@ -20,7 +19,6 @@ using engine::GameObject;
 /// Damage of one hit by the player's weapon index.
 constexpr float kDamage[Player::kWeaponCount] = {70, 150, 90, 50, 300};
 constexpr float kBarSeconds = 0.25f;
-const glm::vec3 kPoolSpawnPoint(0, 100, 0);
 /// The pickup icons of ShotGun, M4, Uzi, Bazooka and HP.
 constexpr std::string_view kIconTags[] = {"getShotgun", "getM4", "getUzi", "getBazooka", "getHP"};
 
@@ -77,19 +75,7 @@ void GetMagazine::GetWeapon() {
         case Weapon::M4:
         case Weapon::Uzi:
         case Weapon::Bazooka:
-        case Weapon::HP: {
-            const std::string_view tag = kIconTags[int(weapon) - int(Weapon::ShotGun)];
-            GameObject* icon = pool ? pool->GetSpawnFromPool(tag, kPoolSpawnPoint) : nullptr;
-            if (!icon) return;
-            if (UIManager* hud = UIManager::instance.Get()) icon->SetParent(&hud->gameObject());
-            const Player* player = Player::instance.Get();
-            if (player && player->mainCam) {
-                const glm::vec3 screen = player->mainCam->WorldToScreenPoint(at);
-                icon->transform.SetPosition({screen.x, screen.y, 0});
-            }
-            if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(AudioManager::EffectClips::GetItem);
-            break;
-        }
+        case Weapon::HP: MagazineMove::SpawnIcon(kIconTags[int(weapon) - int(Weapon::ShotGun)], at); break;
         case Weapon::Explosion:
         case Weapon::PlayerExplosion:
             if (pool) pool->SpawnFromPool(weapon == Weapon::Explosion ? "bazookaExplosion" : "playerExplosion", at);
