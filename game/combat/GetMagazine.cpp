@@ -3,13 +3,12 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiTweens.h"
+#include "game/combat/MagazineMove.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/player/Player.h"
-#include "game/services/AudioManager.h"
 #include "game/ui/CompleteTutorial.h"
-#include "game/ui/UIManager.h"
 
-#include <string>
+#include <string_view>
 
 namespace game {
 
@@ -20,13 +19,8 @@ using engine::GameObject;
 /// Damage of one hit by the player's weapon index.
 constexpr float kDamage[Player::kWeaponCount] = {70, 150, 90, 50, 300};
 constexpr float kBarSeconds = 0.25f;
-const glm::vec3 kPoolSpawnPoint(0, 100, 0);
-// Made once: the longer tags would not fit a short string's own storage.
-const std::string kDustTag = "dust";
-const std::string kBlastTag = "bazookaExplosion";
-const std::string kPlayerBlastTag = "playerExplosion";
 /// The pickup icons of ShotGun, M4, Uzi, Bazooka and HP.
-const std::string kIconTags[] = {"getShotgun", "getM4", "getUzi", "getBazooka", "getHP"};
+constexpr std::string_view kIconTags[] = {"getShotgun", "getM4", "getUzi", "getBazooka", "getHP"};
 
 const engine::ShatterSettings& Pieces() {
     static const engine::ShatterSettings settings = [] {
@@ -81,22 +75,10 @@ void GetMagazine::GetWeapon() {
         case Weapon::M4:
         case Weapon::Uzi:
         case Weapon::Bazooka:
-        case Weapon::HP: {
-            const std::string& tag = kIconTags[int(weapon) - int(Weapon::ShotGun)];
-            GameObject* icon = pool ? pool->GetSpawnFromPool(tag, kPoolSpawnPoint) : nullptr;
-            if (!icon) return;
-            if (UIManager* hud = UIManager::instance.Get()) icon->SetParent(&hud->gameObject());
-            const Player* player = Player::instance.Get();
-            if (player && player->mainCam) {
-                const glm::vec3 screen = player->mainCam->WorldToScreenPoint(at);
-                icon->transform.SetPosition({screen.x, screen.y, 0});
-            }
-            if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(AudioManager::EffectClips::GetItem);
-            break;
-        }
+        case Weapon::HP: MagazineMove::SpawnIcon(kIconTags[int(weapon) - int(Weapon::ShotGun)], at); break;
         case Weapon::Explosion:
         case Weapon::PlayerExplosion:
-            if (pool) pool->SpawnFromPool(weapon == Weapon::Explosion ? kBlastTag : kPlayerBlastTag, at);
+            if (pool) pool->SpawnFromPool(weapon == Weapon::Explosion ? "bazookaExplosion" : "playerExplosion", at);
             gameObject().SetActive(false);
             break;
         case Weapon::None:
@@ -114,7 +96,7 @@ void GetMagazine::OnShatter() { GetWeapon(); }
 
 void GetMagazine::Shatter(GameObject& crate) {
     if (crate.IsDestroyQueued()) return;
-    if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool(kDustTag, crate.transform.Position());
+    if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("dust", crate.transform.Position());
     engine::MeshShatter::Shatter(crate, Pieces());
 }
 

@@ -1,10 +1,13 @@
 #include "game/combat/MagazineMove.h"
 
+#include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
+#include "game/combat/ObjectPooler.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
+#include "game/services/AudioManager.h"
 #include "game/ui/UIManager.h"
 
 #include <memory>
@@ -18,6 +21,7 @@ using engine::GameObject;
 using engine::Handle;
 using engine::Tween;
 
+const glm::vec3 kPoolSpawnPoint(0, 100, 0);
 constexpr float kPopScale = 1.5f, kPopScaleSeconds = 0.15f, kPopSeconds = 0.2f;
 constexpr float kPauseSeconds = 0.8f;
 constexpr float kWeaponScale = 0.8f, kHeartScale = 0.6f, kShrinkSeconds = 0.19f, kFlightSeconds = 0.2f;
@@ -67,6 +71,20 @@ private:
 };
 
 }  // namespace
+
+GameObject* MagazineMove::SpawnIcon(std::string_view tag, const glm::vec3& source) {
+    ObjectPooler* pool = ObjectPooler::instance.Get();
+    GameObject* icon = pool ? pool->GetSpawnFromPool(tag, kPoolSpawnPoint) : nullptr;
+    if (!icon) return nullptr;
+    if (UIManager* hud = UIManager::instance.Get()) icon->SetParent(&hud->gameObject());
+    const Player* player = Player::instance.Get();
+    if (player && player->mainCam) {
+        const glm::vec3 screen = player->mainCam->WorldToScreenPoint(source);
+        icon->transform.SetPosition({screen.x, screen.y, 0});
+    }
+    if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(AudioManager::EffectClips::GetItem);
+    return icon;
+}
 
 void MagazineMove::OnEnable() {
     scale_.Kill();

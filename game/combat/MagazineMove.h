@@ -5,6 +5,10 @@
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
 
+#include <glm/vec3.hpp>
+
+#include <string_view>
+
 namespace game {
 
 class MagazineMove : public engine::Component {
@@ -19,6 +23,10 @@ public:
     void OnEnable() override;
     /// Stops the flight; nothing is granted.
     void OnDisable() override;
+
+    /// Takes the pickup icon `tag` from the pool onto the HUD at the screen point of `source` (where
+    /// the pop sets off) and plays the pickup sound; null when the pool hands out none.
+    static engine::GameObject* SpawnIcon(std::string_view tag, const glm::vec3& source);
 
     static void Fields(engine::FieldTable<MagazineMove>& t) {
         t.Add("weapon", &MagazineMove::weapon).Add("isSmall", &MagazineMove::isSmall);

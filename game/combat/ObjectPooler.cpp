@@ -19,10 +19,15 @@ void ObjectPooler::Awake() {
     textCanvas = engine::Handle(gameObject().ChildCount() > 0 ? gameObject().GetChild(0) : nullptr);
 }
 
-const ObjectPooler::Pool* ObjectPooler::FindPool(const std::string& tag) const {
+const ObjectPooler::Pool* ObjectPooler::FindPool(std::string_view tag) const {
     for (const Pool& pool : pools)
         if (pool.tag == tag) return &pool;
     return nullptr;
+}
+
+ObjectPooler::Queue& ObjectPooler::QueueOf(std::string_view tag) {
+    auto it = poolDictionary.find(tag);
+    return it != poolDictionary.end() ? it->second : poolDictionary[std::string(tag)];
 }
 
 GameObject* ObjectPooler::TakeHead(Queue& queue) {
@@ -34,7 +39,7 @@ GameObject* ObjectPooler::TakeHead(Queue& queue) {
     return nullptr;
 }
 
-void ObjectPooler::SpawnFromPool(const std::string& tag, const glm::vec3& position) {
+void ObjectPooler::SpawnFromPool(std::string_view tag, const glm::vec3& position) {
     auto it = poolDictionary.find(tag);
     if (it != poolDictionary.end()) {
         auto& queue = it->second;
@@ -58,26 +63,26 @@ void ObjectPooler::SpawnFromPool(const std::string& tag, const glm::vec3& positi
     GameObject* made = GameObject::Instantiate(original, position, original.transform.Rotation());
     made->SetParent(&gameObject(), true);
     made->transform.SetPosition(position);
-    poolDictionary[tag].emplace_back(made);
+    QueueOf(tag).emplace_back(made);
 }
 
-void ObjectPooler::InstantiatePoolObject(const std::string& tag, const glm::vec3& position, GameObject& objectToSpawn) {
+void ObjectPooler::InstantiatePoolObject(std::string_view tag, const glm::vec3& position, GameObject& objectToSpawn) {
     // A copy of the live instance, so it starts from that instance's current state.
     GameObject* copy = GameObject::Instantiate(objectToSpawn, position, objectToSpawn.transform.Rotation(), &gameObject());
-    poolDictionary[tag].emplace_back(copy);
+    QueueOf(tag).emplace_back(copy);
 }
 
-GameObject* ObjectPooler::GetSpawnFromPool(const std::string& tag, const glm::vec3& position) {
+GameObject* ObjectPooler::GetSpawnFromPool(std::string_view tag, const glm::vec3& position) {
     auto it = poolDictionary.find(tag);
     if (it == poolDictionary.end() || it->second.empty()) {
         const Pool* pool = FindPool(tag);
         if (!pool || !pool->objectTemplate) {
-            engine::Log::Error("pool", "no pool is tagged \"" + tag + "\"");
+            engine::Log::Error("pool", "no pool is tagged \"" + std::string(tag) + "\"");
             return nullptr;
         }
         const GameObject& original = *pool->objectTemplate;
         GameObject* made = GameObject::Instantiate(original, position, original.transform.Rotation(), &gameObject());
-        poolDictionary[tag].emplace_back(made);
+        QueueOf(tag).emplace_back(made);
         return made;
     }
     auto& queue = it->second;

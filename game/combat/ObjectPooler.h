@@ -6,7 +6,9 @@
 #include "engine/core/Component.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -60,15 +62,21 @@ public:
 
     static inline engine::Handle<ObjectPooler> instance;
 
+    /// Lets the queues be found by a tag's view: a request by a literal tag makes no string.
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view tag) const { return std::hash<std::string_view>{}(tag); }
+    };
+
     std::vector<Pool> pools;
-    std::unordered_map<std::string, Queue> poolDictionary;
+    std::unordered_map<std::string, Queue, TagHash, std::equal_to<>> poolDictionary;
 
     void Awake() override;
 
     /// Fire and forget; a request is dropped when the oldest instance is in use and the tag has 200.
-    void SpawnFromPool(const std::string& tag, const glm::vec3& position);
+    void SpawnFromPool(std::string_view tag, const glm::vec3& position);
     /// Hands out an instance with no limit on their number; null (and a log line) for an unknown tag.
-    engine::GameObject* GetSpawnFromPool(const std::string& tag, const glm::vec3& position);
+    engine::GameObject* GetSpawnFromPool(std::string_view tag, const glm::vec3& position);
     /// Deactivates every child of the pool object but the first.
     void DisableAll();
 
@@ -79,8 +87,10 @@ public:
     }
 
 private:
-    void InstantiatePoolObject(const std::string& tag, const glm::vec3& position, engine::GameObject& objectToSpawn);
-    const Pool* FindPool(const std::string& tag) const;
+    void InstantiatePoolObject(std::string_view tag, const glm::vec3& position, engine::GameObject& objectToSpawn);
+    const Pool* FindPool(std::string_view tag) const;
+    /// The queue of `tag`, made empty when the tag has none yet.
+    Queue& QueueOf(std::string_view tag);
     /// The head of the queue; instances destroyed behind the pool's back are dropped from it.
     engine::GameObject* TakeHead(Queue& queue);
 

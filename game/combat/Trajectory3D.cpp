@@ -7,18 +7,16 @@
 #include "game/player/Player.h"
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include <cmath>
-#include <string>
 
 namespace game {
 
 namespace {
 constexpr float kLaunchAngle = 15;
-constexpr float kDegreesToRadians = 0.017453292f;
 /// The shooter sets the target and the facing in this pause: the shell wakes inside the pool request.
 constexpr float kAimPause = 0.1f;
-const std::string kBlastTag = "bazookaExplosion";
 }  // namespace
 
 void Trajectory3D::OnEnable() {
@@ -32,7 +30,7 @@ engine::Routine Trajectory3D::SimulateProjectile() {
     co_await Qiro::Util::GetWaitForSeconds(kAimPause);
 
     const float distance = glm::distance(transform().Position(), targetPosition);
-    const float angle = firingAngle * kDegreesToRadians;
+    const float angle = glm::radians(firingAngle);
     // The launch speed that carries a projectile `distance` over flat ground at this angle.
     const float speedSquared = distance / (std::sin(2 * angle) / gravity);
     vx_ = std::sqrt(speedSquared) * std::cos(angle);
@@ -49,7 +47,7 @@ engine::Routine Trajectory3D::SimulateProjectile() {
         co_await engine::NextFrame{};
     }
 
-    if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool(kBlastTag, targetPosition);
+    if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("bazookaExplosion", targetPosition);
     gameObject().SetActive(false);
 }
 

@@ -2,12 +2,12 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "game/combat/MagazineMove.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/player/Player.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
-#include "game/ui/UIManager.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -29,8 +29,6 @@ constexpr int kComboForDrop = 5;
 const glm::vec3 kPoolSpawnPoint(0, 100, 0);
 const glm::vec3 kArrowOffset(0, 2.5f, 0);
 const glm::vec3 kHeadshotOffset(0, 0.4f, 0);
-/// Longer than a short string keeps in place: made once, not at every warning.
-const std::string kArrowTag = "EnemyAttackCanvas";
 constexpr float kBlastDamage = 300;
 constexpr float kBlastForce = 200, kBlastRadius = 30, kBlastUpwards = 3;
 
@@ -148,7 +146,7 @@ void CommonEnemy::CheckArrow() {
     if (arrowCanvas) return;
     if (engine::Random::Range(0, 100) >= accuracy) return;
     ObjectPooler* pool = Pool();
-    GameObject* arrow = pool ? pool->GetSpawnFromPool(kArrowTag, kPoolSpawnPoint) : nullptr;
+    GameObject* arrow = pool ? pool->GetSpawnFromPool("EnemyAttackCanvas", kPoolSpawnPoint) : nullptr;
     if (!arrow) return;
     arrow->SetParent(&gameObject());
     arrow->transform.SetLocalPosition(kArrowOffset);
@@ -283,19 +281,7 @@ void CommonEnemy::GetWeapon() {
     if (p && p->combo >= kComboForDrop) Drop();
 }
 
-void CommonEnemy::Drop() {
-    const int k = engine::Random::Range(0, 4);
-    ObjectPooler* pool = Pool();
-    GameObject* pickup = pool ? pool->GetSpawnFromPool(kDropTags[k], kPoolSpawnPoint) : nullptr;
-    if (!pickup) return;
-    if (UIManager* hud = UIManager::instance.Get()) pickup->SetParent(&hud->gameObject());
-    const Player* p = ThePlayer();
-    if (p && p->mainCam) {
-        const glm::vec3 screen = p->mainCam->WorldToScreenPoint(transform().Position());
-        pickup->transform.SetPosition({screen.x, screen.y, 0});
-    }
-    PlayEffect(Clip::GetItem);
-}
+void CommonEnemy::Drop() { MagazineMove::SpawnIcon(kDropTags[engine::Random::Range(0, 4)], transform().Position()); }
 
 void CommonEnemy::LastBullet() {
     Player* p = ThePlayer();

@@ -34,8 +34,6 @@ void EnemyBullet::OnEnable() {
     }).SetTarget(this);
 }
 
-void EnemyBullet::OnDisable() {}
-
 void EnemyBullet::Update() {
     engine::Transform& t = transform();
     const float step = speed * engine::Time::DeltaTime();

@@ -26,7 +26,6 @@ public:
     EnemyBullet() { hits_.reserve(kHitsKept); }
 
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
     static void Fields(engine::FieldTable<EnemyBullet>& t) {
