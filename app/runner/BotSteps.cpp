@@ -27,7 +27,6 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/ScenarioInput.h"
 #include "game/GameLayers.h"
 #include "game/combat/FinishBullet.h"
@@ -163,14 +162,9 @@ std::string NotReady(const std::string& action, glm::vec2& at) {
     if (player->reloading) return "the player is reloading";
     if (player->finishBullet && player->finishBullet->gameObject().ActiveInHierarchy()) return "the finishing shot is flying";
     if (WaitingOutWarning()) return "an aimed shot is being waited out (" + Danger()->Path() + ")";
-    GameObject* icon = GameObject::Find(action);
-    if (!icon) return "no object at " + action;
-    if (!icon->ActiveInHierarchy()) return action + " is not shown";
-    if (!engine::EventSystem::ScreenCenterOf(*icon, at)) return action + " is on no visible canvas";
-    GameObject* hit = engine::EventSystem::Get().Raycast(at);
-    if (!hit) return action + " takes no pointer at its centre";
-    if (hit != icon && !hit->transform.IsChildOf(icon->transform)) return action + " is covered by " + hit->Path();
-    return {};
+    std::string why;
+    engine::ScenarioInput::TapTarget(action, at, &why);
+    return why;
 }
 
 bool MoveFinger(bool (*move)(const Value&, std::string&), int finger, const glm::vec2* at, std::string& error) {

@@ -24,7 +24,6 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/ScenarioInput.h"
 
 #include <glm/geometric.hpp>
@@ -78,15 +77,8 @@ bool ReadHoldPoint(const Value& step, Value& touch, std::string& error) {
     const Value* path = step.Find("object");
     if (!path) return (error = "hold needs \"position\" (pixels), \"layout\" or an \"object\""), false;
     if (!path->IsString()) return (error = "\"object\" expects a scene path"), false;
-    engine::GameObject* element = engine::GameObject::Find(path->AsString());
-    if (!element) return (error = "no object at " + path->AsString()), false;
-    if (!element->ActiveInHierarchy()) return (error = path->AsString() + " is not shown"), false;
     glm::vec2 centre;
-    if (!engine::EventSystem::ScreenCenterOf(*element, centre)) return (error = path->AsString() + " is on no visible canvas"), false;
-    engine::GameObject* hit = engine::EventSystem::Get().Raycast(centre);
-    if (!hit) return (error = path->AsString() + " takes no pointer at its centre"), false;
-    if (hit != element && !hit->transform.IsChildOf(element->transform))
-        return (error = path->AsString() + " is covered by " + hit->Path()), false;
+    if (!engine::ScenarioInput::TapTarget(path->AsString(), centre, &error)) return false;
     touch.Set("position", Value::Array{double(centre.x), double(centre.y)});
     return true;
 }

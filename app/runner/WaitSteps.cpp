@@ -23,7 +23,6 @@
 #include "engine/core/Time.h"
 #include "engine/scene/JsonValue.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/ScenarioInput.h"
 
 #include <limits>
@@ -80,12 +79,10 @@ bool WaitUntilStep(const Value& step, std::string& error) {
 
 /// The control at `path` would take a tap now: shown, interactable, not covered.
 bool ReadyToTap(const std::string& path, glm::vec2& at) {
-    GameObject* control = GameObject::Find(path);
-    if (!control || !control->ActiveInHierarchy()) return false;
-    if (const auto* button = control->GetComponent<engine::Button>(); button && !button->interactable) return false;
-    if (!engine::EventSystem::ScreenCenterOf(*control, at)) return false;
-    GameObject* hit = engine::EventSystem::Get().Raycast(at);
-    return hit && (hit == control || hit->transform.IsChildOf(control->transform));
+    const GameObject* control = engine::ScenarioInput::TapTarget(path, at);
+    if (!control) return false;
+    const auto* button = control->GetComponent<engine::Button>();
+    return !button || button->interactable;
 }
 
 bool PressWhenShownStep(const Value& step, std::string& error) {
