@@ -38,19 +38,7 @@ namespace {
 using engine::Value;
 using Progress = Scenario::Progress;
 
-constexpr uint64_t kMaxFinger = 9;
 constexpr double kMaxPixels = 100'000;
-constexpr uint64_t kDefaultAimFrames = 600;
-constexpr double kDefaultAimSpeed = 40;
-
-bool ReadFinger(const Value& step, int& finger, std::string& error) {
-    finger = 0;
-    const Value* v = step.Find("finger");
-    uint64_t n = 0;
-    if (v && !ReadWholeNumber("\"finger\"", *v, kMaxFinger, n, error)) return false;
-    finger = int(n);
-    return true;
-}
 
 /// [x, y], each a number in ±kMaxPixels.
 bool ReadPoint(const char* key, const Value& v, glm::vec2& out, std::string& error) {
@@ -89,7 +77,7 @@ bool HoldStep(const Value& step, std::string& error) {
     double seconds;
     if (!ReadNumber("\"seconds\"", *s, 0, kMaxSeconds, seconds, error)) return false;
     int finger;
-    if (!ReadFinger(step, finger, error)) return false;
+    if (!ReadFinger(step, 0, finger, error)) return false;
     Value touch = Value::MakeObject();
     touch.Set("finger", finger);
     if (!ReadHoldPoint(step, touch, error) || !engine::ScenarioInput::Touch(touch, error)) return false;
@@ -111,11 +99,11 @@ bool AimAtStep(const Value& step, std::string& error) {
     engine::GameObject* target = engine::GameObject::Find(path->AsString());
     if (!target) return (error = "no object at " + path->AsString()), false;
     int finger;
-    if (!ReadFinger(step, finger, error)) return false;
-    uint64_t frames = kDefaultAimFrames;
+    if (!ReadFinger(step, 0, finger, error)) return false;
+    uint64_t frames = Aim::kDefaultFrames;
     if (const Value* v = step.Find("frames"); v && !ReadWholeNumber("\"frames\"", *v, kMaxFrames, frames, error)) return false;
-    double speed = kDefaultAimSpeed;
-    if (const Value* v = step.Find("speed"); v && !ReadNumber("\"speed\"", *v, 1, kMaxPixels, speed, error)) return false;
+    double speed = Aim::kDefaultSpeed;
+    if (const Value* v = step.Find("speed"); v && !ReadNumber("\"speed\"", *v, 1, Aim::kMaxSpeed, speed, error)) return false;
     double distance = engine::Physics::kInfinity;
     if (const Value* v = step.Find("distance"); v && !ReadNumber("\"distance\"", *v, 0, 1e9, distance, error)) return false;
     uint32_t mask = engine::Layers::kDefaultRaycastMask;

@@ -36,7 +36,6 @@ using engine::Value;
 using Progress = Scenario::Progress;
 
 constexpr double kDefaultWait = 60;
-constexpr uint64_t kMaxFinger = 9;
 constexpr double kTapAgainAfter = 1;
 
 bool ReadPath(const Value& step, std::string& path, std::string& error) {
@@ -95,8 +94,8 @@ bool PressWhenShownStep(const Value& step, std::string& error) {
         if (!ReadNumber("\"seconds\"", *v, 0, kMaxSeconds, seconds, error)) return false;
         until = engine::Time::RealTime() + seconds;
     }
-    uint64_t finger = 1;
-    if (const Value* v = step.Find("finger"); v && !ReadWholeNumber("\"finger\"", *v, kMaxFinger, finger, error)) return false;
+    int finger;
+    if (!ReadFinger(step, 1, finger, error)) return false;
     Value tap = Value::MakeObject();
     tap.Set("object", path);
     tap.Set("finger", double(finger));
