@@ -14,27 +14,27 @@ cmake --build --preset release --target firingline
 
 game=./build/release/app/firingline
 scene=""
-scenario=""
-if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then scene="$1"; scenario=""; shift; fi
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then scene="$1"; shift; fi
 
+# Headless runs start on an empty save of their own.
 headless() {
   local name dump=build/release/headless_dump.json
   if [ -z "$scene" ]; then
     echo "Playing a first game headless instead: the bot starts at the loading screen, shoots the"
     echo "tutorial's crate down and clears stage 0 (content/scenarios/first_run.json), on an empty save."
-    set -- --scenario content/scenarios/first_run.json --data "$(mktemp -d)" "$@"
+    set -- --scenario content/scenarios/first_run.json "$@"
   else
     name=$(basename "$scene" .json)
     if [ -f "content/scenarios/$name.json" ]; then
       echo "Playing $scene headless instead, driven by content/scenarios/$name.json."
-      set -- --scene "$scene" --scenario "content/scenarios/$name.json" --data "$(mktemp -d)" "$@"
+      set -- --scene "$scene" --scenario "content/scenarios/$name.json" "$@"
     else
       echo "Playing $scene headless instead for 10 s."
-      set -- --scene "$scene" --seconds 10 --data "$(mktemp -d)" "$@"
+      set -- --scene "$scene" --seconds 10 "$@"
     fi
   fi
   echo "State dump: $dump"
-  exec "$game" --headless --dump "$dump" "$@"
+  exec "$game" --headless --dump "$dump" --data "$(mktemp -d)" "$@"
 }
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -45,8 +45,6 @@ fi
 # No scene: the executable's own build list, the loading screen and then the game.
 args=()
 [ -n "$scene" ] && args+=(--scene "$scene")
-# A scenario's own time limit would close the window; it stays open until the player closes it.
-[ -n "$scenario" ] && args+=(--scenario "$scenario" --seconds 86400)
 set +e
 "$game" "${args[@]}" "$@"
 status=$?

@@ -31,6 +31,9 @@ public:
     /// Pixels (at the screen's focal length) from the target's middle that count as on it.
     static constexpr float kCentreTolerance = 3;
     static constexpr int kFramesOnTarget = 4;
+    /// A step's defaults and bound: frames to get on target, pixels a frame's move may go.
+    static constexpr uint64_t kDefaultFrames = 600;
+    static constexpr double kDefaultSpeed = 40, kMaxSpeed = 100'000;
 
     Aim(engine::Handle<engine::GameObject> target, std::string path, int finger, uint64_t frames, float speed,
         float distance, uint32_t mask)

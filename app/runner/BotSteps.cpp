@@ -27,7 +27,6 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/ScenarioInput.h"
 #include "game/GameLayers.h"
 #include "game/combat/FinishBullet.h"
@@ -57,11 +56,7 @@ using engine::Handle;
 using engine::Value;
 using Progress = Scenario::Progress;
 
-constexpr uint64_t kMaxFinger = 9;
 constexpr uint64_t kMaxShots = 10'000;
-constexpr uint64_t kDefaultFrames = 600;
-constexpr double kDefaultSpeed = 40;
-constexpr double kMaxPixels = 100'000;
 /// Frames a touch of the action icon has to bring the aim up; a reload started instead gets the
 /// finger lifted and the shot tried again once it is over.
 constexpr uint64_t kAimUpFrames = 10;
@@ -163,14 +158,9 @@ std::string NotReady(const std::string& action, glm::vec2& at) {
     if (player->reloading) return "the player is reloading";
     if (player->finishBullet && player->finishBullet->gameObject().ActiveInHierarchy()) return "the finishing shot is flying";
     if (WaitingOutWarning()) return "an aimed shot is being waited out (" + Danger()->Path() + ")";
-    GameObject* icon = GameObject::Find(action);
-    if (!icon) return "no object at " + action;
-    if (!icon->ActiveInHierarchy()) return action + " is not shown";
-    if (!engine::EventSystem::ScreenCenterOf(*icon, at)) return action + " is on no visible canvas";
-    GameObject* hit = engine::EventSystem::Get().Raycast(at);
-    if (!hit) return action + " takes no pointer at its centre";
-    if (hit != icon && !hit->transform.IsChildOf(icon->transform)) return action + " is covered by " + hit->Path();
-    return {};
+    std::string why;
+    engine::ScenarioInput::TapTarget(action, at, &why);
+    return why;
 }
 
 bool MoveFinger(bool (*move)(const Value&, std::string&), int finger, const glm::vec2* at, std::string& error) {
@@ -185,8 +175,8 @@ struct ShotOptions {
     std::string object;  // a scene path, or kNearestEnemy
     int finger = 0;
     uint64_t shots = 1;
-    uint64_t frames = kDefaultFrames;
-    float speed = float(kDefaultSpeed);
+    uint64_t frames = Aim::kDefaultFrames;
+    float speed = float(Aim::kDefaultSpeed);
     double holdFor = 0;
 };
 
@@ -312,13 +302,6 @@ private:
     std::optional<Aim> aim_;
 };
 
-bool ReadFinger(const Value& step, int& finger, std::string& error) {
-    uint64_t n = 0;
-    if (const Value* v = step.Find("finger"); v && !ReadWholeNumber("\"finger\"", *v, kMaxFinger, n, error)) return false;
-    finger = int(n);
-    return true;
-}
-
 bool ShootAtStep(const Value& step, std::string& error) {
     ShotOptions o;
     const Value* action = step.Find("action");
@@ -330,11 +313,11 @@ bool ShootAtStep(const Value& step, std::string& error) {
         return (error = std::string("shootAt needs an \"object\" path or \"") + kNearestEnemy + "\""), false;
     o.object = object->AsString();
     if (o.object != kNearestEnemy && !GameObject::Find(o.object)) return (error = "no object at " + o.object), false;
-    if (!ReadFinger(step, o.finger, error)) return false;
+    if (!ReadFinger(step, 0, o.finger, error)) return false;
     if (const Value* v = step.Find("shots"); v && !ReadWholeNumber("\"shots\"", *v, kMaxShots, o.shots, error)) return false;
     if (const Value* v = step.Find("frames"); v && !ReadWholeNumber("\"frames\"", *v, kMaxFrames, o.frames, error)) return false;
-    double speed = kDefaultSpeed;
-    if (const Value* v = step.Find("speed"); v && !ReadNumber("\"speed\"", *v, 1, kMaxPixels, speed, error)) return false;
+    double speed = Aim::kDefaultSpeed;
+    if (const Value* v = step.Find("speed"); v && !ReadNumber("\"speed\"", *v, 1, Aim::kMaxSpeed, speed, error)) return false;
     o.speed = float(speed);
     if (const Value* v = step.Find("holdFor"); v && !ReadNumber("\"holdFor\"", *v, 0, kMaxSeconds, o.holdFor, error)) return false;
     const game::Player* player = ThePlayer();
@@ -360,7 +343,7 @@ bool TakeCoverOnWarningStep(const Value& step, std::string& error) {
         until = engine::Time::RealTime() + seconds;
     }
     int finger;
-    if (!ReadFinger(step, finger, error)) return false;
+    if (!ReadFinger(step, 0, finger, error)) return false;
     if (!RunningWatch().expired()) return (error = "takeCoverOnWarning is already watching"), false;
     auto watch = std::make_shared<CoverWatch>();
     RunningWatch() = watch;

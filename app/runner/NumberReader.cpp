@@ -60,4 +60,11 @@ bool ReadNumber(std::string_view name, const engine::Value& value, double min, d
     return true;
 }
 
+bool ReadFinger(const engine::Value& step, int fallback, int& finger, std::string& error) {
+    uint64_t n = uint64_t(fallback);
+    if (const engine::Value* v = step.Find("finger"); v && !ReadWholeNumber("\"finger\"", *v, kMaxFinger, n, error)) return false;
+    finger = int(n);
+    return true;
+}
+
 }  // namespace app

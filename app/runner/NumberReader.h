@@ -23,4 +23,9 @@ bool ParseNumber(std::string_view name, std::string_view text, double min, doubl
 bool ReadWholeNumber(std::string_view name, const engine::Value& value, uint64_t max, uint64_t& out, std::string& error);
 bool ReadNumber(std::string_view name, const engine::Value& value, double min, double max, double& out, std::string& error);
 
+/// The highest finger a scenario step may name.
+inline constexpr uint64_t kMaxFinger = 9;
+/// A step's "finger": a whole number from 0 to kMaxFinger, `fallback` when the step names none.
+bool ReadFinger(const engine::Value& step, int fallback, int& finger, std::string& error);
+
 }  // namespace app

@@ -24,7 +24,6 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/ScenarioInput.h"
 
 #include <glm/geometric.hpp>
@@ -39,19 +38,7 @@ namespace {
 using engine::Value;
 using Progress = Scenario::Progress;
 
-constexpr uint64_t kMaxFinger = 9;
 constexpr double kMaxPixels = 100'000;
-constexpr uint64_t kDefaultAimFrames = 600;
-constexpr double kDefaultAimSpeed = 40;
-
-bool ReadFinger(const Value& step, int& finger, std::string& error) {
-    finger = 0;
-    const Value* v = step.Find("finger");
-    uint64_t n = 0;
-    if (v && !ReadWholeNumber("\"finger\"", *v, kMaxFinger, n, error)) return false;
-    finger = int(n);
-    return true;
-}
 
 /// [x, y], each a number in ±kMaxPixels.
 bool ReadPoint(const char* key, const Value& v, glm::vec2& out, std::string& error) {
@@ -78,15 +65,8 @@ bool ReadHoldPoint(const Value& step, Value& touch, std::string& error) {
     const Value* path = step.Find("object");
     if (!path) return (error = "hold needs \"position\" (pixels), \"layout\" or an \"object\""), false;
     if (!path->IsString()) return (error = "\"object\" expects a scene path"), false;
-    engine::GameObject* element = engine::GameObject::Find(path->AsString());
-    if (!element) return (error = "no object at " + path->AsString()), false;
-    if (!element->ActiveInHierarchy()) return (error = path->AsString() + " is not shown"), false;
     glm::vec2 centre;
-    if (!engine::EventSystem::ScreenCenterOf(*element, centre)) return (error = path->AsString() + " is on no visible canvas"), false;
-    engine::GameObject* hit = engine::EventSystem::Get().Raycast(centre);
-    if (!hit) return (error = path->AsString() + " takes no pointer at its centre"), false;
-    if (hit != element && !hit->transform.IsChildOf(element->transform))
-        return (error = path->AsString() + " is covered by " + hit->Path()), false;
+    if (!engine::ScenarioInput::TapTarget(path->AsString(), centre, &error)) return false;
     touch.Set("position", Value::Array{double(centre.x), double(centre.y)});
     return true;
 }
@@ -97,7 +77,7 @@ bool HoldStep(const Value& step, std::string& error) {
     double seconds;
     if (!ReadNumber("\"seconds\"", *s, 0, kMaxSeconds, seconds, error)) return false;
     int finger;
-    if (!ReadFinger(step, finger, error)) return false;
+    if (!ReadFinger(step, 0, finger, error)) return false;
     Value touch = Value::MakeObject();
     touch.Set("finger", finger);
     if (!ReadHoldPoint(step, touch, error) || !engine::ScenarioInput::Touch(touch, error)) return false;
@@ -119,11 +99,11 @@ bool AimAtStep(const Value& step, std::string& error) {
     engine::GameObject* target = engine::GameObject::Find(path->AsString());
     if (!target) return (error = "no object at " + path->AsString()), false;
     int finger;
-    if (!ReadFinger(step, finger, error)) return false;
-    uint64_t frames = kDefaultAimFrames;
+    if (!ReadFinger(step, 0, finger, error)) return false;
+    uint64_t frames = Aim::kDefaultFrames;
     if (const Value* v = step.Find("frames"); v && !ReadWholeNumber("\"frames\"", *v, kMaxFrames, frames, error)) return false;
-    double speed = kDefaultAimSpeed;
-    if (const Value* v = step.Find("speed"); v && !ReadNumber("\"speed\"", *v, 1, kMaxPixels, speed, error)) return false;
+    double speed = Aim::kDefaultSpeed;
+    if (const Value* v = step.Find("speed"); v && !ReadNumber("\"speed\"", *v, 1, Aim::kMaxSpeed, speed, error)) return false;
     double distance = engine::Physics::kInfinity;
     if (const Value* v = step.Find("distance"); v && !ReadNumber("\"distance\"", *v, 0, 1e9, distance, error)) return false;
     uint32_t mask = engine::Layers::kDefaultRaycastMask;

@@ -23,7 +23,6 @@
 #include "engine/core/Time.h"
 #include "engine/scene/JsonValue.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/ScenarioInput.h"
 
 #include <limits>
@@ -37,7 +36,6 @@ using engine::Value;
 using Progress = Scenario::Progress;
 
 constexpr double kDefaultWait = 60;
-constexpr uint64_t kMaxFinger = 9;
 constexpr double kTapAgainAfter = 1;
 
 bool ReadPath(const Value& step, std::string& path, std::string& error) {
@@ -80,12 +78,10 @@ bool WaitUntilStep(const Value& step, std::string& error) {
 
 /// The control at `path` would take a tap now: shown, interactable, not covered.
 bool ReadyToTap(const std::string& path, glm::vec2& at) {
-    GameObject* control = GameObject::Find(path);
-    if (!control || !control->ActiveInHierarchy()) return false;
-    if (const auto* button = control->GetComponent<engine::Button>(); button && !button->interactable) return false;
-    if (!engine::EventSystem::ScreenCenterOf(*control, at)) return false;
-    GameObject* hit = engine::EventSystem::Get().Raycast(at);
-    return hit && (hit == control || hit->transform.IsChildOf(control->transform));
+    const GameObject* control = engine::ScenarioInput::TapTarget(path, at);
+    if (!control) return false;
+    const auto* button = control->GetComponent<engine::Button>();
+    return !button || button->interactable;
 }
 
 bool PressWhenShownStep(const Value& step, std::string& error) {
@@ -98,8 +94,8 @@ bool PressWhenShownStep(const Value& step, std::string& error) {
         if (!ReadNumber("\"seconds\"", *v, 0, kMaxSeconds, seconds, error)) return false;
         until = engine::Time::RealTime() + seconds;
     }
-    uint64_t finger = 1;
-    if (const Value* v = step.Find("finger"); v && !ReadWholeNumber("\"finger\"", *v, kMaxFinger, finger, error)) return false;
+    int finger;
+    if (!ReadFinger(step, 1, finger, error)) return false;
     Value tap = Value::MakeObject();
     tap.Set("object", path);
     tap.Set("finger", double(finger));

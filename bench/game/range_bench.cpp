@@ -5,6 +5,7 @@
 // pool made copies are counted apart: the pool exists to stop allocating once it holds enough.
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameFigures.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -17,12 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 using namespace engine;
 
@@ -78,10 +77,8 @@ void RangeUziHeldSixtySeconds(benchmark::State& state) {
         if (player->weapon != game::Player::Weapon::Uzi) return state.SkipWithError("the Uzi button did not arm the Uzi");
         input.QueueTouchDown(0, action);
 
-        std::vector<double> micros;
-        micros.reserve(kHoldFrames);
-        long long steadyAllocations = 0, growthAllocations = 0;
-        int steadyFrames = 0, growthFrames = 0;
+        bench::FrameFigures figures;
+        figures.micros.reserve(kHoldFrames);
         for (int frame = 0; frame < kHoldFrames; ++frame) {
             const int copies = pool->gameObject().ChildCount();
             const long long before = bench::allocations.load(std::memory_order_relaxed);
@@ -90,31 +87,16 @@ void RangeUziHeldSixtySeconds(benchmark::State& state) {
             const auto end = std::chrono::steady_clock::now();
             const long long made = bench::allocations.load(std::memory_order_relaxed) - before;
             if (frame < kWarmUpFrames) continue;
-            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-            if (pool->gameObject().ChildCount() != copies) {
-                growthAllocations += made;
-                ++growthFrames;
-            } else {
-                steadyAllocations += made;
-                ++steadyFrames;
-            }
+            figures.Add(std::chrono::duration<double, std::micro>(end - start).count(), made,
+                        pool->gameObject().ChildCount() != copies);
         }
         const int shots = kUziRounds - save->bullets[size_t(kUzi)];
         input.QueueTouchUp(0, action);
 
-        std::sort(micros.begin(), micros.end());
-        const double median = micros[micros.size() / 2], worst = micros.back();
-        const double perFrame = steadyFrames ? double(steadyAllocations) / steadyFrames : 0;
+        figures.Report(state, "range, Uzi held 60 s");
         const double expected = 60 / player->fixedAttackDelay[size_t(kUzi)];
-        state.counters["median_us"] = median;
-        state.counters["worst_us"] = worst;
-        state.counters["allocs_per_frame"] = perFrame;
-        state.counters["pool_growth_frames"] = growthFrames;
         state.counters["shots"] = shots;
-        std::printf("range, Uzi held 60 s: step median %.1f us, worst %.1f us (frames %d to %d); %.3f allocations a frame "
-                    "over %d frames with no pool growth; %d frames grew the pool (%lld allocations, %d copies at the end); "
-                    "%d shots (60 s / %.2f s = %.0f)\n",
-                    median, worst, kWarmUpFrames + 1, kHoldFrames, perFrame, steadyFrames, growthFrames, growthAllocations,
+        std::printf("range, Uzi held 60 s: %d copies in the pool at the end; %d shots (60 s / %.2f s = %.0f)\n",
                     pool->gameObject().ChildCount(), shots, double(player->fixedAttackDelay[size_t(kUzi)]), expected);
     }
 }

@@ -16,6 +16,7 @@
 
 #include "app/runner/HeadlessRunner.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameFigures.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -46,48 +47,11 @@ using namespace engine;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::FrameFigures;
 
 constexpr float kFrameTime = 1.0f / 60;
 constexpr int kWarmUpFrames = 60;
 const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
-
-/// Step times and allocations of measured frames, steady ones apart from those that grew the pool.
-struct FrameFigures {
-    std::vector<double> micros;
-    long long steadyAllocations = 0, growthAllocations = 0, stageAllocations = 0;
-    int steadyFrames = 0, growthFrames = 0, stageFrames = 0;
-    /// The frame with the most allocations among the steady ones.
-    long long worstSteadyAllocations = 0;
-
-    void Add(double us, long long made, bool poolGrew, bool stageChanged = false) {
-        micros.push_back(us);
-        if (stageChanged) {
-            stageAllocations += made;
-            ++stageFrames;
-        } else if (poolGrew) {
-            growthAllocations += made;
-            ++growthFrames;
-        } else {
-            steadyAllocations += made;
-            worstSteadyAllocations = std::max(worstSteadyAllocations, made);
-            ++steadyFrames;
-        }
-    }
-    void Report(benchmark::State& state, const char* what) {
-        std::sort(micros.begin(), micros.end());
-        const double median = micros.empty() ? 0 : micros[micros.size() / 2], worst = micros.empty() ? 0 : micros.back();
-        const double perFrame = steadyFrames ? double(steadyAllocations) / steadyFrames : 0;
-        state.counters["median_us"] = median;
-        state.counters["worst_us"] = worst;
-        state.counters["allocs_per_steady_frame"] = perFrame;
-        state.counters["pool_growth_frames"] = growthFrames;
-        std::printf("%s: step median %.1f us, worst %.1f us over %zu frames; %.3f allocations a frame over %d steady "
-                    "frames (at most %lld in one); %d frames made objects (%lld allocations); %d stage-change frames "
-                    "(%lld allocations)\n",
-                    what, median, worst, micros.size(), perFrame, steadyFrames, worstSteadyAllocations, growthFrames,
-                    growthAllocations, stageFrames, stageAllocations);
-    }
-};
 
 /// What changes when objects are made or the pool hands one out for good: the scene's object count
 /// and the pool's children.

@@ -177,8 +177,8 @@ void NavMesh::PrepareScene(GameObject& staging) {
     std::vector<NavWalkable*> staged;
     for (Transform* root : staging.transform.Children()) StagedWalkables(root->gameObject(), staged);
     ahead_ = std::make_unique<Impl>();
-    BuildFrom(staged, *ahead_);
     aheadFrom_ = SourcesOf(staged);
+    BuildFrom(aheadFrom_, *ahead_);
 }
 
 void NavMesh::Adopt(std::unique_ptr<Impl> impl) {
@@ -194,15 +194,15 @@ bool NavMesh::Build() {
     dirty_ = false;
     for (NavAgent* a : agents_) a->crowdIndex = -1;
     impl_->Reset();
-    if (!BuildFrom(walkables_, *impl_)) return false;
+    if (!BuildFrom(SourcesOf(walkables_), *impl_)) return false;
     for (NavAgent* a : agents_) a->requestPending = a->hasDestination_;
     return true;
 }
 
-bool NavMesh::BuildFrom(const std::vector<NavWalkable*>& walkables, Impl& into) {
+bool NavMesh::BuildFrom(const std::vector<Source>& sources, Impl& into) {
     Geometry g;
     static const std::shared_ptr<Mesh> cube = Mesh::Cube();
-    for (const Source& source : SourcesOf(walkables))
+    for (const Source& source : sources)
         AddMesh(g, source.mesh ? *source.mesh : *cube, source.toWorld, source.ground);
     if (g.triangles.empty()) return false;
     ++buildCount_;

@@ -72,8 +72,8 @@ public:
     struct Source;
 
 private:
-    /// Builds `into` from `walkables`; false (and a log line) as Build says.
-    bool BuildFrom(const std::vector<NavWalkable*>& walkables, Impl& into);
+    /// Builds `into` from what the walkables give; false (and a log line) as Build says.
+    bool BuildFrom(const std::vector<Source>& sources, Impl& into);
     void Adopt(std::unique_ptr<Impl> impl);
 
     std::unique_ptr<Impl> impl_;

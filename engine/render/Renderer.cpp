@@ -66,12 +66,13 @@ void main() {
 }
 )";
 
-// Built twice, with and without SHADOWS: the rasterizer runs both sides of a branch, so a switched-off
-// lookup would still cost every pixel.
-const char* const kLitFragment = R"(
+// The light a surface gets in the lit and decal programs: Lambert, with the shadow lookup when
+// built with SHADOWS, hemisphere ambient, then linear fog. The lit program is built twice, with and
+// without SHADOWS: the rasterizer runs both sides of a branch, so a switched-off lookup would still
+// cost every pixel.
+const char* const kSceneLighting = R"(
 precision highp float;
 precision highp sampler2DShadow;
-uniform vec4 u_color;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambientSky;
@@ -81,29 +82,40 @@ uniform vec3 u_fogColor;
 uniform vec3 u_fog;  // start, 1 / (end - start), on
 uniform vec3 u_shadow;  // strength, fade out with the distance: scale, offset
 uniform sampler2DShadow u_shadowMap;
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_light;
-out vec4 o_color;
-void main() {
-    vec3 n = normalize(v_normal);
+vec3 SceneLight(vec3 color, vec3 n, vec3 world, vec4 light) {
     float ndl = max(dot(n, -u_lightDir), 0.0);
-    float distanceToCamera = distance(v_world, u_cameraPos);
+    float distanceToCamera = distance(world, u_cameraPos);
 #ifdef SHADOWS
     // The light's projection is orthographic (w = 1). Off the fitted box the lookup lands on the
     // map's cleared border and reads lit; beyond its far side it is clamped in.
-    float inShadow = texture(u_shadowMap, vec3(v_light.xy, min(v_light.z, 1.0) - 0.0005));
+    float inShadow = texture(u_shadowMap, vec3(light.xy, min(light.z, 1.0) - 0.0005));
     float lit = mix(inShadow, 1.0, clamp(distanceToCamera * u_shadow.y + u_shadow.z, 0.0, 1.0));
     float direct = ndl * mix(1.0 - u_shadow.x, 1.0, lit);
 #else
     float direct = ndl;
 #endif
     vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
-    vec3 c = u_color.rgb * (ambient + u_lightColor * direct);
+    vec3 c = color * (ambient + u_lightColor * direct);
     float f = u_fog.z * clamp((distanceToCamera - u_fog.x) * u_fog.y, 0.0, 1.0);
-    o_color = vec4(mix(c, u_fogColor, f), u_color.a);
+    return mix(c, u_fogColor, f);
 }
 )";
+
+const char* const kLitFragment = R"(
+uniform vec4 u_color;
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_light;
+out vec4 o_color;
+void main() {
+    o_color = vec4(SceneLight(u_color.rgb, normalize(v_normal), v_world, v_light), u_color.a);
+}
+)";
+
+/// A fragment program: the version, SHADOWS when asked for, the scene's lighting and `main`.
+std::string LightingFragment(bool shadows, const char* main) {
+    return std::string("#version 300 es\n") + (shadows ? "#define SHADOWS 1\n" : "") + kSceneLighting + main;
+}
 
 const char* const kDepthVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
@@ -190,22 +202,12 @@ void main() {
 }
 )";
 
-const char* const kDecalFragment = R"(#version 300 es
-precision highp float;
-precision highp sampler2DShadow;
+// Always with the shadow lookup (decals are few and small); with shadows off its strength is 0.
+const char* const kDecalFragment = R"(
 uniform vec4 u_color;
 uniform vec3 u_normal;
 uniform float u_round;  // no sprite: a soft round spot
 uniform sampler2D u_texture;
-uniform vec3 u_lightDir;
-uniform vec3 u_lightColor;
-uniform vec3 u_ambientSky;
-uniform vec3 u_ambientGround;
-uniform vec3 u_cameraPos;
-uniform vec3 u_fogColor;
-uniform vec3 u_fog;
-uniform vec3 u_shadow;
-uniform sampler2DShadow u_shadowMap;
 in vec3 v_world;
 in vec4 v_light;
 in vec2 v_corner;
@@ -215,23 +217,7 @@ void main() {
     float r = clamp(1.0 - length(v_corner), 0.0, 1.0);
     float a = u_color.a * t.a * mix(1.0, r * r * (3.0 - 2.0 * r), u_round);
     if (a < 0.004) discard;
-    vec3 n = u_normal;
-    float ndl = max(dot(n, -u_lightDir), 0.0);
-    float distanceToCamera = distance(v_world, u_cameraPos);
-    float lit = 1.0;
-    if (u_shadow.x > 0.5 && ndl > 0.0) {
-        vec3 p = v_light.xyz;  // orthographic: w = 1
-        if (all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0)))) {
-            float inShadow = texture(u_shadowMap, vec3(p.xy, p.z - 0.0005));
-            float fade = clamp((distanceToCamera - u_shadow.z * 0.85) / (u_shadow.z * 0.15), 0.0, 1.0);
-            lit = mix(inShadow, 1.0, fade);
-        }
-    }
-    float direct = ndl * mix(1.0 - u_shadow.y, 1.0, lit);
-    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
-    vec3 c = u_color.rgb * t.rgb * (ambient + u_lightColor * direct);
-    float f = u_fog.z * clamp((distanceToCamera - u_fog.x) * u_fog.y, 0.0, 1.0);
-    o_color = vec4(mix(c, u_fogColor, f), a);
+    o_color = vec4(SceneLight(u_color.rgb * t.rgb, u_normal, v_world, v_light), a);
 }
 )";
 
@@ -400,15 +386,15 @@ void Renderer::CheckErrors(const char* pass) {
 }
 
 bool Renderer::InitGl() {
-    litProgram_ = LinkProgram(kLitVertex, (std::string("#version 300 es\n") + kLitFragment).c_str(), "lit");
-    litShadowProgram_ = LinkProgram(kLitVertex, (std::string("#version 300 es\n#define SHADOWS 1\n") + kLitFragment).c_str(), "lit with shadows");
+    litProgram_ = LinkProgram(kLitVertex, LightingFragment(false, kLitFragment).c_str(), "lit");
+    litShadowProgram_ = LinkProgram(kLitVertex, LightingFragment(true, kLitFragment).c_str(), "lit with shadows");
     depthProgram_ = LinkProgram(kDepthVertex, kDepthFragment, "depth");
     skyProgram_ = LinkProgram(kSkyVertex, kSkyFragment, "sky");
     billboardProgram_ = LinkProgram(kBillboardVertex, kBillboardFragment, "billboard");
     outlineProgram_ = LinkProgram(kOutlineVertex, kOutlineFragment, "outline");
     uiProgram_ = LinkProgram(kUiVertex, kUiFragment, "interface");
     if (!litProgram_ || !litShadowProgram_ || !depthProgram_ || !skyProgram_ || !billboardProgram_ || !outlineProgram_ || !uiProgram_) return false;
-    decalProgram_ = LinkProgram(kDecalVertex, kDecalFragment, "decal");
+    decalProgram_ = LinkProgram(kDecalVertex, LightingFragment(true, kDecalFragment).c_str(), "decal");
     if (!decalProgram_) return false;
 
     glGenVertexArrays(1, &skyVao_);
@@ -734,10 +720,7 @@ void Renderer::Draw() {
         shadowReach_ = shadows ? RenderSettings::shadowDistance : -1;
         for (const GLuint lit : {litProgram_, litShadowProgram_}) {
             glUseProgram(lit);
-            SetSceneLighting(lit, normalOffset);
-            // Shadows fade out over the last 15 % of the shadow distance.
-            const float fadeSpan = 0.15f * std::max(RenderSettings::shadowDistance, 1e-3f);
-            glUniform3f(U(lit, "u_shadow"), shadowStrength_, 1 / fadeSpan, -0.85f / 0.15f);
+            SetSceneLighting(lit, normalOffset, shadowStrength_);
         }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -835,7 +818,7 @@ void Renderer::DrawItems(const std::vector<DrawItem*>& items) {
     }
 }
 
-void Renderer::SetSceneLighting(unsigned program, float normalOffset) const {
+void Renderer::SetSceneLighting(unsigned program, float normalOffset, float shadowStrength) const {
     glUniformMatrix4fv(U(program, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
     glUniformMatrix4fv(U(program, "u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
     glUniform1f(U(program, "u_normalOffset"), normalOffset);
@@ -847,6 +830,9 @@ void Renderer::SetSceneLighting(unsigned program, float normalOffset) const {
     glUniform3fv(U(program, "u_fogColor"), 1, glm::value_ptr(RenderSettings::skyHorizon));
     const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 1e-3f);
     glUniform3f(U(program, "u_fog"), RenderSettings::fogStart, 1 / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
+    // Shadows fade out over the last 15 % of the shadow distance.
+    const float fadeSpan = 0.15f * std::max(RenderSettings::shadowDistance, 1e-3f);
+    glUniform3f(U(program, "u_shadow"), shadowStrength, 1 / fadeSpan, -0.85f / 0.15f);
 }
 
 void Renderer::DrawSky(const glm::vec3& top) {
@@ -864,8 +850,7 @@ void Renderer::DrawDecals(bool shadows, float normalOffset) {
     if (decals_.empty()) return;
     const GLuint p = decalProgram_;
     glUseProgram(p);
-    SetSceneLighting(p, normalOffset);
-    glUniform3f(U(p, "u_shadow"), shadows ? 1.0f : 0.0f, shadowStrength_, std::max(RenderSettings::shadowDistance, 1e-3f));
+    SetSceneLighting(p, normalOffset, shadows ? shadowStrength_ : 0.0f);
     const GLint center = U(p, "u_center"), right = U(p, "u_right"), up = U(p, "u_up"), normal = U(p, "u_normal"),
                 color = U(p, "u_color"), round = U(p, "u_round");
     glBindVertexArray(quadVao_);

@@ -134,8 +134,8 @@ private:
     void Collect(GameObject& object);
     void DrawShadowMap(const glm::mat4& lightViewProj);
     void DrawItems(const std::vector<DrawItem*>& items);
-    /// The uniforms the lit and decal programs share: view, shadow matrix, light, ambient, fog.
-    void SetSceneLighting(unsigned program, float normalOffset) const;
+    /// The uniforms the lit and decal programs share: view, shadow matrix and strength, light, ambient, fog.
+    void SetSceneLighting(unsigned program, float normalOffset, float shadowStrength) const;
     void DrawSky(const glm::vec3& top);
     void DrawDecals(bool shadows, float normalOffset);
     void DrawBillboards();

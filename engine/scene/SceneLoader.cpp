@@ -51,6 +51,9 @@ private:
     Scene& scene_;
 };
 
+/// Whether a member of a component entry is one of its fields (not its type or enabled flag).
+bool IsField(const std::string& key) { return key != "type" && key != "enabled"; }
+
 /// Objects and component fields in a list of object entries (what a build has steps for).
 void Count(const Value& list, size_t& objects, size_t& fields) {
     if (!list.IsArray()) return;
@@ -60,7 +63,7 @@ void Count(const Value& list, size_t& objects, size_t& fields) {
         if (const Value* components = o.Find("components"); components && components->IsArray())
             for (const Value& c : components->AsArray())
                 if (c.IsObject())
-                    for (const auto& [key, v] : c.AsObject()) fields += key != "type" && key != "enabled";
+                    for (const auto& [key, v] : c.AsObject()) fields += IsField(key);
         if (const Value* c = o.Find("children")) Count(*c, objects, fields);
     }
 }
@@ -220,7 +223,7 @@ void SceneLoader::SeekField() {
     for (; nextPending_ < pending_.size(); ++nextPending_, nextField_ = 0) {
         const auto& members = pending_[nextPending_].json->AsObject();
         for (; nextField_ < members.size(); ++nextField_)
-            if (members[nextField_].first != "type" && members[nextField_].first != "enabled") return;
+            if (IsField(members[nextField_].first)) return;
     }
 }
 

@@ -188,6 +188,7 @@ void SceneManager::OnPhase(FramePhase phase, float) {
         pendingIndex_ = -1;
         LoadSceneNow(index);
     }
+    if (loads_.empty()) return;  // the usual frame: no clock read
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(loadSecondsPerFrame));
     for (size_t i = 0; i < loads_.size(); ++i) {

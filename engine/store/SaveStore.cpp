@@ -222,20 +222,21 @@ bool SaveStore::FailTransaction(const std::string& doing, int rc, std::string er
 }
 
 bool SaveStore::Fail(std::string_view doing, int rc, std::string_view error) {
-    Log::Error("store", std::string(doing) + " failed: " + std::string(error));
-    setAside_ = false;
-    if (sqlite::IsUnreadable(rc)) {
-        // The file broke while the game ran: set it aside so the next save starts a sound one.
-        std::string aside = CloseAndMoveAside();
-        setAside_ = !aside.empty();
-        Log::Error("store", aside.empty() ? "cannot move the unreadable store aside" : "moved the unreadable store aside to " + aside);
-    }
+    Report(doing, rc, error);
     return false;
 }
 
+bool SaveStore::Report(std::string_view doing, int rc, std::string_view error) {
+    Log::Error("store", std::string(doing) + " failed: " + std::string(error));
+    if (!sqlite::IsUnreadable(rc)) return false;
+    // The file broke while the game ran: set it aside so the next save starts a sound one.
+    const std::string aside = CloseAndMoveAside();
+    Log::Error("store", aside.empty() ? "cannot move the unreadable store aside" : "moved the unreadable store aside to " + aside);
+    return !aside.empty();
+}
+
 SaveStore::LoadResult SaveStore::FailRead(const char* doing) {
-    Fail(doing);
-    return setAside_ ? LoadResult::Absent : LoadResult::Unreadable;
+    return Report(doing, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)) ? LoadResult::Absent : LoadResult::Unreadable;
 }
 
 std::string SaveStore::CloseAndMoveAside() {

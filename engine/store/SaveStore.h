@@ -98,6 +98,8 @@ private:
     bool Open();
     /// Logs a failure; a file found unreadable is closed and set aside, so the next write starts a sound one.
     bool Fail(std::string_view doing, int rc, std::string_view error);
+    /// What Fail does; true when the file was moved aside.
+    bool Report(std::string_view doing, int rc, std::string_view error);
     /// Fails a read with the connection's last error: Absent when the file was set aside, else Unreadable.
     LoadResult FailRead(const char* doing);
     /// Closes the file and moves it aside; the next use opens a fresh one. The new name, or empty.
@@ -110,8 +112,6 @@ private:
 
     std::string path_;
     sqlite3* db_ = nullptr;
-    /// Whether the last Fail moved the file aside.
-    bool setAside_ = false;
 };
 
 }  // namespace engine

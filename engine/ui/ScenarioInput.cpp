@@ -158,16 +158,9 @@ bool ScenarioInput::Press(const Value& step, std::string& error) {
     if (!path || !path->IsString()) return (error = "press needs an \"object\" path"), false;
     int id;
     if (!ReadFinger(step, id, error)) return false;
-    GameObject* control = GameObject::Find(path->AsString());
-    if (!control) return (error = "no object at " + path->AsString()), false;
-    if (!control->ActiveInHierarchy()) return (error = path->AsString() + " is not shown"), false;
     glm::vec2 centre;
-    if (!EventSystem::ScreenCenterOf(*control, centre)) return (error = path->AsString() + " is on no visible canvas"), false;
     // A tap there must reach the control: fail loudly rather than press whatever covers it.
-    GameObject* hit = EventSystem::Get().Raycast(centre);
-    if (!hit) return (error = path->AsString() + " takes no pointer at its centre"), false;
-    if (hit != control && !hit->transform.IsChildOf(control->transform))
-        return (error = path->AsString() + " is covered by " + hit->Path()), false;
+    if (!TapTarget(path->AsString(), centre, &error)) return false;
     Finger& f = Get().FingerState(id);
     if (f.down) return (error = "finger " + std::to_string(id) + " is already down"), false;
     f.position = centre;
@@ -175,6 +168,25 @@ bool ScenarioInput::Press(const Value& step, std::string& error) {
     input.QueueTouchDown(id, centre);
     input.QueueTouchUp(id, centre);  // lifts the frame after it touched
     return true;
+}
+
+GameObject* ScenarioInput::TapTarget(const std::string& path, glm::vec2& centre, std::string* why) {
+    // The reason is written only when asked for: a watch asks every frame until the control shows.
+    auto none = [&](const char* problem, const GameObject* by = nullptr) -> GameObject* {
+        if (why) *why = path + problem + (by ? by->Path() : std::string());
+        return nullptr;
+    };
+    GameObject* control = GameObject::Find(path);
+    if (!control) {
+        if (why) *why = "no object at " + path;
+        return nullptr;
+    }
+    if (!control->ActiveInHierarchy()) return none(" is not shown");
+    if (!EventSystem::ScreenCenterOf(*control, centre)) return none(" is on no visible canvas");
+    GameObject* hit = EventSystem::Get().Raycast(centre);
+    if (!hit) return none(" takes no pointer at its centre");
+    if (hit != control && !hit->transform.IsChildOf(control->transform)) return none(" is covered by ", hit);
+    return control;
 }
 
 void ScenarioInput::OnPhase(FramePhase phase, float) {

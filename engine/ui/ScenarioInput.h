@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class GameObject;
+
 class ScenarioInput final : public EngineSystem {
 public:
     static ScenarioInput& Get();
@@ -31,6 +33,10 @@ public:
     static bool Release(const Value& step, std::string& error);
     static bool Key(const Value& step, std::string& error);
     static bool Press(const Value& step, std::string& error);
+    /// The control at `path` when a tap at its centre (`centre`, in pixels) would reach it: shown, on
+    /// a visible canvas, taking the pointer there itself or through a child. Null otherwise, with
+    /// why in `why` when one is given.
+    static GameObject* TapTarget(const std::string& path, glm::vec2& centre, std::string* why = nullptr);
 
     void OnPhase(FramePhase phase, float deltaSeconds) override;
     /// Moves of spread drags still to come.
