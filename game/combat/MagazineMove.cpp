@@ -33,12 +33,6 @@ bool IsSpecialWeapon(MagazineMove::Weapon w) { return w >= MagazineMove::Weapon:
 /// `Player.Weapon`'s index of an icon's weapon: the icon's kinds count None and HandGun first.
 int WeaponIndex(MagazineMove::Weapon w) { return int(w) - 1; }
 
-WeaponSelect* ButtonOf(MagazineMove::Weapon w) {
-    UIManager* hud = UIManager::instance.Get();
-    WeaponSelectParent* bar = hud ? hud->weaponSelectParent.Get() : nullptr;
-    return bar ? bar->Button(WeaponIndex(w)) : nullptr;
-}
-
 /// The heart a health icon flies to: the first one past the lit row, or the last of a full row.
 GameObject* NextHeart() {
     UIManager* hud = UIManager::instance.Get();
@@ -82,7 +76,7 @@ GameObject* MagazineMove::SpawnIcon(std::string_view tag, const glm::vec3& sourc
         const glm::vec3 screen = player->mainCam->WorldToScreenPoint(source);
         icon->transform.SetPosition({screen.x, screen.y, 0});
     }
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(AudioManager::EffectClips::GetItem);
+    AudioManager::Play(AudioManager::EffectClips::GetItem);
     return icon;
 }
 
@@ -124,7 +118,8 @@ void MagazineMove::Fly() {
     GameObject* goal = nullptr;
     float size = 0;
     if (IsSpecialWeapon(weapon)) {
-        WeaponSelect* button = ButtonOf(weapon);
+        const UIManager* hud = UIManager::instance.Get();
+        WeaponSelect* button = hud ? hud->WeaponButton(WeaponIndex(weapon)) : nullptr;
         goal = button ? &button->gameObject() : nullptr;
         size = kWeaponScale;
     } else if (weapon == Weapon::HP) {
@@ -154,7 +149,7 @@ void MagazineMove::Grant() {
             }
             save->bullets[size_t(index)] += (isSmall ? kSmallRounds : kFullRounds)[index];
         }
-        if (WeaponSelect* button = ButtonOf(weapon)) button->Refresh();
+        if (const UIManager* hud = UIManager::instance.Get()) hud->RefreshWeaponButton(index);
     }
     gameObject().SetActive(false);
 }

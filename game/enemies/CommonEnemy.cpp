@@ -47,10 +47,6 @@ const char* const kDropTags[] = {"getSmallShotgun", "getSmallM4", "getSmallUzi",
 Player* ThePlayer() { return Player::instance.Get(); }
 ObjectPooler* Pool() { return ObjectPooler::instance.Get(); }
 
-void PlayEffect(Clip clip) {
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(clip);
-}
-
 void HitEffect(const glm::vec3& at) {
     if (Player* p = ThePlayer()) p->HitEffect(at);
 }
@@ -163,7 +159,7 @@ void CommonEnemy::ReturnArrow() {
 }
 
 void CommonEnemy::Shoot() {
-    PlayEffect(Clip::EnemyShot);
+    AudioManager::Play(Clip::EnemyShot);
     ObjectPooler* pool = Pool();
     Player* p = ThePlayer();
     const glm::vec3 muzzle = gunTransform ? gunTransform->transform.Position() : transform().Position();
@@ -287,7 +283,7 @@ void CommonEnemy::LastBullet() {
     Player* p = ThePlayer();
     FinishBullet* finish = p ? p->finishBullet.Get() : nullptr;
     engine::Time::SetTimeScale(0);
-    PlayEffect(Clip::LastBullet);
+    AudioManager::Play(Clip::LastBullet);
     if (p && finish) {
         const int w = int(p->weapon);
         if (w >= 0 && w < int(Weapon::Bazooka)) {
@@ -317,7 +313,7 @@ void CommonEnemy::LastBullet() {
         if (finish && finish->bullet) finish->bullet->SetActive(false);
         engine::Time::SetTimeScale(kFinishSlowScale);
         HitEffect(self->damPos);
-        PlayEffect(Clip::EnemyDamage);
+        AudioManager::Play(Clip::EnemyDamage);
         self->Die();
         self->timeScaleTween_ = Tween::Value(kFinishSlowScale, 1, kFinishScaleBack, [](float s) { engine::Time::SetTimeScale(s); })
                                     .SetEase(engine::Ease::OutCubic)

@@ -47,10 +47,6 @@ constexpr int kRetryHearts = 5;
 SaveManager* Save() { return SaveManager::instance.Get(); }
 UIManager* Hud() { return UIManager::instance.Get(); }
 
-void PlayEffect(Clip clip) {
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(clip);
-}
-
 void RefreshButton(int weapon) {
     if (const UIManager* hud = Hud()) hud->RefreshWeaponButton(weapon);
 }
@@ -293,7 +289,7 @@ void Player::Shoot() {
         return;
     }
     if (engine::ImpulseSource* s = source.Get()) s->GenerateImpulse(transform().Forward());
-    PlayEffect(ShotSound(w));
+    AudioManager::Play(ShotSound(w));
     engine::SetActive(muzzleFlash_[size_t(w)], true);  // the flash's own timer hides it
 
     engine::Camera* cam = mainCam ? mainCam.Get() : engine::Camera::Main();
@@ -437,7 +433,7 @@ void Player::Reload() {
     }
     reloading = true;
     if (UIManager* hud = Hud()) engine::SetActive(hud->reloading, true);
-    PlayEffect(ReloadSound(w));
+    AudioManager::Play(ReloadSound(w));
 
     engine::Tween fill = engine::Tween::Value(0, 1, kReloadSeconds, [](float v) {
                              if (UIManager* hud = Hud(); hud && hud->bulletImg) hud->bulletImg->SetFillAmount(v);

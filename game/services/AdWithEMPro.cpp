@@ -108,7 +108,7 @@ void AdWithEMPro::ShowInterstitialAd() {
 void AdWithEMPro::RequestRewardBasedVideo() { Ads().LoadRewardedAd(); }
 
 void AdWithEMPro::GiveReward() {
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(AudioManager::EffectClips::GetItem);
+    AudioManager::Play(AudioManager::EffectClips::GetItem);
     SaveManager* save = SaveManager::instance.Get();
     switch (adType) {
         case AdType::ShotGun:

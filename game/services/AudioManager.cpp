@@ -20,6 +20,10 @@ void AudioManager::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
 }
 
+void AudioManager::Play(EffectClips effect) {
+    if (AudioManager* audio = instance.Get()) audio->PlayEffect(effect);
+}
+
 void AudioManager::PlayEffect(EffectClips effect) {
     // A ring with no player here (none in the scene, or `order` beyond a shortened list) drops
     // the effect, as a muted one is dropped.

@@ -53,6 +53,8 @@ public:
     /// Plays `effect` on the effect player at `order` and moves `order` on; dropped (and `order`
     /// kept) while that player's object is inactive, that is while sound is muted.
     void PlayEffect(EffectClips effect);
+    /// PlayEffect on the game's audio manager; nothing when there is none.
+    static void Play(EffectClips effect);
     void PlaySound(int num);
     void StopSound();
     void StopAllEffect();

@@ -21,7 +21,7 @@ constexpr int kFirstStageWithAds = 2;
 constexpr size_t kTimeRow = 2, kHeadShotRow = 3, kBonusRow = 4;
 
 void PlayShowResult() {
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(AudioManager::EffectClips::ShowResult);
+    AudioManager::Play(AudioManager::EffectClips::ShowResult);
 }
 
 int Stage() {

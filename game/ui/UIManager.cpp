@@ -18,7 +18,7 @@ void UIManager::OnDestroy() {
 // The prompt opens on game time and collapses on real time. A new call stops the opening under way
 // but not the collapses already scheduled: each call's collapse comes 0.5 s after it.
 void UIManager::ShowReloadText() {
-    if (AudioManager* audio = AudioManager::instance.Get()) audio->PlayEffect(AudioManager::EffectClips::ReloadText);
+    AudioManager::Play(AudioManager::EffectClips::ReloadText);
     if (!reloadText) return;
     engine::Tween::Kill(reloadText.Get());
     engine::Tween::ScaleX(reloadText->transform, 1, 0.15f);
