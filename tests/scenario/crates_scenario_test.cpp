@@ -3,7 +3,6 @@
 // content/scenarios/crates.json starts from it with the enemy groups hidden, aims at each stage's
 // crates from its position (hand gun, and a bazooka shell at stage 2) and moves on.
 
-#include "engine/core/Application.h"
 #include "tests/support/ScenarioRun.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +22,8 @@ class CratesScenario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         data = std::make_unique<test::TempFolder>("fl_crates_scenario");
-        const std::string previousData = engine::Application::DataPath();
-        engine::Application::SetDataPath(data->Path());
         tutorial = Play("skip_tutorial");
         crates = Play("crates");
-        engine::Application::SetDataPath(previousData);
     }
     static void TearDownTestSuite() { data.reset(); }
     void SetUp() override {

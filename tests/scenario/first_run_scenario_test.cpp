@@ -3,7 +3,6 @@
 // and releases 12 shotgun rounds, then stage 0 fought and cleared up to the arrival at stage 1, where
 // the record is saved; content/scenarios/read_save.json then reads the stored record in a fresh game.
 
-#include "engine/core/Application.h"
 #include "tests/support/ScenarioRun.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +21,8 @@ class FirstRunScenario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         data = std::make_unique<test::TempFolder>("fl_first_run_scenario");
-        const std::string previousData = engine::Application::DataPath();
-        engine::Application::SetDataPath(data->Path());
         firstRun = test::PlayScenario("first_run", test::LoadingThenGameScene(), *data);
         stored = test::PlayScenario("read_save", test::GameScene(), *data);
-        engine::Application::SetDataPath(previousData);
     }
     static void TearDownTestSuite() { data.reset(); }
     void SetUp() override {

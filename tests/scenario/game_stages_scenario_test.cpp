@@ -5,7 +5,6 @@
 // warning hint and each result screen closed) until the player stands at stage 4; then
 // content/scenarios/read_save.json loads the stored record in a fresh game and dumps it.
 
-#include "engine/core/Application.h"
 #include "tests/support/ScenarioRun.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +24,9 @@ class GameStagesScenario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         data = std::make_unique<test::TempFolder>("fl_game_stages_scenario");
-        const std::string previousData = engine::Application::DataPath();
-        engine::Application::SetDataPath(data->Path());
         tutorial = Play("skip_tutorial");
         stages = Play("game_stages");
         stored = Play("read_save");
-        engine::Application::SetDataPath(previousData);
     }
     static void TearDownTestSuite() { data.reset(); }
     void SetUp() override {

@@ -4,7 +4,6 @@
 // (SaveManager.Clear), each loading scene 0 again, which brings a fresh game scene on its title
 // that starts from the stored record.
 
-#include "engine/core/Application.h"
 #include "tests/support/ScenarioRun.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +19,7 @@ class GiveUpScenario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         data = std::make_unique<test::TempFolder>("fl_give_up_scenario");
-        const std::string previousData = engine::Application::DataPath();
-        engine::Application::SetDataPath(data->Path());
         run = test::PlayScenario("give_up_and_clear", test::LoadingThenGameScene(), *data);
-        engine::Application::SetDataPath(previousData);
     }
     static void TearDownTestSuite() { data.reset(); }
     void SetUp() override { ASSERT_TRUE(run.result.ok) << run.result.error; }

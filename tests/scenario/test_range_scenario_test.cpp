@@ -3,7 +3,6 @@
 // weapon from the bar and fires it, takes three hits and opens and closes the quit panel. The run is
 // played once; each test reads its dump against the scene's own figures.
 
-#include "engine/core/Application.h"
 #include "engine/scene/JsonValue.h"
 #include "game/player/Player.h"
 #include "tests/support/ScenarioRun.h"
@@ -66,10 +65,7 @@ class TestRangeScenario : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         data = std::make_unique<test::TempFolder>("fl_test_range_scenario");
-        const std::string previousData = engine::Application::DataPath();
-        engine::Application::SetDataPath(data->Path());
         run = test::PlayScenario("test_range", {kScene}, *data);
-        engine::Application::SetDataPath(previousData);
         std::string error;
         EXPECT_TRUE(test::ReadDump(kScene, scene, error)) << error;
     }

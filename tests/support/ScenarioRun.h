@@ -1,9 +1,10 @@
 #pragma once
 // A scenario of content/scenarios played by the headless runner in this process, as the executable
-// plays it: the run's result, its state dump and the warnings it logged. The save store is the one in
-// the engine's current data folder; tests point that at a temporary folder around their runs.
+// plays it: the run's result, its state dump and the warnings it logged. The run keeps its save store
+// and its dump in a temporary folder, so runs on the same folder share their save.
 
 #include "app/runner/HeadlessRunner.h"
+#include "engine/core/Application.h"
 #include "tests/support/JsonText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SourceContent.h"
@@ -23,7 +24,7 @@ struct PlayedScenario {
 };
 
 /// Plays content/scenarios/`name`.json on the scene files `scenes` (the build list), writing its dump
-/// into `folder`. A run that fails reads as not ok with an empty dump.
+/// and its save store into `folder`. A run that fails reads as not ok with an empty dump.
 inline PlayedScenario PlayScenario(const std::string& name, std::vector<std::string> scenes, const TempFolder& folder) {
     app::RegisterRunnerTypes();
     PlayedScenario run;
@@ -34,7 +35,10 @@ inline PlayedScenario PlayScenario(const std::string& name, std::vector<std::str
     options.dumpFile = folder.File(name + "_dump.json");
     options.contentFolder = kContentFolder;
     options.quiet = true;
+    const std::string previousData = engine::Application::DataPath();
+    engine::Application::SetDataPath(folder.Path());
     run.result = app::RunHeadless(options);
+    engine::Application::SetDataPath(previousData);
     run.complaints = log.warnings;
     std::string error;
     if (run.result.ok) {
