@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev libboost-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0
+  clang openssl
 )
 
 missing=()
