@@ -147,7 +147,7 @@ void MagazineMove::Grant() {
                 save->firstGet = true;
                 if (UIManager* hud = UIManager::instance.Get()) engine::SetActive(hud->changeWeaponDesc, true);
             }
-            save->bullets[size_t(index)] += (isSmall ? kSmallRounds : kFullRounds)[index];
+            save->bullets[size_t(index)] = SaveManager::ClampedSum(save->bullets[size_t(index)], (isSmall ? kSmallRounds : kFullRounds)[index]);
         }
         if (const UIManager* hud = UIManager::instance.Get()) hud->RefreshWeaponButton(index);
     }

@@ -17,12 +17,15 @@ public:
         return stage >= 0 && size_t(stage) < enemies.size() ? enemies[size_t(stage)].Get() : nullptr;
     }
 
-    /// Every group off, the holder on, then the group of `stage` on: the start of a stage's fight.
+    /// Every other group off, the holder on, then the group of `stage` on: the start of a stage's
+    /// fight. A group of `stage` already on stays on: switched off and on again, its movers that
+    /// count a kill when switched off would count one before the fight.
     void ShowOnly(int stage) {
+        engine::GameObject* current = Group(stage);
         for (const auto& group : enemies)
-            if (group) group->SetActive(false);
+            if (group && group.Get() != current) group->SetActive(false);
         gameObject().SetActive(true);
-        if (engine::GameObject* current = Group(stage)) current->SetActive(true);
+        if (current) current->SetActive(true);
     }
 
     static void Fields(engine::FieldTable<EnemyParent>& t) { t.Add("enemies", &EnemyParent::enemies); }

@@ -401,7 +401,8 @@ void Player::HitEffect(const glm::vec3& position) {
 void Player::AddBullet(int weaponNumber, int magazine) {
     SaveManager* save = Save();
     if (!save || weaponNumber < 1 || weaponNumber >= kWeaponCount) return;
-    for (int i = 0; i < magazine; ++i) save->bullets[size_t(weaponNumber)] += BulletAmount[size_t(weaponNumber)];
+    for (int i = 0; i < magazine; ++i)
+        save->bullets[size_t(weaponNumber)] = SaveManager::ClampedSum(save->bullets[size_t(weaponNumber)], BulletAmount[size_t(weaponNumber)]);
     RefreshButton(weaponNumber);
 }
 
@@ -528,17 +529,29 @@ void Player::ReTry() {
         for (size_t i = 0; i < hud->hearts.size() && i < size_t(kRetryHearts); ++i) engine::SetActive(hud->hearts[i], true);
 }
 
+namespace {
+
+/// A heart won back is a heart the player has: the next save keeps the hearts shown.
+void KeepHeartsShown(const UIManager& hud) {
+    if (SaveManager* save = SaveManager::instance.Get()) save->hp = hud.ActiveHearts();
+}
+
+}  // namespace
+
 void Player::GetHP() {
     UIManager* hud = Hud();
     if (!hud) return;
     int n = hud->ActiveHearts();
     if (n == SaveManager::kMaxHearts) n = SaveManager::kMaxHearts - 1;
     if (size_t(n) < hud->hearts.size()) engine::SetActive(hud->hearts[size_t(n)], true);
+    KeepHeartsShown(*hud);
 }
 
 void Player::GetFullHP() {
-    if (UIManager* hud = Hud())
-        for (const auto& heart : hud->hearts) engine::SetActive(heart, true);
+    UIManager* hud = Hud();
+    if (!hud) return;
+    for (const auto& heart : hud->hearts) engine::SetActive(heart, true);
+    KeepHeartsShown(*hud);
 }
 
 void Player::QuitGame() { engine::Application::Quit(); }
@@ -622,8 +635,9 @@ void Player::GoToNextPosition() {
         save->touchUp = true;
     }
     save->FirebaseEvent("stage" + std::to_string(stage) + "_clear");
-    save->totalPlayTime += save->timer;
-    if (const GameManager* tally = GameManager::instance.Get()) save->totalHeadshot += tally->headShotCount;
+    save->totalPlayTime = SaveManager::ClampedSum(save->totalPlayTime, save->timer);
+    if (const GameManager* tally = GameManager::instance.Get())
+        save->totalHeadshot = SaveManager::ClampedSum(save->totalHeadshot, tally->headShotCount);
 
     if (IsAreaChange(stage)) {
         BeginAreaChange();
@@ -744,10 +758,7 @@ void Player::StartNewStage() {
     if (GameObject* cam = StageCamAt(*this, stage); cam && aimCam) aimCam->follow = engine::Handle(cam);
     if (brain) brain->defaultBlend.time = kStageBlend;
     GameManager* tally = GameManager::instance.Get();
-    if (tally) {
-        tally->killCount = 0;
-        tally->headShotCount = 0;
-    }
+    if (tally) tally->ResetTally();
     save->timer = 0;
     UIManager* hud = Hud();
     if (hud) engine::SetActive(hud->zoomIcon, true);
@@ -761,7 +772,9 @@ void Player::SetPlayerPosition() {
     SaveManager* save = Save();
     if (!save) return;
     const int stage = save->stage;
-    if (save->completeTutorial)
+    // Behind the result screen the group waits: closing the screen brings it out (ResultText).
+    const bool resultShown = resultObj && resultObj->ActiveInHierarchy();
+    if (save->completeTutorial && !resultShown)
         if (GameObject* group = GroupAt(*this, stage)) group->SetActive(true);
     UIManager* hud = Hud();
     if (engine::Text* title = hud ? hud->stageText.Get() : nullptr) {

@@ -10,9 +10,12 @@ void GameManager::Awake() {
     else if (instance.Get() != this) engine::Object::Destroy(&gameObject());
 }
 
-void GameManager::Start() {
+void GameManager::Start() { ResetTally(); }
+
+void GameManager::ResetTally() {
     killCount = 0;
     headShotCount = 0;
+    groupCleared_ = false;
 }
 
 void GameManager::OnDestroy() {
@@ -20,10 +23,14 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::KillEnemy() {
+    // One enemy reported twice, or a mover switched off with its cleared group, would otherwise
+    // start the advance again.
+    if (groupCleared_) return;
     killCount += 1;
     RefreshEnemyCount();
-    if (killCount >= GroupSize())
-        if (Player* player = Player::instance.Get()) player->GoToNextPosition();
+    if (killCount < GroupSize()) return;
+    groupCleared_ = true;
+    if (Player* player = Player::instance.Get()) player->GoToNextPosition();
 }
 
 void GameManager::RefreshEnemyCount() {

@@ -21,8 +21,12 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    /// Counts one enemy of the current group as down; the kill that completes the group starts the
+    /// advance, and kills reported after it (until the next fight's reset) count nothing.
     void KillEnemy();
     void RefreshEnemyCount();
+    /// A new fight: no kills, no head shots, a group not yet cleared.
+    void ResetTally();
 
     /// "ENEMY  <left> / <all>" for a group of `groupSize` with `kills` down.
     static std::string CounterText(int groupSize, int kills);
@@ -32,6 +36,10 @@ public:
     static int GroupSize(int stage);
 
     static void Fields(engine::FieldTable<GameManager>& t);
+
+private:
+    /// The current group is down and the advance has begun.
+    bool groupCleared_ = false;
 };
 
 }  // namespace game

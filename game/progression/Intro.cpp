@@ -10,6 +10,11 @@ namespace game {
 
 void Intro::OnEnable() {
     if (transform().ChildCount() > 0) transform().GetChild(0)->SetLocalPosition({0, 18, 0});
+    // Back from play, the start's fade to black still covers the title.
+    if (fade) {
+        engine::Tween::Kill(fade.Get());
+        fade->SetAlpha(0);
+    }
     tween.Kill();
     engine::Handle<engine::Image> image = fade;
     tween = engine::Tween::DelayedCall(kIdleSeconds, [image] {

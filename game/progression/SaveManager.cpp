@@ -112,13 +112,14 @@ void SaveManager::Load() {
         SetActive(meshCombine2, false);
         const std::string guid = engine::Random::Guid();
         id = guid.substr(0, 5);
+        MatchShadowSwitch();
         return;
     }
     RejectUnplayableEntries(*this, before);
-    if (stage >= kSecondCityFirstStage) {
-        SetActive(meshCombine1, false);
-        SetActive(meshCombine2, true);
-    }
+    // Both ways: after a return to the title from the second city, a new run starts in the first.
+    const bool secondCity = stage >= kSecondCityFirstStage;
+    SetActive(meshCombine1, !secondCity);
+    SetActive(meshCombine2, secondCity);
     if (UIManager* ui = UIManager::instance.Get()) {
         for (const auto& heart : ui->hearts) SetActive(heart, false);
         for (int i = 0; i < hp && i < int(ui->hearts.size()); ++i) SetActive(ui->hearts[size_t(i)], true);
@@ -132,8 +133,13 @@ void SaveManager::Load() {
     if (weaponSelectParent)
         for (int w = 0; w < Player::kWeaponCount; ++w) RefreshWeaponButton(w);
     SetActive(yourRanking, true);
-    // The switch's change action turns the shadows off.
-    if (!shaodwOn && toggle) toggle->Toggle();
+    MatchShadowSwitch();
+}
+
+void SaveManager::MatchShadowSwitch() {
+    // The switch stays in the scene across a return to the title: flipped only when it shows
+    // something other than the setting, or a second start would turn the stored setting round.
+    if (toggle && toggle->IsOn() != shaodwOn) toggle->Toggle();
 }
 
 namespace {
@@ -183,7 +189,12 @@ void SaveManager::ClickStartButton() {
     // A routine left running by an earlier start (before a return to the title) would count twice.
     StopRoutine("StartTimer");
     StartRoutine(StartTimer(), "StartTimer");
-    if (GameManager* tally = GameManager::instance.Get()) tally->RefreshEnemyCount();
+    // The tally and the stage time of an earlier start (a return to the title) are not this fight's.
+    timer = 0;
+    if (GameManager* tally = GameManager::instance.Get()) {
+        tally->ResetTally();
+        tally->RefreshEnemyCount();
+    }
     if (p) p->SetPlayerPosition();
     UIManager* ui = UIManager::instance.Get();
     if (ui && ui->fadeCanvas) engine::UiTweens::Fade(*ui->fadeCanvas, 0, kStartFadeSeconds);
@@ -194,7 +205,7 @@ void SaveManager::ClickStartButton() {
 engine::Routine SaveManager::StartTimer() {
     while (true) {
         co_await engine::WaitForSeconds{1};
-        timer += 1;
+        timer = ClampedSum(timer, 1);
     }
 }
 
@@ -261,6 +272,9 @@ void SaveManager::ReturnToIntro() {
     EndRun();
     bullets[0] = kHandGunMagazine;
     RefreshWeaponButton(int(Player::Weapon::HandGun));
+    // The next start loads the store: without this, it would resume the finished run at its last
+    // stage and write the stored zeros over the record just taken.
+    Save();
 }
 
 void SaveManager::SetTimescale(float t) { engine::Time::SetTimeScale(t); }

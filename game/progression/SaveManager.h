@@ -11,6 +11,7 @@
 #include "game/ui/Tutorial.h"
 
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,15 @@ public:
     static constexpr int kSecondCityFirstStage = 9;
     static constexpr int kMaxHearts = 10;
     static constexpr int kHandGunMagazine = 6;
+
+    /// `total` + `amount` for a count the record keeps (rounds, run totals, seconds): a sum past the
+    /// largest int stops there instead of wrapping round to a negative count.
+    static int ClampedSum(int total, int amount) {
+        const long long sum = static_cast<long long>(total) + amount;
+        return sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+               : sum < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                       : static_cast<int>(sum);
+    }
 
     Language language = Language::English;
     int systemLanguage = 0;
@@ -102,7 +112,8 @@ public:
     void CompleteTutorial();
     /// The final clear confirmed: the run's totals become the record, a fresh run is saved, scene 0.
     void Clear();
-    /// Back to the title in the same scene.
+    /// Back to the title in the same scene; the finished run becomes the record and a new run at
+    /// stage 0 is saved, so the next start (or the next launch) begins it.
     void ReturnToIntro();
 
     /// Sets the time scale.
@@ -179,6 +190,8 @@ private:
     void EndRun();
     /// The shadow mode of the main light, which is looked up once.
     void SetShadows(bool on);
+    /// Flips the shadow switch when it does not show `shaodwOn`; its change action sets the light.
+    void MatchShadowSwitch();
     void RefreshWeaponButton(int weapon);
 
     /// Set when the last load could not read the store: its record must not be replaced.

@@ -118,7 +118,7 @@ void AdWithEMPro::GiveReward() {
             const WeaponReward& reward = kWeaponRewards[int(adType)];
             if (!save) return;
             save->FirebaseEvent(reward.event);
-            save->bullets[size_t(reward.weapon)] += reward.rounds;
+            save->bullets[size_t(reward.weapon)] = SaveManager::ClampedSum(save->bullets[size_t(reward.weapon)], reward.rounds);
             if (const UIManager* ui = UIManager::instance.Get()) ui->RefreshWeaponButton(reward.weapon);
             break;
         }

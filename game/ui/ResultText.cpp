@@ -90,6 +90,7 @@ void ResultText::ShowClearTime() {
     PlayShowResult();
     const SaveManager* save = SaveManager::instance.Get();
     const int t = save ? save->timer : 0;
+    clearSeconds_ = t;
     if (clearTime) {
         const std::string m = std::to_string(t / 60), s = std::to_string(t % 60);
         clearTime->SetText(t < kGreatTime ? m + "m " + s + "s (Great)" : m + " m " + s + " s");
@@ -108,8 +109,8 @@ void ResultText::ShowHeadShots(int cleared) {
 void ResultText::ShowBonus(int cleared) {
     PlayShowResult();
     Player* player = Player::instance.Get();
-    const SaveManager* save = SaveManager::instance.Get();
-    const int t = save ? save->timer : 0;
+    // The timer has ticked on since the clear time was shown; the bonus goes by what was shown.
+    const int t = clearSeconds_;
     int bonus = 1;
     if (t <= kGreatTime) ++bonus;
     if (HeadShots() == GameManager::GroupSize(cleared)) ++bonus;
@@ -135,7 +136,10 @@ void ResultText::OnDisable() {
         if (engine::GameObject* done = player->enemyParent->Group(stage - 1)) done->SetActive(false);
         if (engine::GameObject* next = player->enemyParent->Group(stage)) next->SetActive(true);
     }
-    if (SaveManager* save = SaveManager::instance.Get()) save->bullets[0] = SaveManager::kHandGunMagazine;
+    SaveManager* save = SaveManager::instance.Get();
+    // The group waited behind this screen from the arrival on: its fight, and its time, begin now.
+    if (save && player && !player->moving) save->timer = 0;
+    if (save) save->bullets[0] = SaveManager::kHandGunMagazine;
     if (const UIManager* ui = UIManager::instance.Get(); ui && player) ui->RefreshWeaponButton(int(player->weapon));
     for (const auto& row : objs)
         if (row) row->gameObject().SetActive(false);

@@ -42,6 +42,9 @@ private:
     void ShowHeadShots(int cleared);
     /// Restores the bonus hearts and shows their number.
     void ShowBonus(int cleared);
+
+    /// The clear time T read for the clear-time row; the heart bonus judges the same T.
+    int clearSeconds_ = 0;
 };
 
 }  // namespace game

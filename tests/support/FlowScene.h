@@ -4,7 +4,7 @@
 // kill tally with its counter; the HUD with ten hearts, the hints, the fade images, the stage title
 // and the weapon bar; the player with its cameras (the blender, the aim camera and one inactive
 // camera per stage), the 23 firing positions, enemy groups and cover objects; the result screen, the
-// final clear panel, the sound player and the ads gateway. Components are real; the save store and
+// final clear panel, the shadow switch, the sound player and the ads gateway. Components are real; the save store and
 // the analytics log live in `folder` (a temporary one of its own when none is given).
 
 #include "engine/audio/AudioSource.h"
@@ -26,6 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/ToggleSwitch.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/enemies/CharacterAni.h"
@@ -112,7 +113,15 @@ struct FlowScene {
             m.fadecanvas = Handle(fadeLayer);
             m.yourRanking = Handle(ranking);
             m.weaponSelectParent = Handle(bar);
+            m.toggle = Handle(shadowSwitch);
             m.bullets = {6, 30, 120, 250, 6};
+        });
+        // The shadow switch's actions, as the scene binds them.
+        shadowSwitch->onTurnOn.AddListener([s = Handle(save)] {
+            if (s) s->ShodowOn();
+        });
+        shadowSwitch->onTurnOff.AddListener([s = Handle(save)] {
+            if (s) s->ShodowOff();
         });
         tally = Object("GameManager", true)->AddComponent<game::GameManager>([&](game::GameManager& g) { g.remainEnemy = Handle(counter); });
         ads = Object("Ads", true)->AddComponent<game::AdWithEMPro>();
@@ -159,6 +168,7 @@ struct FlowScene {
             slider->maxValue = 10;
             u.slider = Handle(slider);
         });
+        shadowSwitch = Object("ShadowSwitch", true, root)->AddComponent<engine::ToggleSwitch>();
         MakeResultScreen(*root);
     }
 
@@ -265,16 +275,18 @@ struct FlowScene {
 
     /// What the save store's file holds now, read through a store of its own.
     struct Stored {
-        int stage = -1, hp = -1, totalPlayTime = -1, totalHeadshot = -1;
-        bool touchUp = false, completeTutorial = false;
+        int stage = -1, hp = -1, totalPlayTime = -1, totalHeadshot = -1, playTimerecord = -1, headshotRecord = -1;
+        bool touchUp = false, completeTutorial = false, shaodwOn = false;
         static void Fields(engine::FieldTable<Stored>& t) {
             t.Add("stage", &Stored::stage).Add("hp", &Stored::hp).Add("totalPlayTime", &Stored::totalPlayTime)
-                .Add("totalHeadshot", &Stored::totalHeadshot).Add("touchUp", &Stored::touchUp)
-                .Add("completeTutorial", &Stored::completeTutorial);
+                .Add("totalHeadshot", &Stored::totalHeadshot).Add("playTimerecord", &Stored::playTimerecord)
+                .Add("headshotRecord", &Stored::headshotRecord).Add("touchUp", &Stored::touchUp)
+                .Add("completeTutorial", &Stored::completeTutorial).Add("shaodwOn", &Stored::shaodwOn);
         }
     };
     static Stored Record() {
-        static constexpr std::array<std::string_view, 6> kEntries = {"stage", "hp", "totalPlayTime", "totalHeadshot", "touchUp", "completeTutorial"};
+        static constexpr std::array<std::string_view, 9> kEntries = {"stage", "hp", "totalPlayTime", "totalHeadshot", "playTimerecord",
+                                                                     "headshotRecord", "touchUp", "completeTutorial", "shaodwOn"};
         engine::SaveStore store(engine::Application::DataPath() + "/save.db");
         Stored stored;
         store.Load("data", stored, kEntries);
@@ -299,6 +311,7 @@ struct FlowScene {
     game::AudioManager* audio = nullptr;
     game::UIManager* ui = nullptr;
     engine::Slider* slider = nullptr;
+    engine::ToggleSwitch* shadowSwitch = nullptr;
     engine::Text* counter = nullptr;
     game::WeaponSelectParent* bar = nullptr;
     game::ResultText* result = nullptr;

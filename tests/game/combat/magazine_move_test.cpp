@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace {
@@ -121,6 +122,19 @@ TEST_F(PickupFlight, EachIconGrantsItsRoundsToItsWeaponOnlyWhenItReachesTheButto
         EXPECT_EQ(save->bullets, expected);
         HudScene::Run(0.3f);
         EXPECT_EQ(hud.Label(k), "x " + std::to_string(expected[size_t(k)])) << "the button is refreshed";
+    }
+}
+
+// Rounds that would pass the largest count stop there rather than wrap round to a negative count.
+TEST_F(PickupFlight, AGrantStopsAtTheLargestCount) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    for (const Weapon weapon : {Weapon::ShotGun, Weapon::Bazooka}) {
+        const int k = Index(weapon);
+        SCOPED_TRACE(k);
+        save->bullets[size_t(k)] = kMost - 1;
+        Icon(weapon, false, {-200, 300});
+        HudScene::Run(kArrived);
+        EXPECT_EQ(save->bullets[size_t(k)], kMost);
     }
 }
 

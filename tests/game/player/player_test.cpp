@@ -648,7 +648,7 @@ TEST(PlayerHealth, TheLastHeartDefeatsBlocksTheAimAndARetryLeavesExactlyFive) {
     EXPECT_EQ(r.save->hp, 5);
 }
 
-TEST(PlayerHealth, AHeartGainAddsTheNextHeartUpToTenWithoutStoringIt) {
+TEST(PlayerHealth, AHeartGainAddsTheNextHeartUpToTenAndTheHealthToSave) {
     const struct {
         int before, after;
     } cases[] = {{4, 5}, {9, 10}, {10, 10}};
@@ -656,11 +656,12 @@ TEST(PlayerHealth, AHeartGainAddsTheNextHeartUpToTenWithoutStoringIt) {
         Range r(c.before);
         r.player->GetHP();
         EXPECT_EQ(r.Hearts(), c.after);
-        EXPECT_EQ(r.save->hp, 5) << "caught up at the next hit";
+        EXPECT_EQ(r.save->hp, c.after);
     }
     Range r(2);
     r.player->GetFullHP();
     EXPECT_EQ(r.Hearts(), 10);
+    EXPECT_EQ(r.save->hp, 10);
 }
 
 TEST(PlayerHealth, EnemyBulletsHurtOnlyOutOfCoverWhileSwordsAndBlastsAlwaysDo) {

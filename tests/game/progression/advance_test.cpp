@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 using test::FlowScene;
@@ -78,7 +79,7 @@ TEST(Advance, ClearingStageZeroRunsToStageOneAndSavesIt) {
     EXPECT_EQ(scene.tally->killCount, 0);
     EXPECT_EQ(scene.tally->headShotCount, 0);
     EXPECT_EQ(scene.counter->text, "ENEMY  3 / 3");
-    EXPECT_TRUE(scene.Group(1).ActiveSelf());
+    EXPECT_FALSE(scene.Group(1).ActiveSelf()) << "waits behind the result screen";
     EXPECT_TRUE(scene.ui->zoomIcon->ActiveSelf());
     EXPECT_TRUE(scene.shadowDesc->ActiveSelf()) << "the hint of stage 1";
     EXPECT_EQ(scene.aimCam->follow.Get(), &scene.StageCam(1));
@@ -141,7 +142,7 @@ TEST(Advance, TheAreaChangeAfterStageEightFadesOnRealTimeIntoTheSecondCity) {
     EXPECT_FALSE(scene.Cover(8).ActiveSelf());
     EXPECT_TRUE(scene.Cover(9).ActiveSelf());
     EXPECT_FALSE(scene.Group(8).ActiveSelf());
-    EXPECT_TRUE(scene.Group(9).ActiveSelf());
+    EXPECT_FALSE(scene.Group(9).ActiveSelf()) << "waits behind the result screen";
     EXPECT_TRUE(scene.StageCam(9).ActiveSelf());
     EXPECT_TRUE(Near(scene.player->transform().Position(), FlowScene::PositionOf(9)));
     EXPECT_EQ(FlowScene::Record().stage, 9);
@@ -238,4 +239,22 @@ TEST(Advance, TheNKeySkipsThePositionAsAClearedGroupDoes) {
     EXPECT_EQ(scene.Events("stage2_clear"), 1);
     EXPECT_EQ(scene.save->stage, 3);
     EXPECT_TRUE(scene.player->moving);
+}
+
+// A run's totals that would pass the largest count stop there rather than wrap round to negative
+// values that the save would keep.
+TEST(Advance, RunTotalsStopAtTheLargestCount) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    FlowScene scene;
+    scene.StartAt(5, 40);
+    scene.save->totalPlayTime = kMost - 10;
+    scene.save->totalHeadshot = kMost - 1;
+    scene.tally->headShotCount = 3;
+    scene.ClearGroup();
+    EXPECT_EQ(scene.save->totalPlayTime, kMost);
+    EXPECT_EQ(scene.save->totalHeadshot, kMost);
+    scene.Run(4);
+    ASSERT_EQ(FlowScene::Record().stage, 6);
+    EXPECT_EQ(FlowScene::Record().totalPlayTime, kMost);
+    EXPECT_EQ(FlowScene::Record().totalHeadshot, kMost);
 }

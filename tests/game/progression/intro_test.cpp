@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
+#include "game/enemies/EnemyMove.h"
 #include "tests/support/FlowScene.h"
 
 #include <gtest/gtest.h>
@@ -75,4 +76,52 @@ TEST(Intro, AFirstRunStartsTheTutorialAndAStoredRunOnlyItsStagesGroup) {
         EXPECT_EQ(ActiveGroups(scene), 1);
         EXPECT_TRUE(scene.Group(3).ActiveSelf());
     }
+}
+
+// The start fades the title to black and switches it off; back at the title after the final clear,
+// the title must be seen again, and its start and its dimming work as the first time.
+TEST(Intro, BackAtTheTitleItShowsClearAndStartsPlayAgain) {
+    FlowScene scene;
+    scene.save->completeTutorial = true;
+    scene.save->Save();
+    Title title(scene);
+    title.intro->OnStartButton();
+    scene.Run(0.5f);
+    ASSERT_FALSE(scene.intro->ActiveSelf());
+
+    scene.save->ReturnToIntro();
+    scene.Frame();
+    EXPECT_TRUE(scene.intro->ActiveSelf());
+    EXPECT_FLOAT_EQ(title.fade->Alpha(), 0);
+    scene.Run(29);
+    EXPECT_FLOAT_EQ(title.fade->Alpha(), 0) << "left alone, it dims only after 30 s";
+    scene.Run(6);
+    EXPECT_GT(title.fade->Alpha(), 0.1f);
+
+    title.intro->OnStartButton();
+    scene.Run(0.5f);
+    EXPECT_FALSE(scene.intro->ActiveSelf());
+    EXPECT_TRUE(scene.player->gameObject().ActiveSelf());
+    EXPECT_TRUE(scene.Group(0).ActiveInHierarchy());
+}
+
+// An enemy that enters by a scripted move and counts as down when switched off: a start switches
+// the stored stage's group on once, so nothing is counted before the fight.
+TEST(Intro, AStartActivatesTheStoredStagesGroupOnce) {
+    FlowScene scene;
+    engine::GameObject& entering = scene.Group(3).transform.GetChild(0)->gameObject();
+    entering.AddComponent<game::EnemyMove>([](game::EnemyMove& m) {
+        m.addKillCountWithDisable = true;
+        m.targetPosition = {0, 0, 2};
+        m.duration = 1;
+    });
+    scene.save->stage = 3;
+    scene.save->completeTutorial = true;
+    scene.save->Save();
+    Title title(scene);
+    title.intro->OnStartButton();
+    scene.Run(0.5f);
+    EXPECT_TRUE(entering.ActiveInHierarchy());
+    EXPECT_EQ(scene.tally->killCount, 0);
+    EXPECT_EQ(scene.counter->text, "ENEMY  3 / 3");
 }

@@ -57,3 +57,32 @@ TEST(KillTally, TheFirstTallyIsTheInstanceStartsFromNothingAndASecondRemovesItsO
     EXPECT_FALSE(copy);
     EXPECT_EQ(GameManager::instance.Get(), tally);
 }
+
+// A kill counted after the group is down (one enemy reported twice, a mover switched off late)
+// moves nothing on: one advance, one analytics event, the stage's time and head shots added once.
+TEST(KillTally, KillsPastTheGroupSizeCountNothingOnceTheGroupIsCleared) {
+    struct Case {
+        int stage, next;
+    };
+    const Case cases[] = {{0, 1}, {8, 9}, {22, 22}};  // a run, an area change, the final clear
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        test::FlowScene scene({}, 5);
+        scene.StartAt(c.stage, 40);
+        scene.tally->headShotCount = 2;
+        const int played = scene.save->totalPlayTime, headShots = scene.save->totalHeadshot;
+        scene.ClearGroup();
+        scene.tally->KillEnemy();
+        EXPECT_EQ(scene.tally->killCount, 5);
+        EXPECT_EQ(scene.counter->text, "ENEMY  0 / 5");
+        EXPECT_EQ(scene.Events("stage" + std::to_string(c.stage) + "_clear"), 1);
+        EXPECT_EQ(scene.save->totalPlayTime, played + 40);
+        EXPECT_EQ(scene.save->totalHeadshot, headShots + 2);
+        scene.Run(0.5f);
+        scene.tally->KillEnemy();
+        scene.Run(6);
+        EXPECT_EQ(scene.save->stage, c.next);
+        EXPECT_EQ(scene.Events("stage" + std::to_string(c.next) + "_clear"), c.next == c.stage ? 1 : 0);
+        EXPECT_EQ(scene.save->totalPlayTime, played + 40);
+    }
+}

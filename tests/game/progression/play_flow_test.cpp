@@ -109,7 +109,7 @@ TEST(PlayFlow, TheTimerCountsOncePerSecondOfGameTimeAndANewStartAfterTheTitleKee
     EXPECT_EQ(scene.save->timer, 4);
 }
 
-TEST(PlayFlow, TheReturnToTheTitleKeepsTheRunAsTheRecordAndWritesNothing) {
+TEST(PlayFlow, TheReturnToTheTitleKeepsTheRunAsTheRecordAndSavesTheNewRun) {
     FlowScene scene;
     scene.StartAt(12);
     scene.save->totalPlayTime = 700;
@@ -119,7 +119,6 @@ TEST(PlayFlow, TheReturnToTheTitleKeepsTheRunAsTheRecordAndWritesNothing) {
     scene.clearPanel->SetActive(true);
     scene.intro->SetActive(false);
     scene.fadeLayer->SetActive(false);
-    const FlowScene::Stored before = FlowScene::Record();
 
     scene.save->ReturnToIntro();
     EXPECT_FALSE(scene.groups->gameObject().ActiveSelf());
@@ -136,7 +135,101 @@ TEST(PlayFlow, TheReturnToTheTitleKeepsTheRunAsTheRecordAndWritesNothing) {
     EXPECT_EQ(m.hp, 5);
     EXPECT_EQ(m.totalPlayTime, 0);
     EXPECT_EQ(m.totalHeadshot, 0);
-    EXPECT_EQ(FlowScene::Record().stage, before.stage);
+    const FlowScene::Stored stored = FlowScene::Record();
+    EXPECT_EQ(stored.stage, 0);
+    EXPECT_EQ(stored.hp, 5);
+    EXPECT_EQ(stored.totalPlayTime, 0);
+    EXPECT_EQ(stored.totalHeadshot, 0);
+    EXPECT_EQ(stored.playTimerecord, 700);
+    EXPECT_EQ(stored.headshotRecord, 30);
+}
+
+namespace {
+
+/// Stage 22 cleared with `seconds` on its timer and `headShots` of its group, then the final clear
+/// panel's return to the title.
+void FinishTheRunAndReturnToTheTitle(FlowScene& scene, int seconds, int headShots) {
+    scene.StartAt(22, seconds);
+    scene.tally->headShotCount = headShots;
+    scene.ClearGroup();
+    ASSERT_TRUE(scene.clearPanel->ActiveSelf());
+    scene.Run(1);
+    scene.save->timer = seconds;
+    scene.save->ReturnToIntro();
+    scene.Run(1);
+}
+
+}  // namespace
+
+TEST(PlayFlow, AStartAfterTheReturnFromTheFinalClearIsANewRunAtStageZeroWithTheFinishedRunAsTheRecord) {
+    test::TempFolder folder("fl_flow_return");
+    {
+        FlowScene scene(folder.Path());
+        scene.save->totalPlayTime = 1400;
+        scene.save->totalHeadshot = 55;
+        scene.save->hp = 7;
+        FinishTheRunAndReturnToTheTitle(scene, 50, 3);
+
+        scene.save->ClickStartButton();
+        const game::SaveManager& m = *scene.save;
+        EXPECT_EQ(m.stage, 0);
+        EXPECT_EQ(m.hp, 5);
+        EXPECT_EQ(scene.ActiveHearts(), 5);
+        EXPECT_EQ(m.totalPlayTime, 0);
+        EXPECT_EQ(m.totalHeadshot, 0);
+        EXPECT_EQ(m.playTimerecord, 1450);
+        EXPECT_EQ(m.headshotRecord, 58);
+        EXPECT_TRUE(scene.maps[0]->ActiveSelf());
+        EXPECT_TRUE(scene.city1->ActiveSelf());
+        EXPECT_EQ(scene.player->transform().Position(), FlowScene::PositionOf(0));
+        EXPECT_EQ(scene.ui->stageText->text, "Stage 1");
+    }
+    // The game closed right after the return starts the new run too, and keeps the record.
+    FlowScene again(folder.Path());
+    again.save->ClickStartButton();
+    EXPECT_EQ(again.save->stage, 0);
+    EXPECT_EQ(again.save->totalPlayTime, 0);
+    EXPECT_EQ(again.save->playTimerecord, 1450);
+    EXPECT_EQ(again.save->headshotRecord, 58);
+}
+
+TEST(PlayFlow, AStartAfterTheReturnToTheTitleCountsItsGroupFromNoKillAndItsTimeFromZero) {
+    FlowScene scene;
+    FinishTheRunAndReturnToTheTitle(scene, 50, 2);
+    scene.save->stage = 4;  // wherever the stored record puts the new start
+    scene.save->Save();
+
+    scene.save->ClickStartButton();
+    EXPECT_EQ(scene.save->timer, 0);
+    EXPECT_EQ(scene.tally->killCount, 0);
+    EXPECT_EQ(scene.tally->headShotCount, 0);
+    EXPECT_EQ(scene.counter->text, "ENEMY  3 / 3");
+    scene.tally->KillEnemy();
+    scene.tally->KillEnemy();
+    EXPECT_EQ(scene.counter->text, "ENEMY  1 / 3");
+    EXPECT_FALSE(scene.player->moving) << "the group is not down yet";
+    scene.Run(2.5f);
+    EXPECT_EQ(scene.save->timer, 2);
+}
+
+// The shadow switch starts as the scene has it (on) and stays in the scene across a return to the
+// title; a start leaves it, the light and the stored setting as they were stored.
+TEST(PlayFlow, EveryStartInTheSameSceneLeavesTheShadowsAsStored) {
+    for (const bool shadows : {false, true}) {
+        SCOPED_TRACE(shadows);
+        FlowScene scene;
+        scene.save->shaodwOn = shadows;
+        for (int start = 0; start < 3; ++start) {
+            SCOPED_TRACE(start);
+            scene.StartAt(0);
+            EXPECT_EQ(scene.save->shaodwOn, shadows);
+            EXPECT_EQ(scene.shadowSwitch->IsOn(), shadows);
+            EXPECT_EQ(scene.light->shadows == engine::Light::Shadows::None, !shadows);
+            EXPECT_EQ(FlowScene::Record().shaodwOn, shadows);
+            scene.save->ReturnToIntro();
+            scene.Run(1);
+        }
+    }
 }
 
 TEST(PlayFlow, TheFinalClearSavesAFreshRunWithTheFinishedOneAsTheRecordAndLoadsSceneZero) {
@@ -216,4 +309,36 @@ TEST(PlayFlow, AGameKilledMidStageStartsAgainAtTheSavedStage) {
     EXPECT_TRUE(again.StageCam(1).ActiveSelf());
     EXPECT_EQ(again.counter->text, "ENEMY  3 / 3");
     EXPECT_EQ(again.ui->stageText->text, "Stage 2");
+}
+
+// Hearts won back (pickups, the result screen's bonus, the heal reward) are hearts the player has:
+// the next save stores them and the next start shows them.
+TEST(PlayFlow, TheHeartsShownAreTheHeartsSavedAndShownAtTheNextStart) {
+    struct Case {
+        const char* gain;
+        int gains;  // GetHP calls; -1 for GetFullHP
+        int shown;  // after the gains and the bonus of two (fast, no perfect) of the cleared stage
+    };
+    const Case cases[] = {{"three hearts", 3, 7}, {"full health", -1, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gain);
+        test::TempFolder folder("fl_flow_hearts");
+        {
+            FlowScene scene(folder.Path());
+            scene.save->hp = 2;
+            scene.StartAt(4);
+            ASSERT_EQ(scene.ActiveHearts(), 2);
+            if (c.gains < 0) scene.player->GetFullHP();
+            for (int i = 0; i < c.gains; ++i) scene.player->GetHP();
+            EXPECT_EQ(scene.save->hp, scene.ActiveHearts());
+            scene.ClearGroup();
+            scene.Run(3);  // the bonus at 2 s, the arrival at stage 5 and its save after it
+            ASSERT_EQ(FlowScene::Record().stage, 5);
+            EXPECT_EQ(scene.ActiveHearts(), c.shown);
+            EXPECT_EQ(FlowScene::Record().hp, c.shown);
+        }
+        FlowScene again(folder.Path());
+        again.save->ClickStartButton();
+        EXPECT_EQ(again.ActiveHearts(), c.shown);
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using engine::Alert;
@@ -84,6 +86,14 @@ TEST_F(Ads, AWeaponRewardAddsItsRoundsToWhatIsLeftAndSendsItsEvent) {
         EXPECT_EQ(hud.Events(c.event), 1);
         EXPECT_EQ(hud.Label(c.weapon), "x " + std::to_string(expected[size_t(c.weapon)]));
     }
+}
+
+TEST_F(Ads, AWeaponRewardStopsAtTheLargestCount) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    save->bullets[3] = kMost - 5;
+    hud.ads->adType = AdWithEMPro::AdType::Uzi;
+    hud.ads->GiveReward();
+    EXPECT_EQ(save->bullets[3], kMost);
 }
 
 TEST_F(Ads, TheHealAndRetryRewardsHideTheHealButtonAndSendTheirEvents) {

@@ -142,3 +142,56 @@ TEST(ResultScreen, ClosedDuringTheRunTheCounterShowsTheWholeNextGroup) {
     scene.resultObj->SetActive(false);
     EXPECT_EQ(scene.counter->text, "ENEMY  3 / 3") << "not the cleared group's kills counted against the next";
 }
+
+// The timer ticks on behind the screen; the heart bonus judges the clear time the screen shows.
+TEST(ResultScreen, TheHeartBonusJudgesTheClearTimeItShows) {
+    struct Case {
+        int shown, later;
+        const char* time;
+        int bonus;
+    };
+    const Case cases[] = {
+        {90, 91, "1 m 30 s", 2},
+        {89, 95, "1m 29s (Great)", 2},
+        {91, 90, "1 m 31 s", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        FlowScene scene;
+        scene.StartAt(4, c.shown);
+        for (int i = 0; i < game::SaveManager::kMaxHearts; ++i) scene.ui->hearts[size_t(i)]->SetActive(i < 5);
+        engine::Time::SetTimeScale(0);
+        scene.resultObj->SetActive(true);
+        scene.Run(1.03125f);
+        EXPECT_EQ(scene.result->clearTime->text, c.time);
+        scene.save->timer = c.later;
+        scene.Run(1);
+        EXPECT_EQ(scene.result->hpbonusText->text, std::to_string(c.bonus));
+        EXPECT_EQ(scene.ActiveHearts(), 5 + c.bonus);
+    }
+}
+
+// The group of the next stage waits behind the result screen, whether the player runs there or the
+// area changes, and comes out when the screen is closed.
+TEST(ResultScreen, TheNextGroupStaysOffBehindTheScreenUntilItCloses) {
+    for (const int stage : {0, 5, 8}) {
+        SCOPED_TRACE(stage);
+        FlowScene scene;
+        scene.StartAt(stage);
+        scene.ClearGroup();
+        for (int frame = 0; frame < int(6 / FlowScene::kFrame); ++frame) {
+            scene.Frame();
+            ASSERT_FALSE(scene.Group(stage + 1).ActiveInHierarchy()) << "frame " << frame;
+        }
+        ASSERT_EQ(scene.save->stage, stage + 1);
+        ASSERT_FALSE(scene.player->moving) << "arrived";
+        ASSERT_TRUE(scene.result->button->interactable);
+        scene.Run(2);  // read for a while
+
+        scene.resultObj->SetActive(false);
+        EXPECT_TRUE(scene.Group(stage + 1).ActiveInHierarchy());
+        EXPECT_FALSE(scene.Group(stage).ActiveSelf());
+        EXPECT_EQ(scene.counter->text, "ENEMY  3 / 3");
+        EXPECT_EQ(scene.save->timer, 0) << "the stage's time counts from when its group comes out";
+    }
+}
