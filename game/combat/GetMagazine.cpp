@@ -49,11 +49,7 @@ void GetMagazine::Damage() {
     if (w >= 0 && w < Player::kWeaponCount) currentHP_ -= kDamage[w];
 
     if (currentHP_ <= 0) {
-        // Looked up first: the shattered object's components are on their way out.
-        CompleteTutorial* tutorial = completeTutorial ? GetComponent<CompleteTutorial>() : nullptr;
-        const engine::Handle<CompleteTutorial> complete(tutorial);
         Shatter(gameObject());
-        if (CompleteTutorial* c = complete.Get()) c->Complete();
         return;
     }
 
@@ -96,8 +92,14 @@ void GetMagazine::OnShatter() { GetWeapon(); }
 
 void GetMagazine::Shatter(GameObject& crate) {
     if (crate.IsDestroyQueued()) return;
+    // The tutorial's crate ends the tutorial however it goes, shot down or blown up; looked up
+    // first, as the shattered object's components are on their way out.
+    const GetMagazine* magazine = crate.GetComponent<GetMagazine>();
+    const engine::Handle<CompleteTutorial> complete(magazine && magazine->completeTutorial ? crate.GetComponent<CompleteTutorial>()
+                                                                                           : nullptr);
     if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("dust", crate.transform.Position());
     engine::MeshShatter::Shatter(crate, Pieces());
+    if (CompleteTutorial* c = complete.Get()) c->Complete();
 }
 
 }  // namespace game

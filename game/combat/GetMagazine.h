@@ -29,7 +29,8 @@ public:
     void OnShatter() override;
 
     /// Shatters a crate: dust from the pool, the pieces, the content released, the crate removed at
-    /// the end of the frame. A bazooka blast calls it too.
+    /// the end of the frame, and the tutorial completed if it is the tutorial's crate. A bazooka
+    /// blast calls it too.
     static void Shatter(engine::GameObject& crate);
 
     float CurrentHP() const { return currentHP_; }

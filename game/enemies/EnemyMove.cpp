@@ -8,14 +8,13 @@
 namespace game {
 
 void EnemyMove::OnEnable() {
-    // The wait is not cancelled on deactivation: it is aimed at this component, not at the object
-    // whose tweens deactivation kills.
+    entrance_.Kill();
     engine::Handle<EnemyMove> self(this);
-    engine::Tween::DelayedCall(startDelay, [self] {
+    entrance_ = engine::Tween::DelayedCall(startDelay, [self] {
         EnemyMove* move = self.Get();
         if (!move) return;
         if (CharacterAni* ani = move->GetComponent<CharacterAni>()) ani->Run();
-        engine::Tween::LocalMove(move->transform(), move->targetPosition, move->duration).OnComplete([self] {
+        move->entrance_ = engine::Tween::LocalMove(move->transform(), move->targetPosition, move->duration).OnComplete([self] {
             if (!self) return;
             if (CommonEnemy* enemy = self->GetComponent<CommonEnemy>()) {
                 // The enemy's reset puts it back at its place: after an entrance that is where the
@@ -28,6 +27,8 @@ void EnemyMove::OnEnable() {
 }
 
 void EnemyMove::OnDisable() {
+    // A switched-off mover plays no part of its entrance: neither the wait nor the move goes on.
+    entrance_.Kill();
     engine::Tween::Kill(&gameObject());
     if (addKillCountWithDisable)
         if (GameManager* manager = GameManager::instance.Get()) manager->KillEnemy();

@@ -3,6 +3,7 @@
 // shooting enemy (if any) is switched on; it may count as a kill when it is deactivated.
 
 #include "engine/core/Component.h"
+#include "engine/tween/Tween.h"
 
 #include <glm/vec3.hpp>
 
@@ -24,6 +25,10 @@ public:
             .Add("duration", &EnemyMove::duration)
             .Add("startDelay", &EnemyMove::startDelay);
     }
+
+private:
+    /// The pending entrance: the wait, then the move it starts.
+    engine::Tween entrance_;
 };
 
 }  // namespace game

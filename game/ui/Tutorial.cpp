@@ -12,7 +12,7 @@ struct Line {
 };
 
 constexpr Line kTouchDown{"조준 : <color=#FF0000>타겟</color>으로 화면을 드래그 해 보세요.", "Drag to the <color=#FF0000>Target</color>"};
-constexpr Line kTouchUp{"사격 : 액션 아이콘을 터치한후 드래그 해 보세요.", "Touch below icon and drag"};
+constexpr Line kTouchUp{"사격 : 오른쪽 아래 액션 아이콘을 터치한 후 드래그 해 보세요.", "Touch the lower right icon and drag"};
 constexpr Line kLockTarget{"타겟이 조준되면 조준대의 색깔이 <color=#FF0000>빨간색</color>이 됩니다.\n터치를 때서 총알을 발사하세요.",
                            "On the target, aiming point color is changed to <color=#FF0000>red</color>.\nTouch Up to shoot"};
 

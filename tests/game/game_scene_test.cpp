@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -257,6 +258,33 @@ TEST_F(GameScene, TheOpeningStagesVaryTheirEnemiesAndOneEntersByAScriptedMove) {
     EXPECT_GE(accuracy.size(), 8u);
     EXPECT_GE(sizes.size(), 2u);
     EXPECT_EQ(moves, 1);
+}
+
+TEST_F(GameScene, ABlastThrowsEveryShootingEnemyAtLeastItsOwnHeightUp) {
+    constexpr float kFrame = 1.0f / 60;
+    struct Thrown {
+        CommonEnemy* enemy;
+        float hitAt, top;
+    };
+    std::vector<Thrown> thrown;
+    for (size_t s = 0; s < kStages; ++s) {
+        player->enemyParent->Group(int(s))->SetActive(true);
+        for (CommonEnemy* e : Group(s)) thrown.push_back({e, 0, 0});
+    }
+    engine.Step(kFrame);
+    for (Thrown& t : thrown) {
+        t.hitAt = t.top = t.enemy->transform().Position().y;
+        t.enemy->ExplosionDamage();
+    }
+    // The peak comes well before the kills reach the tally, 1.5 s after the blast.
+    for (float time = 0; time < 1.25f; time += kFrame) {
+        engine.Step(kFrame);
+        for (Thrown& t : thrown) t.top = std::max(t.top, t.enemy->transform().Position().y);
+    }
+    for (const Thrown& t : thrown) {
+        EXPECT_FALSE(t.enemy->isAlive) << t.enemy->gameObject().Path();
+        EXPECT_GT(t.top - t.hitAt, 1.5f) << t.enemy->gameObject().Path() << " is thrown clear of the ground";
+    }
 }
 
 TEST_F(GameScene, ThePoolHoldsEveryTagTheFightSpawns) {

@@ -313,22 +313,38 @@ TEST(SupplyCrate, APlayerExplosionCrateCostsThePlayerAHeartWhenItStandsBesideThe
     }
 }
 
-TEST(SupplyCrate, TheTutorialCrateCompletesTheTutorialWhenShotDownButNotWhenBlownUp) {
-    {
-        CrateScene s({{"Target", {0, 0, 10}, 100, Kind::ShotGun, true}});
-        s.Hit("Target", Weapon::HandGun);
-        EXPECT_FALSE(s.save->completeTutorial) << "still standing";
-        s.Hit("Target", Weapon::HandGun);
+TEST(SupplyCrate, TheTutorialCrateCompletesTheTutorialHoweverItIsDestroyed) {
+    enum class How { HandGun, Shell, Blast, Neighbour };
+    const struct Case {
+        const char* what;
+        How how;
+    } cases[] = {{"shot down with the hand gun", How::HandGun},
+                 {"blown up by the player's bazooka shell", How::Shell},
+                 {"caught in a blast", How::Blast},
+                 {"set off by an explosive crate beside it", How::Neighbour}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CrateScene s({{"Target", {0, 0, 10}, 100, Kind::ShotGun, true}, {"Barrel", {1.5f, 0, 10}, 100, Kind::Explosion}});
+        Handle<GameObject> target(s.Object("Target"));
+        switch (c.how) {
+            case How::HandGun:
+                s.Hit("Target", Weapon::HandGun);
+                EXPECT_FALSE(s.save->completeTutorial) << "still standing";
+                s.Hit("Target", Weapon::HandGun);
+                break;
+            case How::Shell:
+                s.camera->transform().LookAt({0, 0.27f, 10});
+                s.player->weapon = Weapon::Bazooka;
+                s.player->Shoot();
+                EXPECT_FALSE(s.save->completeTutorial) << "the shell is still in the air";
+                break;
+            case How::Blast: s.pool->SpawnFromPool("bazookaExplosion", {0, 0.5f, 10}); break;
+            case How::Neighbour: GetMagazine::Shatter(*s.Object("Barrel")); break;
+        }
+        s.Run(1.5f);
+        EXPECT_FALSE(target) << "destroyed";
         EXPECT_TRUE(s.save->completeTutorial);
         EXPECT_EQ(s.Active("getShotgun").size(), 1u) << "and the content is released as from any crate";
-    }
-    {
-        CrateScene s({{"Target", {0, 0, 10}, 100, Kind::ShotGun, true}});
-        s.pool->SpawnFromPool("bazookaExplosion", {0, 0.5f, 10});
-        s.Run(0.1f);
-        EXPECT_FALSE(s.Object("Target")) << "blown up";
-        EXPECT_EQ(s.Active("getShotgun").size(), 1u);
-        EXPECT_FALSE(s.save->completeTutorial);
     }
 }
 

@@ -141,6 +141,38 @@ TEST(EnemyMove, DeactivationStopsTheMoveAndCountsAKillEachTimeAlsoWithItsGroup) 
     EXPECT_EQ(p.tally->killCount, 2) << "one kill per deactivation of the counting mover only";
 }
 
+TEST(EnemyMove, SwitchedOffWhileWaitingItsEntranceNeverPlaysAndABackOnWaitsAfresh) {
+    const struct Case {
+        const char* what;
+        float backOnAfter;  // seconds after the switch-off; below 0: it stays off
+    } cases[] = {{"stays off", -1}, {"back on before the old wait would have ended", 0.125f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Position p;
+        GameObject* o = GameObject::Create("Runner");
+        o->SetActive(false);
+        auto* enemy = o->AddComponent<game::CommonEnemy>();
+        enemy->SetEnabled(false);
+        o->SetActive(true);
+        Mover(*o, false, 0.5f, 1);
+        p.Run(0.25f);
+        o->SetActive(false);
+        if (c.backOnAfter < 0) {
+            p.Run(3);
+            EXPECT_EQ(o->transform.LocalPosition(), glm::vec3(0)) << "no move while switched off";
+            EXPECT_FALSE(enemy->Enabled()) << "and no enemy switched on";
+            continue;
+        }
+        p.Run(c.backOnAfter);
+        o->SetActive(true);
+        p.Run(0.375f);  // past the end of the first wait, short of the new one
+        EXPECT_EQ(o->transform.LocalPosition(), glm::vec3(0)) << "the first activation's wait was killed";
+        p.Run(0.125f + 1);
+        EXPECT_EQ(o->transform.LocalPosition(), glm::vec3(0, 0, 4));
+        EXPECT_TRUE(enemy->Enabled());
+    }
+}
+
 TEST(HiddenOBJ, CollectsTheVolumesOfItsActiveObjectsEnabledOrNotAndSwitchesThemTogether) {
     engine::Engine engine;
     GameObject* o = GameObject::Create("Cover");

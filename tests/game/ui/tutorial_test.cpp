@@ -42,10 +42,10 @@ struct Lines {
 };
 const Lines kKorean{"조준 : <color=#FF0000>타겟</color>으로 화면을 드래그 해 보세요.",
                     "타겟이 조준되면 조준대의 색깔이 <color=#FF0000>빨간색</color>이 됩니다.\n터치를 때서 총알을 발사하세요.",
-                    "사격 : 액션 아이콘을 터치한후 드래그 해 보세요."};
+                    "사격 : 오른쪽 아래 액션 아이콘을 터치한 후 드래그 해 보세요."};
 const Lines kEnglish{"Drag to the <color=#FF0000>Target</color>",
                      "On the target, aiming point color is changed to <color=#FF0000>red</color>.\nTouch Up to shoot",
-                     "Touch below icon and drag"};
+                     "Touch the lower right icon and drag"};
 constexpr const char* kFirstLine = "Touch the icon";
 
 /// A first run of the flow scene with its tutorial screen (the line and two hint pictures), the
@@ -270,6 +270,50 @@ TEST_F(GameSceneTutorial, TheScreenShowsItsLineAndPicturesAndTheActionIconUnderT
     engine.Step(kFrame);
     EXPECT_EQ(tutorial.text->text, kEnglish.touchUp);
     for (const auto& image : tutorial.images) EXPECT_TRUE(image->Enabled()) << image->gameObject().Path();
+}
+
+TEST_F(GameSceneTutorial, TheLineSendsTheFingerToTheCornerOfTheScreenWhereTheActionIconIs) {
+    struct Side {
+        const char* english;
+        const char* korean;
+    };
+    const Side kRight{"right", "오른쪽"}, kLeft{"left", "왼쪽"}, kLower{"lower", "아래"}, kUpper{"upper", "위"};
+    game::Tutorial& tutorial = *save->tutorial;
+    engine::Text& line = *tutorial.text;
+    const std::string firstLine = line.text;
+    save->language = Language::Korea;
+    tutorial.TouchUp();
+    const std::string korean = line.text;
+    save->language = Language::English;
+    tutorial.TouchUp();
+    const std::string english = line.text;
+
+    for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(800, 600), glm::ivec2(1680, 720)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        engine::Screen::SetResolution(size.x, size.y);
+        engine.Step(kFrame);
+        glm::vec2 icon{0};
+        ASSERT_TRUE(engine::EventSystem::ScreenCenterOf(*action, icon));
+        // Screen points run from the lower-left corner.
+        const bool right = icon.x > float(size.x) / 2, lower = icon.y < float(size.y) / 2;
+        const Side& named = right ? kRight : kLeft;
+        const Side& wrong = right ? kLeft : kRight;
+        const Side& height = lower ? kLower : kUpper;
+        const Side& wrongHeight = lower ? kUpper : kLower;
+        for (const std::string& text : {firstLine, english}) {
+            SCOPED_TRACE(text);
+            EXPECT_NE(text.find(named.english), std::string::npos);
+            EXPECT_NE(text.find(height.english), std::string::npos);
+            EXPECT_EQ(text.find(wrong.english), std::string::npos);
+            EXPECT_EQ(text.find(wrongHeight.english), std::string::npos);
+            EXPECT_EQ(text.find("below"), std::string::npos) << "the icon is not under the line";
+        }
+        SCOPED_TRACE(korean);
+        EXPECT_NE(korean.find(named.korean), std::string::npos);
+        EXPECT_NE(korean.find(height.korean), std::string::npos);
+        EXPECT_EQ(korean.find(wrong.korean), std::string::npos);
+        EXPECT_EQ(korean.find(wrongHeight.korean), std::string::npos);
+    }
 }
 
 TEST_F(GameSceneTutorial, TheEnemyTargetHintsCloseControlRestoresTimeAndEndsTheAim) {
