@@ -30,6 +30,28 @@ using engine::HttpClient;
 using engine::HttpResponse;
 using Outcome = engine::HttpResponse::Outcome;
 
+// Holds a handler of a LocalServer until opened (or until `limit` passes). Declare it before the
+// server: the server's thread must be stopped, and every handler gone, before the gate dies.
+class Gate {
+public:
+    void Wait(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+        std::unique_lock lock(m_);
+        cv_.wait_for(lock, limit, [&] { return open_; });
+    }
+    void Open() {
+        {
+            std::lock_guard lock(m_);
+            open_ = true;
+        }
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool open_ = false;
+};
+
 // A server on 127.0.0.1 on a free port, serving from its own thread for the life of the test.
 class LocalServer {
 public:
@@ -142,9 +164,9 @@ TEST(HttpClient, AGetDeliversTheStatusAndTheBodyWithMembersInTextOrder) {
 }
 
 TEST(HttpClient, APatchSendsItsJsonBodyUnchanged) {
-    LocalServer server;
     std::mutex m;
     std::string method, body, type;
+    LocalServer server;  // after what its handler writes: stopped before that goes
     server->Patch("/.json", [&](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(m);
         method = req.method;
@@ -227,13 +249,10 @@ TEST(HttpClient, OnlyHttpAndHttpsAddressesAreFetched) {
 }
 
 TEST(HttpClient, AServerThatDoesNotAnswerInTimeIsATimedOutNetworkError) {
+    Gate gate;
     LocalServer server;
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
     server->Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return release; });
+        gate.Wait();
         res.set_content("late", "text/plain");
     });
     server.Start();
@@ -243,11 +262,7 @@ TEST(HttpClient, AServerThatDoesNotAnswerInTimeIsATimedOutNetworkError) {
     req.timeoutSeconds = 0.2;
     auto r = engine.GetSystem<HttpClient>().Send(req);
     StepUntilDone(engine, r);
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    gate.Open();
 
     EXPECT_EQ(r->GetOutcome(), Outcome::NetworkError);
     EXPECT_TRUE(r->TimedOut());
@@ -428,14 +443,9 @@ TEST(HttpClient, HttpsPeersAreVerified) {
 }
 
 TEST(HttpClient, AnEngineShutDownWithTransfersRunningEndsCleanly) {
+    Gate gate;
     LocalServer server;
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    server->Get("/hang", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock lock(m);
-        cv.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
-    });
+    server->Get("/hang", [&](const httplib::Request&, httplib::Response&) { gate.Wait(); });
     server.Start();
     int calls = 0;
     {
@@ -443,11 +453,7 @@ TEST(HttpClient, AnEngineShutDownWithTransfersRunningEndsCleanly) {
         auto r = engine.GetSystem<HttpClient>().Get(server.Url("/hang"), [&](const HttpResponse&) { ++calls; });
         engine.Step(1.0f / 60);
     }
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    gate.Open();
     EXPECT_EQ(calls, 0);
 }
 
