@@ -13,7 +13,6 @@
 namespace engine {
 
 Engine::Engine() {
-    assert(current_ == nullptr && "one engine at a time");
     current_ = this;
     active_ = std::make_unique<Scene>("untitled", -1);
     persistent_ = std::make_unique<Scene>("persistent", -1);
@@ -208,7 +207,15 @@ RunState::~RunState() {
     Log::state_ = nullptr;
 }
 
-RunState* Engine::StartRun() { return new RunState; }
+RunState* Engine::StartRun() {
+    // The static facades read one run's state; a second engine would take them over and leave the
+    // first engine's systems, scenes and handles on state it frees. Stop before anything is made.
+    if (current_) {
+        std::fprintf(stderr, "engine: a second Engine while one exists; make one engine at a time\n");
+        std::abort();
+    }
+    return new RunState;
+}
 void Engine::EndRun::operator()(RunState* run) const { delete run; }
 
 }  // namespace engine

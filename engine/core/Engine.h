@@ -57,6 +57,8 @@ public:
 
 class Engine {
 public:
+    /// One engine at a time: making a second while one exists stops the program with a message,
+    /// in every build.
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;

@@ -19,8 +19,8 @@ std::string FormatNow(const char* format, bool utc) {
     return buf;
 }
 
-// SQLITE_OK when the file is a sound database of our shape, ready in WAL mode. Nothing is changed in
-// a file that fails, so what is moved aside is exactly what was found.
+// SQLITE_OK when the file is a sound database of our shape that takes writes, ready in WAL mode.
+// Nothing is changed in a file that fails, so what is moved aside is exactly what was found.
 int Check(sqlite3* db, const char* schema, const char* probe, const char* synchronous, std::string& why) {
     // The full check: a file whose rows are out of key order passes the quick one, and then a save
     // can leave old rows beside new ones or be refused as a duplicate every time.
@@ -37,6 +37,14 @@ int Check(sqlite3* db, const char* schema, const char* probe, const char* synchr
                 Exec(db, "ROLLBACK");
                 return SQLITE_FORMAT;
             }
+        }
+        // A write taken back: a header can let every read through and refuse every write.
+        if (rc == SQLITE_OK) rc = Exec(db, "SAVEPOINT write_check");
+        if (rc == SQLITE_OK) {
+            rc = Exec(db, "CREATE TABLE main.write_check(x)");
+            if (rc != SQLITE_OK) why = sqlite3_errmsg(db);
+            Exec(db, "ROLLBACK TO write_check");
+            Exec(db, "RELEASE write_check");
         }
         if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
         else Exec(db, "ROLLBACK");
@@ -89,7 +97,10 @@ sqlite3* OpenOrSetAside(const std::string& path, const char* schema, const char*
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         std::string why;
+        // Opened read-only before a byte was read: the system will not let the file be written.
+        bool systemReadOnly = false;
         if (rc == SQLITE_OK) {
+            systemReadOnly = sqlite3_db_readonly(db, "main") == 1;
             sqlite3_busy_timeout(db, 2000);
             rc = Check(db, schema, probe, synchronous, why);
         } else {
@@ -97,15 +108,16 @@ sqlite3* OpenOrSetAside(const std::string& path, const char* schema, const char*
         }
         if (rc == SQLITE_OK) return db;
         sqlite3_close(db);
+        if (systemReadOnly) why += "; the system lets the file be read only";
 
-        if (attempt == 0 && IsUnreadable(rc)) {
+        if (attempt == 0 && !systemReadOnly && !SaysNothingAgainstTheFile(rc)) {
             std::string aside = MoveAside(path);
             if (!aside.empty()) {
-                Log::Error(what, "cannot read " + path + " (" + why + "); moved it aside to " + aside +
+                Log::Error(what, "cannot use " + path + " (" + why + "); moved it aside to " + aside +
                                      " and starting from first-run values");
                 continue;
             }
-            Log::Error(what, "cannot read " + path + " (" + why + ") and cannot move it aside");
+            Log::Error(what, "cannot use " + path + " (" + why + ") and cannot move it aside");
             return nullptr;
         }
         Log::Error(what, "cannot open " + path + " (" + why + ")");

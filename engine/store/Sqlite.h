@@ -72,8 +72,34 @@ inline bool IsUnreadable(int rc) {
 /// first problem found in `why`; or the error that stopped the check, with its message in `why`.
 int CheckIntegrity(sqlite3* db, std::string& why);
 
-/// Opens `path` in WAL mode; on a file that is not a usable database, moves it (and its journal
-/// files) aside under a new name and opens a fresh one. `probe` is a query that must prepare against
+/// Codes that say nothing against the file's contents: a lock another connection holds (it passes),
+/// the system refusing the path (no permission, a folder in its place, no such folder), an I/O
+/// error, memory or disk space running out. Any other reason SQLite gives for not opening a file
+/// for writing (a header it will not write through, a format it does not know) means the file is
+/// damaged.
+inline bool SaysNothingAgainstTheFile(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_INTERRUPT:
+            return true;
+        // The extended read-only codes are the system's (a folder, a journal or shared memory it
+        // will not let be written); the plain one is also what a header refusing writes gives.
+        case SQLITE_READONLY:
+            return rc != SQLITE_READONLY;
+        default:
+            return false;
+    }
+}
+
+/// Opens `path` in WAL mode, ready to be written; on a file that cannot be opened for writing for
+/// a reason that lies in the file (see SaysNothingAgainstTheFile; a file the system lets be read
+/// only is not one), moves it (and its journal files) aside under a new name and opens a fresh one. `probe` is a query that must prepare against
 /// the schema (tables of another shape count as unreadable). `what` names the store in log lines.
 /// Returns null only when no database can be opened at all.
 sqlite3* OpenOrSetAside(const std::string& path, const char* schema, const char* probe, const char* synchronous,

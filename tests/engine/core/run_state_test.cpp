@@ -144,4 +144,19 @@ TEST(RunState, WhatIsSetWithNoEngineIsWhereEachEngineStartsAndNoRunChangesIt) {
     Random::Seed(RandomState::kDefaultSeed);
 }
 
+// The facades point at one run's state: a second engine made beside the first would take them over
+// and leave them dangling when it goes.
+TEST(RunState, ASecondEngineWhileOneLivesStopsTheProgramWithAMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Engine engine;
+    EXPECT_DEATH(
+        {
+            Engine second;
+            Time::SetTimeScale(0.5f);
+        },
+        "a second Engine while one exists");
+    engine.Step(0.1f);
+    EXPECT_EQ(Time::FrameCount(), 1) << "the first engine runs on";
+}
+
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,16 +22,40 @@
 #include <chrono>
 #include <condition_variable>
 #include <cmath>
-#include <cstdlib>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 
 using engine::HttpClient;
 using engine::HttpResponse;
 using Outcome = engine::HttpResponse::Outcome;
+
+// Holds a handler of a LocalServer until opened (or until `limit` passes). Declare it before the
+// server: the server's thread must be stopped, and every handler gone, before the gate dies.
+class Gate {
+public:
+    void Wait(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+        std::unique_lock lock(m_);
+        cv_.wait_for(lock, limit, [&] { return open_; });
+    }
+    void Open() {
+        {
+            std::lock_guard lock(m_);
+            open_ = true;
+        }
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool open_ = false;
+};
 
 // A server on 127.0.0.1 on a free port, serving from its own thread for the life of the test.
 class LocalServer {
@@ -142,9 +169,9 @@ TEST(HttpClient, AGetDeliversTheStatusAndTheBodyWithMembersInTextOrder) {
 }
 
 TEST(HttpClient, APatchSendsItsJsonBodyUnchanged) {
-    LocalServer server;
     std::mutex m;
     std::string method, body, type;
+    LocalServer server;  // after what its handler writes: stopped before that goes
     server->Patch("/.json", [&](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(m);
         method = req.method;
@@ -227,13 +254,10 @@ TEST(HttpClient, OnlyHttpAndHttpsAddressesAreFetched) {
 }
 
 TEST(HttpClient, AServerThatDoesNotAnswerInTimeIsATimedOutNetworkError) {
+    Gate gate;
     LocalServer server;
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
     server->Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return release; });
+        gate.Wait();
         res.set_content("late", "text/plain");
     });
     server.Start();
@@ -243,11 +267,7 @@ TEST(HttpClient, AServerThatDoesNotAnswerInTimeIsATimedOutNetworkError) {
     req.timeoutSeconds = 0.2;
     auto r = engine.GetSystem<HttpClient>().Send(req);
     StepUntilDone(engine, r);
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    gate.Open();
 
     EXPECT_EQ(r->GetOutcome(), Outcome::NetworkError);
     EXPECT_TRUE(r->TimedOut());
@@ -402,12 +422,48 @@ TEST(HttpClient, CompletionIsHandedToTheMainThreadInTheFrameLoop) {
     EXPECT_EQ(f->journal, (std::vector<std::string>{"sent", "resumed 200 null"}));
 }
 
+// Writes a self-signed certificate for 127.0.0.1, valid for a day, and its key as PEM files.
+void MakeCertificate(const std::string& certFile, const std::string& keyFile) {
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
+    ASSERT_TRUE(key);
+    const std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), X509_free);
+    ASSERT_TRUE(cert);
+    X509_set_version(cert.get(), 2);  // v3, for the extensions
+    ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24 * 3600);
+    ASSERT_EQ(X509_set_pubkey(cert.get(), key.get()), 1);
+    X509_NAME* name = X509_get_subject_name(cert.get());
+    ASSERT_EQ(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0), 1);
+    ASSERT_EQ(X509_set_issuer_name(cert.get(), name), 1);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
+    const std::pair<int, const char*> extensions[] = {
+        {NID_basic_constraints, "critical,CA:TRUE"}, {NID_subject_key_identifier, "hash"}, {NID_subject_alt_name, "IP:127.0.0.1"}};
+    for (const auto& [nid, value] : extensions) {
+        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+        ASSERT_NE(ext, nullptr) << value;
+        const int added = X509_add_ext(cert.get(), ext, -1);
+        X509_EXTENSION_free(ext);
+        ASSERT_EQ(added, 1) << value;
+    }
+    ASSERT_GT(X509_sign(cert.get(), key.get(), EVP_sha256()), 0);
+
+    const auto write = [](const std::string& path, const std::function<int(BIO*)>& put) {
+        const std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new_file(path.c_str(), "w"), BIO_free);
+        return out && put(out.get()) == 1;
+    };
+    ASSERT_TRUE(write(certFile, [&](BIO* out) { return PEM_write_bio_X509(out, cert.get()); }));
+    ASSERT_TRUE(write(keyFile, [&](BIO* out) {
+        return PEM_write_bio_PrivateKey(out, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+    }));
+}
+
 TEST(HttpClient, HttpsPeersAreVerified) {
     test::TempFolder dir("fl_tls");
     const std::string cert = dir.File("cert.pem"), key = dir.File("key.pem");
-    const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                            "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "no openssl tool to make a test certificate";
+    ASSERT_NO_FATAL_FAILURE(MakeCertificate(cert, key));
 
     LocalServer server(std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str()));
     ASSERT_TRUE(server->is_valid());
@@ -428,14 +484,9 @@ TEST(HttpClient, HttpsPeersAreVerified) {
 }
 
 TEST(HttpClient, AnEngineShutDownWithTransfersRunningEndsCleanly) {
+    Gate gate;
     LocalServer server;
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    server->Get("/hang", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock lock(m);
-        cv.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
-    });
+    server->Get("/hang", [&](const httplib::Request&, httplib::Response&) { gate.Wait(); });
     server.Start();
     int calls = 0;
     {
@@ -443,11 +494,7 @@ TEST(HttpClient, AnEngineShutDownWithTransfersRunningEndsCleanly) {
         auto r = engine.GetSystem<HttpClient>().Get(server.Url("/hang"), [&](const HttpResponse&) { ++calls; });
         engine.Step(1.0f / 60);
     }
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    gate.Open();
     EXPECT_EQ(calls, 0);
 }
 

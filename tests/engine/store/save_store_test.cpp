@@ -101,6 +101,15 @@ void SwapFieldRows(const std::string& path, int a, int b) {
     test::TempFolder::WriteAll(path, bytes);
 }
 
+// Replaces the byte at `at` of the file's 100-byte header, which must hold `was`.
+void SetHeaderByte(const std::string& path, size_t at, uint8_t was, uint8_t value) {
+    std::string bytes = test::TempFolder::ReadAll(path);
+    ASSERT_GT(bytes.size(), 100u);
+    ASSERT_EQ(uint8_t(bytes[at]), was) << "header byte " << at;
+    bytes[at] = char(value);
+    test::TempFolder::WriteAll(path, bytes);
+}
+
 // Rows out of key order make a write go wrong in one of two ways: data's first and last rows
 // swapped lets a save of "data" leave old rows beside the new ones, so it reads back mixed; two
 // neighbours swapped makes every save of "data" be refused as a duplicate row.
@@ -391,6 +400,18 @@ TEST(SaveStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
              test::TempFolder::WriteAll(p, bytes);
          }},
         {"tables of another shape", otherShape},
+        // The header names a schema format SQLite does not know: every statement is refused.
+        {"schema format 4 raised to 5",
+         [&](const std::string& p) {
+             validStore(p);
+             SetHeaderByte(p, 47, 4, 5);
+         }},
+        // A write version SQLite does not know: the file reads but every write is refused.
+        {"write version 2 raised to 3",
+         [&](const std::string& p) {
+             validStore(p);
+             SetHeaderByte(p, 18, 2, 3);
+         }},
         {"rows out of key order, a save would read back mixed",
          [](const std::string& p) {
              {
@@ -435,6 +456,73 @@ TEST(SaveStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(SaveStore(path).Load("data", back), SaveStore::LoadResult::Loaded);
         EXPECT_EQ(back.stage, 3);
     }
+}
+
+// The files a store at `folder`/save.db has set aside.
+std::vector<std::string> SetAside(const std::string& folder) {
+    std::vector<std::string> aside;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (std::string n = e.path().filename().string();
+            n.starts_with("save.db.unreadable-") && !n.ends_with("-wal") && !n.ends_with("-shm"))
+            aside.push_back(e.path().string());
+    return aside;
+}
+
+// Each bit of the file's 100-byte header flipped in turn: the store reads the record as it was
+// saved, or sets the file aside as found and starts empty; either way the next save holds. A header
+// that SQLite reads but will not write through is as damaged as one it cannot read.
+TEST(SaveStore, AnyFlippedBitOfTheHeaderKeepsTheRecordOrSetsTheFileAsideAndSavingGoesOn) {
+    test::TempFolder dir("fl_store");
+    Everything saved;
+    saved.stage = 7;
+    saved.nickName = "kept";
+    saved.speeds = {1.5f, 2.5f};
+    const std::string sound = dir.File("sound.db");
+    ASSERT_TRUE(SaveStore(sound).Save("data", saved));
+    const std::string original = test::TempFolder::ReadAll(sound);
+    ASSERT_GT(original.size(), 100u);
+    const Value expected = engine::FieldsOf<Everything>().Write(&saved);
+    Everything next = saved;
+    next.stage = 8;
+
+    int keptRecord = 0, setAside = 0;
+    for (size_t at = 0; at < 100; ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            SCOPED_TRACE("header byte " + std::to_string(at) + ", bit " + std::to_string(bit));
+            const std::string folder = dir.File(std::to_string(at) + "." + std::to_string(bit));
+            std::filesystem::create_directory(folder);
+            const std::string path = folder + "/save.db";
+            std::string bytes = original;
+            bytes[at] = char(uint8_t(bytes[at]) ^ (1u << bit));
+            test::TempFolder::WriteAll(path, bytes);
+
+            test::LogCapture log;
+            SaveStore store(path);
+            Everything loaded;
+            const SaveStore::LoadResult found = store.Load("data", loaded);
+            const std::vector<std::string> aside = SetAside(folder);
+            if (found == SaveStore::LoadResult::Loaded) {
+                ++keptRecord;
+                EXPECT_EQ(engine::FieldsOf<Everything>().Write(&loaded), expected);
+                EXPECT_TRUE(aside.empty());
+            } else {
+                ++setAside;
+                EXPECT_EQ(found, SaveStore::LoadResult::Absent);
+                EXPECT_EQ(log.Count({"store", "moved it aside", "first-run values"}), 1);
+                EXPECT_EQ(aside.size(), 1u);
+                if (aside.size() == 1) {
+                    EXPECT_TRUE(test::TempFolder::ReadAll(aside[0]) == bytes) << "the file set aside differs from the one found";
+                }
+            }
+            EXPECT_TRUE(store.Save("data", next));
+            Everything back;
+            EXPECT_EQ(SaveStore(path).Load("data", back), SaveStore::LoadResult::Loaded);
+            EXPECT_EQ(back.stage, 8);
+        }
+    }
+    // Both outcomes occur: the magic string's bits set the file aside, the change counter's do not.
+    EXPECT_GT(keptRecord, 0);
+    EXPECT_GT(setAside, 0);
 }
 
 // The file breaks under a store that is already open (a disk fault, another program): the next
