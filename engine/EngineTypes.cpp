@@ -40,6 +40,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/store/SaveStore.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/AdCardView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -76,6 +77,7 @@ void RegisterEngineTypes() {
     Engine::AddSystem<TweenSystem>({P::Tweens});              // tweens and delayed calls
     Engine::AddSystem<AnimationSystem>({P::Animation});       // controllers and their events
     Engine::AddSystem<CameraSystem>({P::Camera});             // the camera rig
+    Engine::AddSystem<AdCardView>({P::EndOfFrame});           // the local ad's card
     Engine::AddSystem<AlertDialog>({P::EndOfFrame});          // alerts
     Engine::AddSystem<ScenarioInput>({P::EndOfFrame});        // scripted drags
     Engine::AddSystem<AudioSystem>({P::Render});              // virtual audio output

@@ -8,6 +8,8 @@
 //
 // A step may go on over frames (a hold, an aim): its handler hands Scenario::Continue what to do
 // before each later frame. Later steps run on time beside it, unless it holds them back until it ends.
+// The real time is the game's clock, which stands still while an ad's card holds the game: a step
+// meant for the card (pressing /AdCard/Panel/Skip) goes by frame or after a wait, not at a time.
 
 #include "engine/core/Value.h"
 

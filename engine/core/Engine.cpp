@@ -148,7 +148,20 @@ void Engine::ProcessDestroyQueue() {
     }
 }
 
+void Engine::StepHeld(float realSeconds) {
+    Time::BeginHeldFrame();
+    RunPhase(FramePhase::Input, realSeconds);
+    ProcessDestroyQueue();
+    RunPhase(FramePhase::EndOfFrame, 0);
+    RunPhase(FramePhase::Render, 0);
+    Time::EndFrame();
+}
+
 void Engine::Step(float realSeconds) {
+    if (held_) {
+        StepHeld(realSeconds);
+        return;
+    }
     Time::BeginFrame(realSeconds);
     RunPhase(FramePhase::Input, Time::UnscaledDeltaTime());
 

@@ -18,9 +18,16 @@
 //   8. Destruction      objects and components destroyed this frame go
 //   9. End of frame     SceneManager loads a requested scene, then EventSystem runs the
 //                       immediate-mode interface pass on the scene that will be drawn, then
+//                       AdCardView shows, updates or hides the local ad's card, then
 //                       AlertDialog shows alerts asked for this frame (the pass's included), then
 //                       ScenarioInput queues the next moves of scripted drags for the next frame
 //  10. Render           AudioSystem mixes the virtual output (no device); the renderer draws
+//
+// A held frame (Hold: something covers the game, such as a full-screen ad) runs only 1 (on the
+// frame's real seconds), 8, 9 and 10 (on none): the game's clocks stand still and no fixed step,
+// Start, Update, routine, tween, animation or camera step runs, as when a phone puts the game
+// behind an ad. A frame is held or not as a whole: a hold or release during it counts from the
+// next frame.
 //
 // The systems are one list, made with the engine in this order (RegisterEngineTypes() in
 // engine/EngineTypes.cpp writes it, with the phases each system runs in); inside a phase they run
@@ -69,6 +76,9 @@ public:
 
     /// Runs one frame that lasted `realSeconds` of real time.
     void Step(float realSeconds);
+    /// Holds the game from the next frame on, or lets it go on (see the frame order above).
+    void Hold(bool held) { held_ = held; }
+    bool Held() const { return held_; }
 
     Scene& ActiveScene() { return *active_; }
     Scene& PersistentScene() { return *persistent_; }
@@ -125,6 +135,7 @@ private:
     std::unique_ptr<RunState, EndRun> run_{StartRun()};
 
     void RunPhase(FramePhase phase, float dt);
+    void StepHeld(float realSeconds);
     void RunStarts();
     void RunUpdates();
     void RunFixedUpdates();
@@ -153,6 +164,7 @@ private:
     std::vector<Component*> updateList_, fixedList_, pendingStart_;
     std::vector<HandleId> destroyQueue_, destroying_;
     bool updateDirty_ = false, fixedDirty_ = false;
+    bool held_ = false;
     float fixedAccumulator_ = 0;
 };
 

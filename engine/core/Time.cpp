@@ -11,4 +11,10 @@ void Time::BeginFrame(float realSeconds) {
     s.gameTime += s.frameDeltaTime;
 }
 
+void Time::BeginHeldFrame() {
+    TimeState& s = *state_;
+    ++s.frameCount;
+    s.unscaledDeltaTime = s.deltaTime = s.frameDeltaTime = 0;
+}
+
 }  // namespace engine

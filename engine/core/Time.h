@@ -41,6 +41,8 @@ public:
 
     // Driven by the engine's frame loop.
     static void BeginFrame(float realSeconds);
+    /// A frame while the game is held (Engine::Hold): the frame count goes on, no seconds pass.
+    static void BeginHeldFrame();
     static void EndFrame() {}
     static void SetInFixedStep(bool inside) {
         state_->inFixedStep = inside;

@@ -24,6 +24,7 @@ void Advertising::Initialize() {
     if (initialized_) return;
     initialized_ = true;
     provider_->Initialize([this](AdKind kind, AdProvider::Ending ending, const std::string& network, const std::string& location) {
+        Engine::Get().Hold(false);
         if (kind == AdKind::Interstitial) Raise(Event::InterstitialAdCompleted, network, location);
         else Raise(ending == AdProvider::Ending::Completed ? Event::RewardedAdCompleted : Event::RewardedAdSkipped, network, location);
     });
@@ -44,14 +45,15 @@ void Advertising::LoadRewardedAd() {
 void Advertising::LoadInterstitialAd() {
     if (Usable("loading an interstitial ad")) provider_->Load(AdKind::Interstitial);
 }
-void Advertising::ShowRewardedAd() {
-    if (Usable("showing a rewarded ad") && !provider_->Show(AdKind::Rewarded))
-        Log::Warning("ads", "no rewarded ad to show");
+// An ad on show covers the game, which waits for it: held from the next frame until the ad ends.
+void Advertising::Show(AdKind kind) {
+    const bool rewarded = kind == AdKind::Rewarded;
+    if (!Usable(rewarded ? "showing a rewarded ad" : "showing an interstitial ad")) return;
+    if (provider_->Show(kind)) Engine::Get().Hold(true);
+    else Log::Warning("ads", rewarded ? "no rewarded ad to show" : "no interstitial ad to show");
 }
-void Advertising::ShowInterstitialAd() {
-    if (Usable("showing an interstitial ad") && !provider_->Show(AdKind::Interstitial))
-        Log::Warning("ads", "no interstitial ad to show");
-}
+void Advertising::ShowRewardedAd() { Show(AdKind::Rewarded); }
+void Advertising::ShowInterstitialAd() { Show(AdKind::Interstitial); }
 
 int Advertising::Subscribe(Event event, Handler handler) {
     subscriptions_.push_back({nextId_, event, std::move(handler)});
@@ -75,7 +77,7 @@ void Advertising::Raise(Event event, const std::string& network, const std::stri
     }
 }
 
-// Ads play on real time: they run on while the game's time scale is 0.
+// Ads play on real time: they run on while the game's time scale is 0 and while it is held.
 void Advertising::OnPhase(FramePhase phase, float deltaSeconds) {
     if (phase == FramePhase::Input && initialized_) provider_->Tick(deltaSeconds);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The advertising service: rewarded and interstitial video ads from a provider, with the completed,
-// skipped and interstitial-completed events delivered on the main thread.
+// skipped and interstitial-completed events delivered on the main thread. An ad on show covers the
+// game, which waits for it (Engine::Hold) from the frame after it starts until it ends.
 
 #include "engine/core/Engine.h"
 
@@ -64,6 +65,7 @@ public:
     void OnPhase(FramePhase phase, float deltaSeconds) override;
 
 private:
+    void Show(AdKind kind);
     void Raise(Event event, const std::string& network, const std::string& location);
     bool Usable(const char* operation) const;
 

@@ -5,6 +5,7 @@
 namespace engine {
 namespace {
 const char* Name(AdKind kind) { return kind == AdKind::Rewarded ? "rewarded" : "interstitial"; }
+const char* WithArticle(AdKind kind) { return kind == AdKind::Rewarded ? "a rewarded" : "an interstitial"; }
 }  // namespace
 
 std::optional<LocalAdProvider::Mode> LocalAdProvider::ModeFromName(std::string_view name) {
@@ -30,9 +31,10 @@ void LocalAdProvider::Load(AdKind kind) {
 bool LocalAdProvider::Show(AdKind kind) {
     if (showing_ || !IsReady(kind)) return false;
     Slot(kind).state = State::Empty;
-    card_ = {kind, 0, kind == AdKind::Rewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds, false};
+    card_ = {kind, 0, kind == AdKind::Rewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds, false,
+             settings_.skipAfterSeconds};
     showing_ = true;
-    Log::Info("ads", std::string("showing a ") + Name(kind) + " ad card");
+    Log::Info("ads", std::string("showing ") + WithArticle(kind) + " ad card");
     return true;
 }
 
@@ -56,7 +58,7 @@ void LocalAdProvider::Tick(float realSeconds) {
         if (slot.loadLeft > 0) continue;
         if (mode_ == Mode::NoFill) {
             slot.state = State::Empty;
-            Log::Info("ads", std::string("no fill for a ") + Name(kind) + " ad");
+            Log::Info("ads", std::string("no fill for ") + WithArticle(kind) + " ad");
         } else {
             slot.state = State::Ready;
             Log::Info("ads", std::string(Name(kind)) + " ad ready");
@@ -64,7 +66,7 @@ void LocalAdProvider::Tick(float realSeconds) {
     }
     if (!showing_) return;
     card_.elapsed += realSeconds;
-    card_.canSkip = card_.elapsed >= settings_.skipAfterSeconds;
+    card_.canSkip = card_.elapsed >= card_.skipAt;
     if (mode_ == Mode::Skip && card_.canSkip) End(Ending::Skipped);
     else if (card_.elapsed >= card_.length) End(Ending::Completed);
 }

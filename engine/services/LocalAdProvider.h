@@ -1,7 +1,8 @@
 #pragma once
 // Ads served by the game itself: after a short load an ad is ready; showing it plays an in-game ad
 // card for a few seconds, with a skip control that appears after a moment. Headless-first: the card
-// is state, a timer and callbacks; the interface draws it from Showing().
+// is state, a timer and callbacks; the interface draws it from Showing() (engine/ui/AdCardView.h),
+// and its skip control calls PressSkip().
 
 #include "engine/services/Advertising.h"
 
@@ -29,7 +30,10 @@ public:
         float elapsed = 0;
         float length = 0;
         bool canSkip = false;
+        /// Seconds into the card when the skip control appears.
+        float skipAt = 0;
         float Remaining() const { return length > elapsed ? length - elapsed : 0; }
+        float UntilSkip() const { return skipAt > elapsed ? skipAt - elapsed : 0; }
     };
 
     static constexpr const char* kNetwork = "local";

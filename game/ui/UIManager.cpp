@@ -16,14 +16,18 @@ void UIManager::OnDestroy() {
 }
 
 // The prompt opens on game time and collapses on real time. A new call stops the opening under way
-// but not the collapses already scheduled: each call's collapse comes 0.5 s after it.
+// but not the collapses already scheduled: each call's collapse comes 0.5 s after it. A collapse
+// stops the opening it replaces, which would otherwise go on writing the prompt open (frozen at
+// time scale 0, it would hold it open until time resumes and then finish opening it).
 void UIManager::ShowReloadText() {
     AudioManager::Play(AudioManager::EffectClips::ReloadText);
     if (!reloadText) return;
     engine::Tween::Kill(reloadText.Get());
     engine::Tween::ScaleX(reloadText->transform, 1, 0.15f);
     engine::Tween::DelayedCall(0.5f, [prompt = reloadText] {
-        if (prompt) engine::Tween::ScaleX(prompt->transform, 0, 0);
+        if (!prompt) return;
+        engine::Tween::Kill(prompt.Get());
+        engine::Tween::ScaleX(prompt->transform, 0, 0);
     });
 }
 

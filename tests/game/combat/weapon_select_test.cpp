@@ -101,6 +101,7 @@ TEST_F(WeaponBar, ADryWeaponOffersItsAdvertisementAndLeavesTheArmedWeaponAsItWas
             EXPECT_EQ(int(hud.player->weapon), c.armed);
             ExpectChosen(c.armed);
             ExpectNotChosen(c.weapon);
+            if (hud.Provider().Showing()) HudScene::Run(5.1f);  // the ad's card holds the game until it ends
         } else {
             EXPECT_EQ(hud.ads->adType, AdWithEMPro::AdType::Heal);
             EXPECT_EQ(hud.player->weapon, Player::Weapon::HandGun);

@@ -2,6 +2,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/services/Advertising.h"
+#include "engine/services/LocalAdProvider.h"
 #include "engine/core/Transform.h"
 #include "tests/support/FlowScene.h"
 #include "tests/support/LogCapture.h"
@@ -111,6 +113,8 @@ TEST(Advance, EachStageLeavesByARunAnAreaChangeOrTheFinalClearPanel) {
 
 TEST(Advance, TheAreaChangeAfterStageEightFadesOnRealTimeIntoTheSecondCity) {
     FlowScene scene;
+    // No interstitial on the result screen: its card would hold the game in the middle of the fade.
+    scene.engine.GetSystem<engine::Advertising>().Local()->SetMode(engine::LocalAdProvider::Mode::NoFill);
     scene.StartAt(8);
     scene.Group(3).SetActive(true);
     engine::Image& fade = *scene.ui->fadeImg;

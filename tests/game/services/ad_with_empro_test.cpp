@@ -61,6 +61,34 @@ TEST_F(Ads, TheRewardOfTheLatestRequestIsGrantedWhenTheAdCompletes) {
     EXPECT_TRUE(engine.GetSystem<engine::Advertising>().IsRewardedAdReady()) << "the next ad is loaded";
 }
 
+// "AD Full HP" and the defeat screen's retry: the player sees the card and the game waits for it
+// (the stage timer leaves the ad out); the reward comes when the card ends.
+TEST_F(Ads, TheGameWaitsBehindTheHealAndRetryCardsAndTheRewardComesWhenTheCardEnds) {
+    using Request = void (AdWithEMPro::*)();
+    for (auto [request, hearts] : {std::pair<Request, int>{&AdWithEMPro::Heal, 10}, std::pair<Request, int>{&AdWithEMPro::Retry, 5}}) {
+        SCOPED_TRACE(hearts);
+        for (size_t i = 0; i < hud.ui->hearts.size(); ++i) hud.ui->hearts[i]->SetActive(i < 2);
+        save->timer = 0;
+        save->StopRoutine("StartTimer");
+        save->StartRoutine(save->StartTimer(), "StartTimer");
+        WaitForAd();
+        ASSERT_EQ(save->timer, 1);
+        (hud.ads->*request)();
+        HudScene::Run(1.0f / 60);
+        const GameObject* card = GameObject::Find("/AdCard");
+        ASSERT_TRUE(card && card->ActiveInHierarchy());
+
+        HudScene::Run(4.8f);
+        EXPECT_EQ(save->timer, 1) << "the clear time leaves the ad out";
+        EXPECT_EQ(hud.ActiveHearts(), 2);
+        HudScene::Run(0.3f);
+        EXPECT_EQ(hud.Provider().Showing(), nullptr);
+        EXPECT_EQ(hud.ActiveHearts(), hearts);
+        HudScene::Run(1.0f);
+        EXPECT_EQ(save->timer, 2);
+    }
+}
+
 TEST_F(Ads, AWeaponRewardAddsItsRoundsToWhatIsLeftAndSendsItsEvent) {
     struct Case {
         AdWithEMPro::AdType reward;

@@ -106,6 +106,9 @@ TEST(ResultScreen, ClosingShowsTheNextGroupAndItsCounterAndFillsTheHandGun) {
     scene.player->weapon = game::Player::Weapon::M4;
     scene.ClearGroup();
     scene.Run(4);
+    ASSERT_NE(AdShowing(scene), nullptr) << "the interstitial shown at 2.5 s";
+    scene.Run(2);  // the game waits for it to end
+    ASSERT_EQ(AdShowing(scene), nullptr);
     ASSERT_EQ(scene.save->stage, 4);
     scene.Group(3).SetActive(true);
     scene.Group(4).SetActive(false);

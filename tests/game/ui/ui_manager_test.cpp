@@ -63,6 +63,24 @@ TEST_F(HudManager, AtTimeScaleZeroThePromptAndTheBadgeStandStillButStillCollapse
     EXPECT_EQ(BadgeScale(), 3);
 }
 
+// Frozen from the start, the opening stands still; the collapse replaces it for good, so the prompt
+// stays shut while time stands still and after it runs again, whether it was shut or open before.
+TEST_F(HudManager, APromptShownAtTimeScaleZeroCollapsesOnRealTimeAndStaysShutWhenTimeResumes) {
+    for (float before : {0.0f, 1.0f}) {
+        SCOPED_TRACE("X scale before the call " + std::to_string(before));
+        hud.ui->reloadText->transform.SetLocalScale({before, 1, 1});
+        engine::Time::SetTimeScale(0);
+        hud.ui->ShowReloadText();
+        HudScene::Run(0.6f);  // the collapse has come
+        EXPECT_EQ(PromptX(), 0);
+        HudScene::Run(0.5f);
+        EXPECT_EQ(PromptX(), 0) << "the frozen opening does not write the prompt open again";
+        engine::Time::SetTimeScale(1);
+        HudScene::Run(0.5f);
+        EXPECT_EQ(PromptX(), 0) << "nor does it go on once time resumes";
+    }
+}
+
 TEST_F(HudManager, AGoodBadgeShownAgainRestartsFromThreeAndHidesOneSecondAfterTheFirstCall) {
     hud.ui->ShowGoodText();
     EXPECT_EQ(BadgeScale(), 3);
