@@ -14,6 +14,8 @@ namespace app {
 inline constexpr uint64_t kMaxFrames = 10'000'000;
 inline constexpr double kMaxSeconds = 86'400;
 inline constexpr double kMinFrameTime = 1e-4, kMaxFrameTime = 1;
+/// The sides of a window or a screenshot, in pixels.
+inline constexpr uint64_t kMinSize = 16, kMaxSize = 8192;
 
 struct RunOptions {
     std::vector<std::string> buildList;  // scene files by build index; scene 0 starts
