@@ -143,11 +143,13 @@ RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
         const auto& moments = dump.Moments();
         while (nextMoment < moments.size() && moments[nextMoment] <= engine::Time::RealTime() + 1e-9)
             dump.Snapshot("t=" + std::to_string(moments[nextMoment++]));
+        if (!engine::Application::Failure().empty() && !driver.ShowsFailure()) break;
     }
     result.realTime = engine::Time::RealTime();
     if (!driver.Finished(error)) return fail(error);
     dump.Snapshot("end");
     if (dumping && !dump.Write(options.dumpFile, error)) return fail(error);
+    if (const std::string& failure = engine::Application::Failure(); !failure.empty()) return fail(failure);
     return result;
 }
 

@@ -103,6 +103,15 @@ TEST_F(HeadlessRunner, TheGlassDemoShattersThePaneUnderTheFallingWeight) {
     EXPECT_GT(snaps[1].Find("tags")->Find("Glass")->AsNumber(), 1) << "the pane is in pieces";
 }
 
+TEST_F(HeadlessRunner, AGameSceneThatDoesNotLoadFailsTheRunAtOnce) {
+    options.buildList = {std::string(FL_SOURCE_DIR) + "/content/scenes/loading.json", Write("game.json", "{\"objects\": [")};
+    options.frames = 600;
+    const app::RunResult result = app::RunHeadless(options);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("game.json: parse error"), std::string::npos) << result.error;
+    EXPECT_LT(result.frames, 60) << "the run ends once the load has failed";
+}
+
 TEST_F(HeadlessRunner, TheSameSeedReplaysTheSameRun) {
     options.scenarioFile = std::string(FL_SOURCE_DIR) + "/content/scenarios/demo.json";
     options.seed = 42;
