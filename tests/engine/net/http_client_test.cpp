@@ -428,10 +428,11 @@ TEST(HttpClient, HttpsPeersAreVerified) {
 }
 
 TEST(HttpClient, AnEngineShutDownWithTransfersRunningEndsCleanly) {
-    LocalServer server;
+    // What the handler waits on outlives the server, whose threads are joined when it goes.
     std::mutex m;
     std::condition_variable cv;
     bool release = false;
+    LocalServer server;
     server->Get("/hang", [&](const httplib::Request&, httplib::Response& res) {
         std::unique_lock lock(m);
         cv.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
