@@ -143,11 +143,13 @@ RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
         const auto& moments = dump.Moments();
         while (nextMoment < moments.size() && moments[nextMoment] <= engine::Time::RealTime() + 1e-9)
             dump.Snapshot("t=" + std::to_string(moments[nextMoment++]));
+        if (!engine::Application::Failure().empty() && !driver.ShowsFailure()) break;
     }
     result.realTime = engine::Time::RealTime();
     if (!driver.Finished(error)) return fail(error);
     dump.Snapshot("end");
     if (dumping && !dump.Write(options.dumpFile, error)) return fail(error);
+    if (const std::string& failure = engine::Application::Failure(); !failure.empty()) return fail(failure);
     return result;
 }
 
@@ -172,13 +174,20 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
             out = argv[++i];
             return true;
         };
+        // A path flag's empty value is an error, not the default it would quietly fall back on (the
+        // player's own save folder, the content beside the executable, a window for a picture).
+        auto path = [&](const char* what, const char*& out) {
+            if (!value(out)) return false;
+            if (!*out) return (error = flag + " expects " + what + ", not \"\""), false;
+            return true;
+        };
         const char* v = nullptr;
         if (flag == "--headless") {
             headless = true;
         } else if (flag == "--quiet") {
             options.quiet = true;
         } else if (flag == "--scene") {
-            if (!value(v)) return false;
+            if (!path("a file", v)) return false;
             options.buildList.push_back(v);
         } else if (flag == "--frames") {
             uint64_t n;
@@ -194,19 +203,19 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
             if (!value(v) || !ParseNumber(flag, v, kMinFrameTime, kMaxFrameTime, x, error)) return false;
             options.frameTime = float(x);
         } else if (flag == "--scenario") {
-            if (!value(v)) return false;
+            if (!path("a file", v)) return false;
             options.scenarioFile = v;
         } else if (flag == "--ads") {
             if (!value(v)) return false;
             options.adsMode = v;
         } else if (flag == "--dump") {
-            if (!value(v)) return false;
+            if (!path("a file", v)) return false;
             options.dumpFile = v;
         } else if (flag == "--data") {
-            if (!value(v)) return false;
+            if (!path("a folder", v)) return false;
             engine::Application::SetDataPath(v);
         } else if (flag == "--content") {
-            if (!value(v)) return false;
+            if (!path("a folder", v)) return false;
             options.contentFolder = v;
         } else if (flag == "--language") {
             if (!value(v)) return false;
@@ -214,16 +223,18 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
             if (!engine::Application::ParseLanguage(v, language)) return (error = "--language expects a locale such as ko, en or ja_JP"), false;
             engine::Application::SetSystemLanguage(language);
         } else if (flag == "--screenshot") {
-            if (!value(v)) return false;
+            if (!path("a file", v)) return false;
             options.screenshotFile = v;
         } else if (flag == "--size") {
             if (!value(v)) return false;
             uint64_t w = 0, h = 0;
             const std::string size = v;
             const size_t x = size.find('x');
-            if (x == std::string::npos || !ParseWholeNumber(flag, size.substr(0, x), 8192, w, error) ||
-                !ParseWholeNumber(flag, size.substr(x + 1), 8192, h, error) || w < 16 || h < 16) {
-                if (error.empty() || x == std::string::npos) error = "--size expects WIDTHxHEIGHT, 16 to 8192 pixels each, such as 1280x720";
+            std::string unused;
+            if (x == std::string::npos || !ParseWholeNumber(flag, size.substr(0, x), kMaxSize, w, unused) ||
+                !ParseWholeNumber(flag, size.substr(x + 1), kMaxSize, h, unused) || w < kMinSize || h < kMinSize) {
+                error = "--size expects WIDTHxHEIGHT, " + std::to_string(kMinSize) + " to " + std::to_string(kMaxSize) +
+                        " pixels each, not \"" + size + "\"";
                 return false;
             }
             options.width = int(w);

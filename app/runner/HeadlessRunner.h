@@ -14,6 +14,8 @@ namespace app {
 inline constexpr uint64_t kMaxFrames = 10'000'000;
 inline constexpr double kMaxSeconds = 86'400;
 inline constexpr double kMinFrameTime = 1e-4, kMaxFrameTime = 1;
+/// The sides of a window or a screenshot, in pixels.
+inline constexpr uint64_t kMinSize = 16, kMaxSize = 8192;
 
 struct RunOptions {
     std::vector<std::string> buildList;  // scene files by build index; scene 0 starts
@@ -68,6 +70,10 @@ public:
     /// True when frames last real time (a window): background scene loads then do what fits in a
     /// frame's time; otherwise kLoadStepsPerFrame steps a frame, so a run replays exactly.
     virtual bool RealTime() const { return false; }
+    /// True when a player sees the frames (a window, a screenshot): once the game fails
+    /// (Application::Fail) the run goes on showing what it put up, and fails at its end; otherwise
+    /// it fails after that frame.
+    virtual bool ShowsFailure() const { return false; }
 };
 
 /// Steps of a background scene load a frame does in a run that is not paced by real time (the
@@ -76,6 +82,7 @@ inline constexpr int kLoadStepsPerFrame = 512;
 
 /// Loads scene 0 of the build list and steps the engine as `driver` paces it. The caller owns no
 /// engine: the runner makes one, names the game's layers and sounds in it, and sets its content folder.
+/// A game that failed (Application::Fail) fails the run with its reason.
 RunResult RunGame(const RunOptions& options, FrameDriver& driver);
 /// RunGame at the fixed frame time, with no window.
 RunResult RunHeadless(const RunOptions& options);

@@ -90,6 +90,7 @@ public:
 
     bool UntilQuit() const override { return true; }
     bool RealTime() const override { return true; }
+    bool ShowsFailure() const override { return true; }
 
 private:
     engine::SdlWindow& window_;
@@ -131,6 +132,8 @@ public:
         for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // the picture is opaque
         return engine::WritePng(path_, image, error);
     }
+
+    bool ShowsFailure() const override { return true; }
 
 private:
     engine::SdlWindow& window_;

@@ -75,6 +75,13 @@ public:
     /// next engine starts without one.
     static void Quit();
     static bool QuitRequested();
+    /// The game cannot go on (a scene it needs did not load), and why. The platform tells: a run with
+    /// no one watching ends after this frame, a window keeps showing what the game put up until it
+    /// is closed, and either way the process exits non-zero. The first reason stays; a request
+    /// belongs to the running engine like a quit.
+    static void Fail(std::string reason);
+    /// Empty while the game can go on.
+    static const std::string& Failure();
     /// Where the game keeps its save store and logs (XDG data home unless overridden).
     static const std::string& DataPath();
     static void SetDataPath(std::string path);
@@ -99,6 +106,7 @@ struct ApplicationState {
     std::string dataPath;
     std::string contentFolder;
     bool quitRequested = false;
+    std::string failure;
 };
 
 inline ApplicationState& Application::Defaults() {
@@ -115,6 +123,10 @@ inline Application::Language Application::SystemLanguage() { return Current().la
 inline void Application::SetSystemLanguage(Language language) { Current().language = language; }
 inline void Application::Quit() { Current().quitRequested = true; }
 inline bool Application::QuitRequested() { return Current().quitRequested; }
+inline void Application::Fail(std::string reason) {
+    if (Current().failure.empty()) Current().failure = reason.empty() ? "the game cannot go on" : std::move(reason);
+}
+inline const std::string& Application::Failure() { return Current().failure; }
 inline const std::string& Application::DataPath() { return Current().dataPath; }
 inline void Application::SetDataPath(std::string path) { Current().dataPath = std::move(path); }
 inline const std::string& Application::ContentFolder() { return Current().contentFolder; }

@@ -202,6 +202,7 @@ RunState::RunState()
     time.frameCount = 0;
     time.inFixedStep = false;
     application.quitRequested = false;
+    application.failure.clear();
     random.generator.seed(random.seed);
     Time::state_ = &time;
     Screen::state_ = &screen;

@@ -81,7 +81,7 @@ void UiGeometry::Build(glm::vec2 surface, UiDrawList& out) {
     out.indices.clear();
     commandCount_ = 0;
     ++build_;
-    const glm::vec2 screen(float(Screen::Width()), float(Screen::Height()));
+    const glm::vec2 screen{float(Screen::Width()), float(Screen::Height())};
     surfaceScale_ = screen.x > 0 && screen.y > 0 && surface.x > 0 && surface.y > 0 ? surface / screen : glm::vec2(1);
 
     if (const EventSystem* events = EventSystem::Current()) {

@@ -51,8 +51,8 @@ void AdWithEMPro::OnEnable() {
         {Event::RewardedAdSkipped, &AdWithEMPro::RewardedAdSkippedHandler},
         {Event::InterstitialAdCompleted, &AdWithEMPro::InterstitialAdCompletedHandler},
     };
-    for (const auto& [event, handler] : handlers)
-        subscriptions_.push_back(Ads().Subscribe(event, [self = engine::Handle(this), handler](const std::string& network, const std::string& location) {
+    for (const auto& [event, method] : handlers)
+        subscriptions_.push_back(Ads().Subscribe(event, [self = engine::Handle(this), handler = method](const std::string& network, const std::string& location) {
             if (self) (self.Get()->*handler)(network, location);
         }));
 }

@@ -103,6 +103,15 @@ TEST_F(HeadlessRunner, TheGlassDemoShattersThePaneUnderTheFallingWeight) {
     EXPECT_GT(snaps[1].Find("tags")->Find("Glass")->AsNumber(), 1) << "the pane is in pieces";
 }
 
+TEST_F(HeadlessRunner, AGameSceneThatDoesNotLoadFailsTheRunAtOnce) {
+    options.buildList = {std::string(FL_SOURCE_DIR) + "/content/scenes/loading.json", Write("game.json", "{\"objects\": [")};
+    options.frames = 600;
+    const app::RunResult result = app::RunHeadless(options);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("game.json: parse error"), std::string::npos) << result.error;
+    EXPECT_LT(result.frames, 60) << "the run ends once the load has failed";
+}
+
 TEST_F(HeadlessRunner, TheSameSeedReplaysTheSameRun) {
     options.scenarioFile = std::string(FL_SOURCE_DIR) + "/content/scenarios/demo.json";
     options.seed = 42;
@@ -154,6 +163,16 @@ TEST_F(HeadlessRunner, HostileFlagsAndScenarioValuesEndInANamedError) {
         {{"--frame-time", "1e-50"}, nullptr, "--frame-time expects a number from 0.0001 to 1, not \"1e-50\""},
         {{"--seconds", "86400", "--frame-time", "0.0001"}, nullptr,
          "a run of 86400 s at 0.0001 s a frame is more than 10000000 frames"},
+        {{"--size", "99999x99999"}, nullptr, "--size expects WIDTHxHEIGHT, 16 to 8192 pixels each, not \"99999x99999\""},
+        {{"--size", "15x720"}, nullptr, "--size expects WIDTHxHEIGHT, 16 to 8192 pixels each, not \"15x720\""},
+        // An empty path would quietly mean the default: the player's own save folder, the content
+        // beside the executable, a window instead of a picture.
+        {{"--data", ""}, nullptr, "--data expects a folder, not \"\""},
+        {{"--content", ""}, nullptr, "--content expects a folder, not \"\""},
+        {{"--screenshot", ""}, nullptr, "--screenshot expects a file, not \"\""},
+        {{"--scenario", ""}, nullptr, "--scenario expects a file, not \"\""},
+        {{"--dump", ""}, nullptr, "--dump expects a file, not \"\""},
+        {{"--scene", ""}, nullptr, "--scene expects a file, not \"\""},
         {{"--scene", "$DIR"}, nullptr, "--scene $DIR is a directory, not a scene file"},
         {{"--scenario", "$DIR"}, nullptr, "--scenario $DIR is a directory, not a file"},
         {{"--dump", "$DIR"}, nullptr, "--dump $DIR is a directory, not a file"},

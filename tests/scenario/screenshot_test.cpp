@@ -3,9 +3,13 @@
 
 #include "engine/render/PngFile.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -100,6 +104,96 @@ TEST_F(Screenshot, BadScreenshotRequestsEndWithAnError) {
     EXPECT_EQ(Game("--screenshot " + (dir / "c.png").string() + " --size wide" + scene), 2);
     EXPECT_EQ(Game("--screenshot " + (dir / "missing" / "d.png").string() + " --frames 1" + scene), 1) << "an unwritable path";
     EXPECT_FALSE(fs::exists(dir / "a.png") || fs::exists(dir / "b.png") || fs::exists(dir / "c.png"));
+}
+
+/// Holds this process's file size limit at `bytes` (a write past it fails with EFBIG) until it ends.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signal_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*signal_)(int) = SIG_DFL;
+};
+
+// What was at the path stays there when the picture cannot be written, whatever the path is; what
+// the writer made on the way is gone; a link stays a link.
+TEST(PngWrite, AFailedWriteLeavesThePathAsItWasAndASuccessfulOneReplacesOnlyAFile) {
+    engine::PngImage image;
+    image.width = 256;
+    image.height = 256;
+    image.rgba.resize(size_t(image.width * image.height * 4));
+    uint32_t noise = 2463534242u;  // xorshift: pixels that do not compress
+    for (uint8_t& byte : image.rgba) {
+        noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+        byte = uint8_t(noise);
+    }
+    struct Case {
+        const char* name;
+        const char* linkTo;  // the path is a link to this; null: a file holding "old" (or none, when `fresh`)
+        bool fresh;
+        rlim_t limit;  // the file size limit the write runs under; 0: none
+        bool written;
+    } cases[] = {
+        {"a new file", nullptr, true, 0, true},
+        {"a file replaced", nullptr, false, 0, true},
+        {"a file the full picture does not fit", nullptr, false, 4096, false},
+        {"a new file the full picture does not fit", nullptr, true, 4096, false},
+        {"a link to a full device", "/dev/full", false, 0, false},
+        {"a link to a file", "target.png", false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempFolder dir("fl_png");
+        const fs::path shot = fs::path(dir.Path()) / "shot.png";
+        fs::path holder = shot;  // where the old bytes are
+        if (c.linkTo) {
+            fs::create_symlink(c.linkTo, shot);
+            holder = c.linkTo[0] == '/' ? fs::path() : fs::path(dir.Path()) / c.linkTo;
+        }
+        if (!c.fresh && !holder.empty()) test::TempFolder::WriteAll(holder.string(), "old");
+        std::string error;
+        bool written;
+        if (c.limit) {
+            const FileSizeLimit limit(c.limit);
+            written = engine::WritePng(shot.string(), image, error);
+        } else {
+            written = engine::WritePng(shot.string(), image, error);
+        }
+        ASSERT_EQ(written, c.written) << error;
+        if (!written) {
+            EXPECT_NE(error.find(shot.string()), std::string::npos) << error;
+        }
+        if (c.linkTo) {
+            ASSERT_TRUE(fs::is_symlink(fs::symlink_status(shot))) << "the link is still there";
+            EXPECT_EQ(fs::read_symlink(shot), c.linkTo);
+        }
+        if (c.linkTo && c.linkTo[0] == '/') {
+            EXPECT_TRUE(fs::exists(c.linkTo)) << c.linkTo << " is still there";
+        } else if (written) {
+            engine::PngImage back;
+            ASSERT_TRUE(engine::ReadPng(holder.string(), back, error)) << error;
+            EXPECT_EQ(back.rgba, image.rgba);
+        } else if (c.fresh) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(shot)));
+        } else {
+            EXPECT_EQ(test::TempFolder::ReadAll(holder.string()), "old");
+        }
+        // Nothing but what the case put there (and the picture) is left in the folder.
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path())) ++entries;
+        EXPECT_EQ(entries, size_t(c.fresh && !written ? 0 : c.linkTo && c.linkTo[0] != '/' ? 2 : 1));
+    }
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ std::map<std::string, std::string> Observe() {
     put("language", int(Application::SystemLanguage()));
     put("data path", Application::DataPath());
     put("quit requested", Application::QuitRequested());
+    put("failure", Application::Failure());
     put("scratch layer name", Layers::LayerToName(kScratchLayer));
     put("layer named Scratch", Layers::NameToLayer("Scratch"));
     put("random draws", Draws());
@@ -86,6 +87,7 @@ TEST(RunState, ASecondEngineStartsCleanAfterTheFirstChangedEverything) {
                                            : Application::Language::Korean);
         Application::SetDataPath(dir.File("first"));
         Application::Quit();
+        Application::Fail("the first run failed");
         Layers::SetName(kScratchLayer, "Scratch");
         Random::Seed(99);
         Log::SetSink([&](Log::Level, std::string_view) { ++firstRunLines; });

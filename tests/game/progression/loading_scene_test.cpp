@@ -7,6 +7,7 @@
 #include "engine/mesh/MeshFilter.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/art/ArtPiece.h"
 #include "game/progression/DDOL.h"
 #include "tests/support/LogCapture.h"
@@ -69,6 +70,43 @@ TEST(LoadingScene, ItsBarFillsWithTheLoadAndIsFullJustBeforeTheGameSceneReplaces
         EXPECT_TRUE(test::NoWarnings(log.warnings));
     }
     engine::Application::SetDataPath(previousData);
+}
+
+// A game scene that cannot be read stops the load: the screen says so and why, and the
+// application is told the game cannot go on.
+TEST(LoadingScene, AGameSceneThatDoesNotLoadIsNamedOnTheLoadingScreen) {
+    test::TempFolder folder("fl_loading_failed");
+    test::TempFolder::WriteAll(folder.File("broken.json"), R"({"objects": [{"name": "Half")");
+    const struct {
+        std::string file, reason;
+    } cases[] = {
+        {folder.File("missing.json"), "missing.json"},
+        {folder.File("broken.json"), "broken.json: parse error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const test::LogCapture log;
+        engine::Engine engine;
+        engine::SceneManager& scenes = engine::SceneManager::Get();
+        scenes.SetBuildList({kScenes + "loading.json", c.file});
+        scenes.loadStepsPerFrame = 100;
+        ASSERT_TRUE(scenes.LoadSceneNow(0));
+        for (int frame = 0; frame < 30; ++frame) engine.Step(1 / 60.0f);
+        EXPECT_EQ(scenes.ActiveSceneIndex(), 0) << "the loading screen stays";
+        const engine::GameObject* caption = engine::GameObject::Find("/LoadingCanvas/Caption");
+        const engine::GameObject* message = engine::GameObject::Find("/LoadingCanvas/Message");
+        ASSERT_TRUE(caption && message);
+        EXPECT_EQ(caption->GetComponent<engine::Text>()->PlainText(), "LOADING FAILED");
+        // Long reasons are broken into lines, at spaces or inside a long path.
+        auto letters = [](std::string text) {
+            std::erase_if(text, [](char ch) { return ch == ' ' || ch == '\n'; });
+            return text;
+        };
+        const std::string shown = message->GetComponent<engine::Text>()->PlainText();
+        EXPECT_NE(letters(shown).find(letters(c.reason)), std::string::npos) << shown;
+        EXPECT_TRUE(message->ActiveInHierarchy());
+        EXPECT_NE(engine::Application::Failure().find(c.reason), std::string::npos) << engine::Application::Failure();
+    }
 }
 
 TEST(DDOL, ItsObjectIsKeptWhenTheNextSceneReplacesItsOwn) {
