@@ -75,6 +75,8 @@ void RegisterGameTypes() {
     RegisterArtSprites();
     // After the engine's systems: figures take the pose the animators have just computed.
     engine::Engine::AddSystem<CharacterPoseSystem>({engine::FramePhase::Animation});
+    // After the cameras: the crosshair shows what the view drawn with it has in its centre.
+    engine::Engine::AddSystem<AimMarkSystem>({engine::FramePhase::EndOfFrame});
 
     TypeRegistry::Register<ArtPiece>("ArtPiece");
     TypeRegistry::Register<CharacterModel>("CharacterModel");

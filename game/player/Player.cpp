@@ -301,13 +301,9 @@ void Player::Shoot() {
     AudioManager::Play(ShotSound(w));
     engine::SetActive(muzzleFlash_[size_t(w)], true);  // the flash's own timer hides it
 
-    engine::Camera* cam = mainCam ? mainCam.Get() : engine::Camera::Main();
     engine::RaycastHit hit;
-    const uint32_t mask = ~engine::Layers::Mask(int(GameLayer::Player));
-    if (cam) {
-        const engine::Ray ray = cam->ViewportPointToRay({0.5f, 0.5f});
-        if (engine::Physics::Raycast(ray.origin, ray.direction, hit, kShotRange, mask) && !RouteHit(hit, w)) return;
-    }
+    if (const engine::Camera* cam = mainCam ? mainCam.Get() : engine::Camera::Main())
+        if (CentreLineHit(*cam, hit) && !RouteHit(hit, w)) return;
 
     save->bullets[size_t(w)] -= 1;
     RefreshButton(int(w));
@@ -316,6 +312,17 @@ void Player::Shoot() {
         hud->weaponSelectParent->DisableAll();
         if (WeaponSelect* first = hud->WeaponButton(0)) first->SelectWeapon();
     }
+}
+
+engine::Camera* Player::ShotCamera() {
+    const Player* p = instance.Get();
+    return p && p->mainCam ? p->mainCam.Get() : engine::Camera::Main();
+}
+
+bool Player::CentreLineHit(const engine::Camera& camera, engine::RaycastHit& hit) {
+    const engine::Ray ray = camera.ViewportPointToRay({0.5f, 0.5f});
+    const uint32_t mask = ~engine::Layers::Mask(int(GameLayer::Player));
+    return engine::Physics::Raycast(ray.origin, ray.direction, hit, kShotRange, mask);
 }
 
 bool Player::RouteHit(const engine::RaycastHit& hit, Weapon w) {

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/GameLayers.h"
 #include "game/combat/ObjectPooler.h"
+#include "game/combat/TargetCheck.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/player/BossDamageCheck.h"
@@ -594,6 +595,47 @@ TEST(PlayerAim, TheSameDragTurnsAsFarAtAnyFrameRateAndOnAnyScreen) {
         }
         EXPECT_NEAR(r.player->rotY - startYaw, c.yaw, 1e-3f);
         EXPECT_NEAR(r.player->rotX - startPitch, c.pitch, 1e-3f);
+    }
+}
+
+TEST(PlayerAim, TheAimMarkShowsWhatAShotFiredThenMeetsEvenAsTheAimCrossesAnEdge) {
+    // The mark drawn with a frame and a release on the next frame: red exactly when that shot hurts.
+    // The last turn of the aim carries the line of sight over the edge of an enemy (x = 2 at z = 9.9,
+    // 11.4 degrees to the right) or back onto it; a wall stands behind.
+    const struct {
+        const char* name;
+        float from, drag;  // yaw before the last frame, pixels dragged in it
+        bool hurts;
+    } cases[] = {
+        {"off the edge", 10, 48, false},
+        {"onto the enemy", 13, -48, true},
+        {"along the enemy", 4, 24, true},
+        {"along the wall", 16, 24, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Range r;
+        GameObject* enemy = r.Target("MeleeEnemy");
+        enemy->AddComponent<game::DamageCheck>([&](game::DamageCheck& d) {
+            d.bodyPart = game::DamageCheck::BodyPart::Body;
+            d.meleeEnemy = Handle(GameObject::Create("Owner"));
+        });
+        GameObject* wall = r.Target("Untagged");
+        wall->transform.SetPosition({0, 1, 30});
+        wall->GetComponent<engine::BoxCollider>()->size = {60, 60, 0.2f};
+        auto* mark = GameObject::Create("Crosshair")->AddComponent<engine::Image>([](engine::Image& i) { i.raycastTarget = false; });
+        mark->gameObject().AddComponent<game::TargetCheck>();
+
+        r.Press();
+        r.player->rotY = c.from;
+        r.Frames(20);  // the aim camera has blended in and stands still
+        r.Drag({c.drag, 0});
+        const bool red = mark->color == glm::vec4(1, 0, 0, 1);
+        r.Lift();
+        const bool hurt = r.Spawned("decal") == 0;
+        ASSERT_EQ(r.Spawned("hitEnemy"), 1u) << "one shot";
+        EXPECT_EQ(hurt, c.hurts);
+        EXPECT_EQ(red, hurt) << "the mark showed " << (red ? "red" : "white");
     }
 }
 
