@@ -26,6 +26,7 @@
 #include "game/combat/WeaponSelectParent.h"
 #include "game/enemies/CharacterAni.h"
 #include "game/enemies/CommonEnemy.h"
+#include "game/enemies/HitZones.h"
 #include "game/enemies/EnemyAttackCanvas.h"
 #include "game/enemies/EnemyBullet.h"
 #include "game/enemies/EnemyMove.h"
@@ -99,6 +100,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<CharacterAni>("CharacterAni");
     TypeRegistry::Register<StartAni>("StartAni");
     TypeRegistry::Register<CommonEnemy>("CommonEnemy");
+    TypeRegistry::Register<HitZones>("HitZones");
     TypeRegistry::Register<EnemyBullet>("EnemyBullet");
     TypeRegistry::Register<EnemyAttackCanvas>("EnemyAttackCanvas");
     TypeRegistry::Register<EnemyParent>("EnemyParent");
