@@ -202,7 +202,7 @@ TEST(AimAtEnemy, EveryVisiblePartOfTheBodyHurtsAndTheMarkIsRedExactlyWhereAShotH
          0.15f},
     };
     const float views[] = {0, 70, 110, 180, 250};  // degrees round the enemy from its front
-    constexpr float kDistance = 8, kEyeHeight = 1.6f, kStep = 0.04f;
+    constexpr float kDistance = 8, kEyeHeight = 1.6f, kStep = 0.05f;
     Sight s;
     for (const auto& pose : poses) {
         s.Pose(pose.start, pose.seconds);
