@@ -185,15 +185,10 @@ TEST(AimAtEnemy, EveryVisiblePartOfTheBodyHurtsAndTheMarkIsRedExactlyWhereAShotH
         std::function<void(Ani&)> start;
         float seconds;
     } poses[] = {
-        {"standing", [](Ani& a) { a.AniInit(); }, 0.5f},
+        {"as reset", [](Ani& a) { a.AniInit(); }, 0.5f},
         {"running", [](Ani& a) { a.Run(); }, 0.7f},
         {"aiming", [](Ani& a) { a.ShootIdle(Ani::WeaponType::HandGun); }, 0.6f},
-        {"firing",
-         [](Ani& a) {
-             a.ShootIdle(Ani::WeaponType::HandGun);
-             a.Shoot();
-         },
-         0.1f},
+        {"firing", [](Ani& a) { a.ShootWeapon(Ani::WeaponType::HandGun); }, 0.3f},
         {"hit",
          [](Ani& a) {
              a.ShootIdle(Ani::WeaponType::HandGun);
