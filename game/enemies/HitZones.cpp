@@ -3,7 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/mesh/MeshFilter.h"
+#include "engine/core/Layers.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "game/GameLayers.h"
 #include "game/art/CharacterModel.h"
 #include "game/enemies/CommonEnemy.h"
 #include "game/player/DamageCheck.h"
@@ -35,6 +38,11 @@ void HitZones::Awake() {
         engine::Log::Warning("enemies", "HitZones on " + gameObject().Path() + " finds no figure built before it");
         return;
     }
+    // The zones only stand in the shots' way: no contact with anything (scenery, each other, the
+    // enemy's own body) is worked out for them.
+    for (int layer = 0; layer < engine::Layers::kCount; ++layer)
+        if (!engine::Physics::GetIgnoreLayerCollision(int(GameLayer::HitZone), layer))
+            engine::Physics::IgnoreLayerCollision(int(GameLayer::HitZone), layer);
     CommonEnemy* enemy = GetComponent<CommonEnemy>();
     for (int i = 0; i < engine::kBodyPartCount; ++i) {
         const BodyPart part = BodyPart(i);
@@ -54,7 +62,7 @@ void HitZones::Awake() {
             });
         }
         zone->tag = gameObject().tag;
-        zone->layer = gameObject().layer;
+        zone->layer = int(GameLayer::HitZone);
         zone->transform.SetLocalPosition(glm::vec3(0));
         zone->transform.SetLocalRotation(glm::quat(1, 0, 0, 0));
         zone->transform.SetLocalScale(glm::vec3(1));

@@ -8,9 +8,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/JsonValue.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Image.h"
@@ -199,6 +201,9 @@ TEST(AimAtEnemy, EveryVisiblePartOfTheBodyHurtsAndTheMarkIsRedExactlyWhereAShotH
     const float views[] = {0, 70, 110, 180, 250};  // degrees round the enemy from its front
     constexpr float kDistance = 8, kEyeHeight = 1.6f, kStep = 0.05f;
     Sight s;
+    for (int layer = 0; layer < engine::Layers::kCount; ++layer)
+        EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(int(game::GameLayer::HitZone), layer))
+            << "the zones touch nothing on layer " << layer << ": rays alone meet them";
     for (const auto& pose : poses) {
         s.Pose(pose.start, pose.seconds);
         for (const float view : views) {
