@@ -13,6 +13,7 @@ void RegisterGameLayers() {
         {L::TransparentFX, "TransparentFX"}, {L::Water, "Water"}, {L::UI, "UI"},
         {L::Player, "Player"},               {L::HiddenObj, "HiddenObj"}, {L::Enemy, "Enemy"},
         {L::Glass, "Glass"},                 {L::Fragment, "Fragment"},   {L::Pickup, "Pickup"},
+        {L::HitZone, "HitZone"},
     };
     for (const auto& n : names) engine::Layers::SetDefaultName(int(n.layer), n.name);
 }

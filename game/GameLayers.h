@@ -14,6 +14,7 @@ enum class GameLayer : int {
     Glass = 11,
     Fragment = 12,
     Pickup = 13,
+    HitZone = 14,   // the enemies' hit zones: met by the shots' rays, touching nothing
 };
 
 /// Names the game's layers in the engine's layer table.

@@ -26,6 +26,7 @@
 #include "game/combat/WeaponSelectParent.h"
 #include "game/enemies/CharacterAni.h"
 #include "game/enemies/CommonEnemy.h"
+#include "game/enemies/HitZones.h"
 #include "game/enemies/EnemyAttackCanvas.h"
 #include "game/enemies/EnemyBullet.h"
 #include "game/enemies/EnemyMove.h"
@@ -75,6 +76,8 @@ void RegisterGameTypes() {
     RegisterArtSprites();
     // After the engine's systems: figures take the pose the animators have just computed.
     engine::Engine::AddSystem<CharacterPoseSystem>({engine::FramePhase::Animation});
+    // After the cameras: the crosshair shows what the view drawn with it has in its centre.
+    engine::Engine::AddSystem<AimMarkSystem>({engine::FramePhase::EndOfFrame});
 
     TypeRegistry::Register<ArtPiece>("ArtPiece");
     TypeRegistry::Register<CharacterModel>("CharacterModel");
@@ -97,6 +100,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<CharacterAni>("CharacterAni");
     TypeRegistry::Register<StartAni>("StartAni");
     TypeRegistry::Register<CommonEnemy>("CommonEnemy");
+    TypeRegistry::Register<HitZones>("HitZones");
     TypeRegistry::Register<EnemyBullet>("EnemyBullet");
     TypeRegistry::Register<EnemyAttackCanvas>("EnemyAttackCanvas");
     TypeRegistry::Register<EnemyParent>("EnemyParent");

@@ -44,6 +44,8 @@ struct ColliderBody {
     glm::vec3 lastPosition{0};
     glm::quat lastRotation{1, 0, 0, 0};
     glm::vec3 kinematicVelocity{0};
+    /// Where the volume stood at the last step: a kinematic body's velocity is its move since.
+    glm::vec3 stepPosition{0};
 
     // A volume is quiet in a step when it slept through it and nothing changed its contacts
     // (built, moved, a manifold made or let go of) since the last contact pass: Bullet left the

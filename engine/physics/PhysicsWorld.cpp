@@ -341,7 +341,7 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
     o.setUserPointer(&b);
     btTransform placement;
     placement.setIdentity();
-    b.lastPosition = t.Position();
+    b.lastPosition = b.stepPosition = t.Position();
     b.lastRotation = t.Rotation();
     placement.setOrigin(ToBt(b.lastPosition));
     placement.setRotation(ToBt(b.lastRotation));
@@ -416,20 +416,23 @@ void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
     const glm::vec3 p = root ? t.LocalPosition() : t.Position();
     const glm::quat q = root ? t.LocalRotation() : t.Rotation();
     if (p != b.lastPosition || q != b.lastRotation) {
-        if (b.kinematic && dt > 0) b.kinematicVelocity = (p - b.lastPosition) / dt;
         btTransform placement(ToBt(q), ToBt(p));
         o.setWorldTransform(placement);
         o.setInterpolationWorldTransform(placement);
-        if (b.kinematic) o.setLinearVelocity(ToBt(b.kinematicVelocity));
         if (b.dynamic) o.activate(true);
         world.updateSingleAabb(&o);
         b.contactsChanged = true;
         b.lastPosition = p;
         b.lastRotation = q;
-    } else if (b.kinematic && dt > 0) {
-        b.kinematicVelocity = glm::vec3(0);
-        o.setLinearVelocity(btVector3(0, 0, 0));
     }
+    if (dt <= 0) return;
+    // Measured from the last step, not the last sync: a query between two steps brings the volume
+    // up to date without hiding its move from the step.
+    if (b.kinematic) {
+        b.kinematicVelocity = (p - b.stepPosition) / dt;
+        o.setLinearVelocity(ToBt(b.kinematicVelocity));
+    }
+    b.stepPosition = p;
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -472,7 +475,7 @@ void PhysicsWorld::StepSimulation(float dt) {
         Transform& t = b->collider->transform();
         t.SetPosition(ToGlm(placement.getOrigin()));
         t.SetRotation(ToGlm(placement.getRotation()));
-        b->lastPosition = t.Position();
+        b->lastPosition = b->stepPosition = t.Position();
         b->lastRotation = t.Rotation();
     }
     m.syncedFrame = Time::FrameCount();

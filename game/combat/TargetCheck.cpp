@@ -1,11 +1,8 @@
 #include "game/combat/TargetCheck.h"
 
-#include "engine/camera/Camera.h"
-#include "engine/camera/Ray.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Layers.h"
 #include "engine/physics/Physics.h"
-#include "game/GameLayers.h"
+#include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/CompleteTutorial.h"
 #include "game/ui/Tutorial.h"
@@ -13,7 +10,6 @@
 namespace game {
 
 namespace {
-constexpr float kAimRange = 999;
 const glm::vec4 kRed{1, 0, 0, 1};
 const glm::vec4 kWhite{1, 1, 1, 1};
 
@@ -24,14 +20,20 @@ bool Aimable(const engine::GameObject& o) {
 
 void TargetCheck::Start() { img = engine::Handle(gameObject().GetComponent<engine::Image>()); }
 
-void TargetCheck::Update() {
+void TargetCheck::OnEnable() {
+    if (auto* system = engine::Engine::Get().FindSystem<AimMarkSystem>()) system->Add(*this);
+}
+
+void TargetCheck::OnDisable() {
+    if (auto* system = engine::Engine::Get().FindSystem<AimMarkSystem>()) system->Remove(*this);
+}
+
+void TargetCheck::Check() {
     engine::Image* image = img.Get();
-    engine::Camera* cam = engine::Camera::Main();
+    engine::Camera* cam = Player::ShotCamera();
     if (!image || !cam) return;
-    const engine::Ray ray = cam->ViewportPointToRay({0.5f, 0.5f});
     engine::RaycastHit hit;
-    const uint32_t mask = ~engine::Layers::Mask(int(GameLayer::Player));
-    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, kAimRange, mask) || !Aimable(*hit.gameObject())) {
+    if (!Player::CentreLineHit(*cam, hit) || !Aimable(*hit.gameObject())) {
         image->color = kWhite;
         return;
     }
@@ -40,6 +42,45 @@ void TargetCheck::Update() {
     if (save && !save->completeTutorial && image->color != kRed && hit.gameObject()->GetComponent<CompleteTutorial>())
         if (Tutorial* tutorial = save->tutorial.Get()) tutorial->LockTarget();
     image->color = kRed;
+}
+
+void AimMarkSystem::Add(TargetCheck& mark) {
+    if (mark.systemIndex_ >= 0) return;
+    mark.systemIndex_ = int(marks_.size());
+    marks_.push_back(&mark);
+}
+
+void AimMarkSystem::Remove(TargetCheck& mark) {
+    if (mark.systemIndex_ < 0) return;
+    marks_[size_t(mark.systemIndex_)] = nullptr;
+    mark.systemIndex_ = -1;
+    dirty_ = true;
+}
+
+void AimMarkSystem::OnPhase(engine::FramePhase phase, float) {
+    if (phase != engine::FramePhase::EndOfFrame) return;
+    bool synced = false;
+    // A check may switch a mark off (the tutorial's target found): the list is walked by index.
+    for (size_t i = 0; i < marks_.size(); ++i) {
+        TargetCheck* mark = marks_[i];
+        if (!mark) continue;
+        // The volumes still stand where the frame's updates left them; the tweens, poses and
+        // cameras have moved on since.
+        if (!synced) {
+            engine::Physics::SyncTransforms();
+            synced = true;
+        }
+        mark->Check();
+    }
+    if (!dirty_) return;
+    size_t out = 0;
+    for (TargetCheck* m : marks_) {
+        if (!m) continue;
+        m->systemIndex_ = int(out);
+        marks_[out++] = m;
+    }
+    marks_.resize(out);
+    dirty_ = false;
 }
 
 }  // namespace game

@@ -1,21 +1,46 @@
 #pragma once
 // The crosshair: red while the centre of the view rests on an enemy, a boss or a supply crate,
 // white otherwise; tells the tutorial when its target is first aimed at.
+//
+// The mark is worked out at the end of the frame, once the cameras and the figures' poses of that
+// frame are in place (AimMarkSystem), so the colour drawn is that of the view drawn with it: a
+// shot fired on the next frame meets what the mark showed.
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
+
+#include <vector>
 
 namespace game {
 
 class TargetCheck : public engine::Component {
 public:
     void Start() override;
-    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Colours the crosshair by what a shot along the centre of the view would meet now.
+    void Check();
 
     static void Fields(engine::FieldTable<TargetCheck>&) {}
 
 private:
+    friend class AimMarkSystem;
     engine::Handle<engine::Image> img;
+    int systemIndex_ = -1;
+};
+
+/// Brings the physics volumes to the frame's placements, then checks every enabled crosshair; runs
+/// at the end of the frame, after the cameras.
+class AimMarkSystem final : public engine::EngineSystem {
+public:
+    void OnPhase(engine::FramePhase phase, float dt) override;
+    void Add(TargetCheck& mark);
+    void Remove(TargetCheck& mark);
+
+private:
+    std::vector<TargetCheck*> marks_;  // null where one was removed; compacted after the phase
+    bool dirty_ = false;
 };
 
 }  // namespace game

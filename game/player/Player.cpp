@@ -42,6 +42,9 @@ constexpr float kReturnToCoverDelay = 0.3f;
 constexpr float kShotRange = 999;
 constexpr float kComboLockout = 0.1f;
 constexpr float kPitchMin = -25, kPitchMax = 12;
+/// The aim's turn per pixel of drag is worked out for a 60 fps frame on a 720 pixel high screen.
+constexpr float kDesignFrameSeconds = 1.0f / 60;
+constexpr float kReferenceHeight = 720;
 constexpr int kRetryHearts = 5;
 
 SaveManager* Save() { return SaveManager::instance.Get(); }
@@ -201,8 +204,13 @@ void Player::Update() {
         moved = move != glm::vec2(0);
     }
     if (moved) {
-        rotY += dt * move.x * mouseSensitivity * 0.05f;
-        rotX += dt * move.y * mouseSensitivity * -0.05f;
+        // The same drag turns as far at any frame rate and on any screen: a design frame's worth of
+        // turn per pixel of the reference height (none while the clock stands still).
+        const float step = kDesignFrameSeconds * engine::Time::TimeScale();
+        const float toReference = engine::Screen::Height() > 0 ? kReferenceHeight / float(engine::Screen::Height()) : 1.0f;
+        move *= toReference;
+        rotY += step * move.x * mouseSensitivity * 0.05f;
+        rotX += step * move.y * mouseSensitivity * -0.05f;
         rotX = std::clamp(rotX, kPitchMin, kPitchMax);
     }
     const glm::vec3 aim(rotX, rotY, 0);
@@ -284,7 +292,8 @@ void Player::Shoot() {
     SaveManager* save = Save();
     const Weapon w = weapon;
     if (!save || !ValidWeapon(int(w))) return;
-    if (w == Weapon::HandGun && save->bullets[0] <= 0) {
+    // Nothing to fire: the empty hand gun, or a special weapon whose last round its reload took.
+    if (save->bullets[size_t(w)] <= 0) {
         if (UIManager* hud = Hud()) hud->ShowReloadText();
         return;
     }
@@ -292,13 +301,9 @@ void Player::Shoot() {
     AudioManager::Play(ShotSound(w));
     engine::SetActive(muzzleFlash_[size_t(w)], true);  // the flash's own timer hides it
 
-    engine::Camera* cam = mainCam ? mainCam.Get() : engine::Camera::Main();
     engine::RaycastHit hit;
-    const uint32_t mask = ~engine::Layers::Mask(int(GameLayer::Player));
-    if (cam) {
-        const engine::Ray ray = cam->ViewportPointToRay({0.5f, 0.5f});
-        if (engine::Physics::Raycast(ray.origin, ray.direction, hit, kShotRange, mask) && !RouteHit(hit, w)) return;
-    }
+    if (const engine::Camera* cam = mainCam ? mainCam.Get() : engine::Camera::Main())
+        if (CentreLineHit(*cam, hit) && !RouteHit(hit, w)) return;
 
     save->bullets[size_t(w)] -= 1;
     RefreshButton(int(w));
@@ -307,6 +312,17 @@ void Player::Shoot() {
         hud->weaponSelectParent->DisableAll();
         if (WeaponSelect* first = hud->WeaponButton(0)) first->SelectWeapon();
     }
+}
+
+engine::Camera* Player::ShotCamera() {
+    const Player* p = instance.Get();
+    return p && p->mainCam ? p->mainCam.Get() : engine::Camera::Main();
+}
+
+bool Player::CentreLineHit(const engine::Camera& camera, engine::RaycastHit& hit) {
+    const engine::Ray ray = camera.ViewportPointToRay({0.5f, 0.5f});
+    const uint32_t mask = ~engine::Layers::Mask(int(GameLayer::Player));
+    return engine::Physics::Raycast(ray.origin, ray.direction, hit, kShotRange, mask);
 }
 
 bool Player::RouteHit(const engine::RaycastHit& hit, Weapon w) {
@@ -487,7 +503,7 @@ void Player::Damage() {
     if (engine::ImpulseSource* s = source.Get()) s->GenerateImpulse(transform().Forward());
     UIManager* hud = Hud();
     if (!hud) return;
-    engine::SetActive(hud->hurtImg, true);
+    hud->ShowHurt();
     const int n = hud->ActiveHearts();
     if (SaveManager* save = Save()) save->hp = n - 1;
     if (n >= 2) {

@@ -108,6 +108,12 @@ public:
     void AnimationEvent(const std::string&) override {}
 
     void Shoot();
+    /// The camera shots are fired through: the player's main camera, or the scene's when there is
+    /// no player.
+    static engine::Camera* ShotCamera();
+    /// What a shot along the centre of `camera`'s view meets: the nearest volume within the
+    /// shot's range, past the player's own. The aim mark asks the same.
+    static bool CentreLineHit(const engine::Camera& camera, engine::RaycastHit& hit);
     void AutoAttack();
     void HitEffect(const glm::vec3& position);
     void AddBullet(int weaponNumber, int magazine);

@@ -1,10 +1,17 @@
 #include "game/ui/UIManager.h"
 
+#include "engine/ui/UiTweens.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/services/AudioManager.h"
 
 namespace game {
+
+using engine::GameObject;
+
+namespace {
+constexpr float kHurtFadeSeconds = 0.6f;
+}  // namespace
 
 void UIManager::Awake() {
     if (!instance) instance = engine::Handle(this);
@@ -40,6 +47,29 @@ void UIManager::ShowGoodText() {
     engine::Tween::DelayedCall(1, [badge = good] {
         if (badge) badge->SetActive(false);
     });
+}
+
+void UIManager::ShowHurt() {
+    GameObject* overlay = hurtImg.Get();
+    if (!overlay) return;
+    hurtFade_.Kill();
+    overlay->SetActive(true);
+    engine::Image* image = overlay->GetComponent<engine::Image>();
+    if (!image) {
+        hurtFade_ = engine::Tween::DelayedCall(kHurtFadeSeconds, [overlay = hurtImg] {
+            if (overlay) overlay->SetActive(false);
+        }).SetTarget(this);
+        return;
+    }
+    if (hurtAlpha_ < 0) hurtAlpha_ = image->Alpha();
+    image->SetAlpha(hurtAlpha_);
+    // Hidden at the end with its own alpha back, ready for the next flash.
+    hurtFade_ = engine::UiTweens::Fade(*image, 0, kHurtFadeSeconds)
+                    .SetRealTime()
+                    .OnComplete([overlay = hurtImg, shown = engine::Handle(image), alpha = hurtAlpha_] {
+                        if (shown) shown->SetAlpha(alpha);
+                        if (overlay) overlay->SetActive(false);
+                    });
 }
 
 void UIManager::ChangeZoomSlider(float value) {

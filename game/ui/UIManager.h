@@ -51,6 +51,10 @@ public:
     void ShowGoodText();
     void ChangeZoomSlider(float value);
 
+    /// Flashes the hurt overlay at its own strength and fades it out over a moment of real time
+    /// (so it also fades while the clock stands still); a hit during the fade flashes it again.
+    void ShowHurt();
+
     /// The number of active hearts: the player's health.
     int ActiveHearts() const;
     /// The weapon bar's button of weapon index `weapon`, or null when the bar or the button is missing.
@@ -59,6 +63,11 @@ public:
     void RefreshWeaponButton(int weapon) const;
 
     static void Fields(engine::FieldTable<UIManager>& t);
+
+private:
+    engine::Tween hurtFade_;
+    /// The overlay's alpha as the scene sets it, read at its first flash; below 0 until then.
+    float hurtAlpha_ = -1;
 };
 
 }  // namespace game

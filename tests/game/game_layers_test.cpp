@@ -30,7 +30,7 @@ TEST(GameLayers, SceneFilesNameTheGameLayersOnlyOnceTheGameHasRegisteredThem) {
     game::RegisterGameLayers();
     const std::pair<const char*, int> expected[] = {
         {"Default", 0}, {"Ignore Raycast", 2}, {"UI", 5},     {"Player", 8},   {"HiddenObj", 9},
-        {"Enemy", 10},  {"Glass", 11},         {"Fragment", 12}, {"Pickup", 13},
+        {"Enemy", 10},  {"Glass", 11},         {"Fragment", 12}, {"Pickup", 13}, {"HitZone", 14},
     };
     for (const auto& [name, layer] : expected) EXPECT_EQ(Layers::NameToLayer(name), layer) << name;
     error.clear();

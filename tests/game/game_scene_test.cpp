@@ -25,6 +25,7 @@
 #include "game/enemies/EnemyAttackCanvas.h"
 #include "game/enemies/EnemyBullet.h"
 #include "game/enemies/EnemyMove.h"
+#include "game/enemies/HitZones.h"
 #include "game/player/DamageCheck.h"
 #include "game/player/Player.h"
 #include "game/progression/GameManager.h"
@@ -194,6 +195,7 @@ TEST_F(GameScene, GroupChildrenAreExactlyShootingEnemiesWiredToTheirOwnHitZones)
             EXPECT_TRUE(o->GetComponent<game::CharacterAni>() && o->GetComponent<engine::Animator>());
             ASSERT_TRUE(o->GetComponent<game::CharacterModel>());
             EXPECT_EQ(o->GetComponent<game::CharacterModel>()->palette, "shooter");
+            EXPECT_TRUE(o->GetComponent<game::HitZones>()) << "the figure's parts get their hit zones";
             ASSERT_TRUE(o->GetComponent<engine::Rigidbody>());
             EXPECT_TRUE(o->GetComponent<engine::Rigidbody>()->isKinematic);
             EXPECT_TRUE(o->GetComponent<engine::RangeSensor>());

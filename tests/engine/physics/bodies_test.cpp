@@ -50,6 +50,19 @@ TEST_F(Bodies, AKinematicBodyFollowsATweenAndPushesNothingByItself) {
     EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}));
 }
 
+TEST_F(Bodies, AKinematicBodysVelocityIsItsMoveBetweenStepsWhateverQueriesLookInBetween) {
+    GameObject* mover = Box("mover", {0, 0, 0});
+    auto* rb = mover->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    engine::Tween::Move(mover->transform, {10, 0, 0}, 1.0f).SetEase(engine::Ease::Linear);
+    for (const bool queried : {false, true}) {
+        Steps(5);
+        if (queried) Physics::SyncTransforms();  // as a ray cast after the frame's tweens does
+        Steps(1);
+        EXPECT_NEAR(rb->Velocity().x, 10, 1e-2f) << (queried ? "looked at between two steps" : "left alone");
+    }
+}
+
 TEST_F(Bodies, ExplosionForcePushesAwayFromTheCentreFallingOffWithDistance) {
     struct Case {
         glm::vec3 at;

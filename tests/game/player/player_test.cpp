@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/GameLayers.h"
 #include "game/combat/ObjectPooler.h"
+#include "game/combat/TargetCheck.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/player/BossDamageCheck.h"
@@ -235,6 +236,33 @@ TEST(PlayerShot, TheLastSpecialRoundGreysTheBarAndArmsTheHandGun) {
     EXPECT_FLOAT_EQ(buttons[0]->transform().LocalScale().x, 1.05f) << "the hand gun's button is the chosen one";
     for (int i = 1; i < Player::kWeaponCount; ++i)
         EXPECT_FLOAT_EQ(buttons[size_t(i)]->transform().LocalScale().x, 0.9f) << "button " << i << " is greyed";
+}
+
+TEST(PlayerShot, AReleaseDuringTheReloadOfTheLastRoundSpendsNothing) {
+    // The reload takes the weapon's last round out of the count; the release it permits fires nothing.
+    const struct {
+        Weapon weapon;
+        Effect reload;
+        int magazine;
+    } cases[] = {{Weapon::ShotGun, Effect::ReloadShotGun, 10}, {Weapon::Bazooka, Effect::ReloadBazooka, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.weapon));
+        Range r;
+        r.Target("Untagged");
+        r.player->weapon = c.weapon;
+        r.Rounds(c.weapon) = 1;
+        r.player->Reload();
+        ASSERT_EQ(r.Rounds(c.weapon), 0);
+        r.Press();
+        r.Lift();
+        EXPECT_EQ(r.Rounds(c.weapon), 0) << "no round below nothing";
+        EXPECT_EQ(r.Played(), (std::vector<Effect>{c.reload, Effect::ReloadText})) << "the prompt, no shot";
+        EXPECT_EQ(r.Shakes(), 0u);
+        EXPECT_EQ(r.Spawned("shotgunDecal") + r.Spawned("hitEnemy") + r.Spawned("bazookaBullet"), 0u) << "no ray, no shell";
+        EXPECT_EQ(r.player->weapon, c.weapon) << "still the weapon being reloaded";
+        r.Frames(70);
+        EXPECT_EQ(r.Rounds(c.weapon), c.magazine);
+    }
 }
 
 TEST(PlayerShot, TheTagOfWhatTheCentreRayHitsRoutesTheShot) {
@@ -510,14 +538,14 @@ TEST(PlayerReload, PressingOrReleasingWithAnEmptyHandGunReloadsInsteadOfAimingOr
 TEST(PlayerAim, ADragTurnsThePlayerAndTheStageCameraWithThePitchHeldBetweenMinus25And12) {
     Range r;
     r.Press();
-    // Each frame turns by dt × pixels × 100 × 0.05: 640 pixels give 50 degrees.
-    for (int i = 0; i < 10; ++i) r.Drag({640, 0});
+    // A pixel turns by 1/60 s × 100 × 0.05, a twelfth of a degree: 600 pixels give 50 degrees.
+    for (int i = 0; i < 10; ++i) r.Drag({600, 0});
     EXPECT_FLOAT_EQ(r.player->rotY, 500) << "yaw is unbounded";
-    r.Drag({0, 640});
+    r.Drag({0, 600});
     EXPECT_FLOAT_EQ(r.player->rotX, -25);
-    r.Drag({0, -192});
+    r.Drag({0, -180});
     EXPECT_FLOAT_EQ(r.player->rotX, -10);
-    r.Drag({0, -640});
+    r.Drag({0, -600});
     EXPECT_FLOAT_EQ(r.player->rotX, 12);
     const glm::quat expected = engine::Transform::FromEuler({12, 500, 0});
     EXPECT_GT(std::abs(glm::dot(r.player->transform().Rotation(), expected)), 0.99999f);
@@ -531,10 +559,84 @@ TEST(PlayerAim, WithNoFingerOnTheScreenTheHeldMouseAims) {
     r.input.QueuePointerButton(true);
     r.player->Targetting();
     r.Frame();
-    r.input.QueuePointerMove(kScreenCentre + glm::vec2(64, -64));
+    r.input.QueuePointerMove(kScreenCentre + glm::vec2(60, -60));
     r.Frame();
     EXPECT_FLOAT_EQ(r.player->rotY, 5);
     EXPECT_FLOAT_EQ(r.player->rotX, 5);
+}
+
+TEST(PlayerAim, TheSameDragTurnsAsFarAtAnyFrameRateAndOnAnyScreen) {
+    // Half a second's drag over 600 x 120 pixels of the 1280 x 720 layout (the same share of the
+    // screen's height on every screen) turns 50 degrees right and 10 up, however many frames carry it.
+    const struct {
+        float fps;
+        int width, height;
+        float timeScale;
+        float yaw, pitch;
+    } cases[] = {
+        {60, 1280, 720, 1, 50, 10},  {48, 1280, 720, 1, 50, 10},  {23, 1280, 720, 1, 50, 10},
+        {30, 2560, 1440, 1, 50, 10}, {60, 1680, 720, 1, 50, 10},  {40, 800, 600, 1, 50, 10},
+        {60, 1280, 720, 0.5f, 25, 5}, {60, 1280, 720, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fps) + " fps, " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     ", time scale " + std::to_string(c.timeScale));
+        Range r;
+        engine::Screen::SetResolution(c.width, c.height);
+        r.Press();
+        const float startYaw = r.player->rotY, startPitch = r.player->rotX;
+        engine::Time::SetTimeScale(c.timeScale);
+        const int frames = int(std::lround(c.fps / 2));
+        const glm::vec2 perFrame = glm::vec2(600, -120) * (float(c.height) / 720) / float(frames);
+        for (int i = 0; i < frames; ++i) {
+            r.finger += perFrame;
+            r.input.QueueTouchMove(0, r.finger);
+            r.Frame(1 / c.fps);
+        }
+        EXPECT_NEAR(r.player->rotY - startYaw, c.yaw, 1e-3f);
+        EXPECT_NEAR(r.player->rotX - startPitch, c.pitch, 1e-3f);
+    }
+}
+
+TEST(PlayerAim, TheAimMarkShowsWhatAShotFiredThenMeetsEvenAsTheAimCrossesAnEdge) {
+    // The mark drawn with a frame and a release on the next frame: red exactly when that shot hurts.
+    // The last turn of the aim carries the line of sight over the edge of an enemy (x = 2 at z = 9.9,
+    // 11.4 degrees to the right) or back onto it; a wall stands behind.
+    const struct {
+        const char* name;
+        float from, drag;  // yaw before the last frame, pixels dragged in it
+        bool hurts;
+    } cases[] = {
+        {"off the edge", 10, 48, false},
+        {"onto the enemy", 13, -48, true},
+        {"along the enemy", 4, 24, true},
+        {"along the wall", 16, 24, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Range r;
+        GameObject* enemy = r.Target("MeleeEnemy");
+        enemy->AddComponent<game::DamageCheck>([&](game::DamageCheck& d) {
+            d.bodyPart = game::DamageCheck::BodyPart::Body;
+            d.meleeEnemy = Handle(GameObject::Create("Owner"));
+        });
+        GameObject* wall = r.Target("Untagged");
+        wall->transform.SetPosition({0, 1, 30});
+        wall->GetComponent<engine::BoxCollider>()->size = {60, 60, 0.2f};
+        auto* mark = GameObject::Create("Crosshair")->AddComponent<engine::Image>([](engine::Image& i) { i.raycastTarget = false; });
+        mark->gameObject().AddComponent<game::TargetCheck>();
+
+        r.Press();
+        r.player->rotY = c.from;
+        r.Frames(20);  // the aim camera has blended in and stands still
+        r.Drag({c.drag, 0});
+        const bool red = mark->color == glm::vec4(1, 0, 0, 1);
+        r.Lift();
+        const bool hurt = r.Spawned("decal") == 0;
+        ASSERT_EQ(r.Spawned("hitEnemy"), 1u) << "one shot";
+        EXPECT_EQ(hurt, c.hurts);
+        EXPECT_EQ(red, hurt) << "the mark showed " << (red ? "red" : "white");
+    }
 }
 
 TEST(PlayerAim, AShotReturnsToCoverAfterPointThreeSecondsOfRealTimeUnlessPressedAgain) {
@@ -624,6 +726,32 @@ TEST(PlayerHealth, EachHitTakesTheLastHeartAndTheHealOfferShowsAtTwoLeft) {
         for (int i = 0; i < SaveManager::kMaxHearts; ++i) EXPECT_EQ(r.hud->hearts[size_t(i)]->ActiveSelf(), i < a.hearts);
     }
     EXPECT_TRUE(r.player->isAlive);
+}
+
+TEST(PlayerHealth, TheHurtOverlayFlashesAtEachHitAndFadesAwayEvenWithTheClockStopped) {
+    Range r;
+    auto* overlay = r.hud->hurtImg->AddComponent<engine::Image>([](engine::Image& i) { i.color = {0.8f, 0, 0, 0.35f}; });
+    for (const float timeScale : {1.0f, 0.0f}) {
+        SCOPED_TRACE(timeScale);
+        engine::Time::SetTimeScale(timeScale);
+        r.player->Damage();
+        EXPECT_TRUE(r.hud->hurtImg->ActiveSelf());
+        EXPECT_FLOAT_EQ(overlay->Alpha(), 0.35f);
+        r.Frames(16);  // 0.25 s
+        EXPECT_LT(overlay->Alpha(), 0.3f) << "fading";
+        EXPECT_GT(overlay->Alpha(), 0);
+        r.Frames(32);  // 0.75 s
+        EXPECT_FALSE(r.hud->hurtImg->ActiveSelf()) << "gone";
+    }
+    engine::Time::SetTimeScale(1);
+    r.player->Damage();
+    r.Frames(20);
+    r.player->Damage();
+    EXPECT_FLOAT_EQ(overlay->Alpha(), 0.35f) << "a hit while it fades shows it again at full strength";
+    r.Frames(24);
+    EXPECT_TRUE(r.hud->hurtImg->ActiveSelf()) << "and it fades from there";
+    r.Frames(24);
+    EXPECT_FALSE(r.hud->hurtImg->ActiveSelf());
 }
 
 TEST(PlayerHealth, TheLastHeartDefeatsBlocksTheAimAndARetryLeavesExactlyFive) {
