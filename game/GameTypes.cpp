@@ -53,6 +53,7 @@
 #include "game/ui/ComboMeesage.h"
 #include "game/ui/CompleteTutorial.h"
 #include "game/ui/DisableTimer.h"
+#include "game/ui/Hint.h"
 #include "game/ui/FlickeringImage.h"
 #include "game/ui/FlickeringTextMeshPro.h"
 #include "game/ui/ResultText.h"
@@ -133,6 +134,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<TextSizeAnimation>("TextSizeAnimation");
     TypeRegistry::Register<ShowTitle>("ShowTitle");
     TypeRegistry::Register<DisableTimer>("DisableTimer");
+    TypeRegistry::Register<Hint>("Hint");
     TypeRegistry::Register<Tutorial>("Tutorial");
     TypeRegistry::Register<CompleteTutorial>("CompleteTutorial");
     TypeRegistry::Register<TargetIconTutoDisable>("TargetIconTutoDisable");

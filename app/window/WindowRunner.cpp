@@ -31,7 +31,7 @@ public:
         : window_(window), processStart_(processStart), quiet_(quiet) {}
 
     bool Started(std::string&) override {
-        engine::Screen::SetResolution(window_.DrawableWidth(), window_.DrawableHeight());
+        engine::Screen::SetSurface(window_.DrawableWidth(), window_.DrawableHeight());
         engine::Engine& engine = engine::Engine::Get();
         engine.GetSystem<engine::AlertDialog>().SetPresenter(std::make_unique<engine::SdlAlertPresenter>(window_.Handle()));
         audio_ = std::make_unique<engine::SdlAudioDevice>(engine.GetSystem<engine::AudioSystem>().SharedMixer());
@@ -108,7 +108,7 @@ public:
     ScreenshotDriver(engine::SdlWindow& window, std::string path) : window_(window), path_(std::move(path)) {}
 
     bool Started(std::string&) override {
-        engine::Screen::SetResolution(window_.DrawableWidth(), window_.DrawableHeight());
+        engine::Screen::SetSurface(window_.DrawableWidth(), window_.DrawableHeight());
         return true;
     }
 

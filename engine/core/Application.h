@@ -2,6 +2,7 @@
 // Platform facts the game reads and sets: screen size, target frame rate, device language, quitting,
 // where the game's files are. Each engine keeps its own copy; see RunState.h.
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -12,17 +13,49 @@ namespace engine {
 /// The screen's settings: each engine has its own (see RunState.h); the process defaults serve code
 /// that runs while no engine exists, and are what a new engine starts from.
 struct ScreenState {
-    int width = 1280, height = 720;
+    int width = 1280, height = 720;  // the resolution asked for
     bool fullScreen = false;
+    int surfaceWidth = 0, surfaceHeight = 0;  // what the platform draws into; 0 with none (headless)
+    float safeLeft = 0, safeBottom = 0, safeRight = 0, safeTop = 0;  // pixels the safe area leaves out
+};
+
+/// A rectangle of the screen in pixels from the lower-left corner.
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;
 };
 
 class Screen {
 public:
-    static int Width() { return state_->width; }
-    static int Height() { return state_->height; }
-    /// Asks for a resolution; the platform applies it (a window resizes, headless just records it).
-    static void SetResolution(int width, int height, bool fullScreen = false) { *state_ = {width, height, fullScreen}; }
+    /// The size of the picture in pixels: the platform's drawing surface (a window's drawable) when
+    /// there is one, otherwise the resolution last asked for.
+    static int Width() { return state_->surfaceWidth > 0 ? state_->surfaceWidth : state_->width; }
+    static int Height() { return state_->surfaceHeight > 0 ? state_->surfaceHeight : state_->height; }
+    /// Asks for a resolution. Headless the screen takes it; a window keeps the size the player gave
+    /// it, and the screen stays the window's drawable size.
+    static void SetResolution(int width, int height, bool fullScreen = false) {
+        state_->width = width, state_->height = height, state_->fullScreen = fullScreen;
+    }
     static bool FullScreen() { return state_->fullScreen; }
+    /// The platform's drawing surface: while one is set (a size above 0), the screen is its size
+    /// whatever resolution the game asks for. 0 × 0 removes it.
+    static void SetSurface(int width, int height) {
+        state_->surfaceWidth = width > 0 && height > 0 ? width : 0;
+        state_->surfaceHeight = width > 0 && height > 0 ? height : 0;
+    }
+    /// The part of the screen no notch, rounded corner or system bar covers: the whole screen unless
+    /// the platform sets insets. Controls anchor to it.
+    static ScreenRect SafeArea() {
+        const float w = float(Width()), h = float(Height());
+        const ScreenState& s = *state_;
+        const float left = std::clamp(s.safeLeft, 0.0f, w), bottom = std::clamp(s.safeBottom, 0.0f, h);
+        return {left, bottom, std::max(0.0f, w - left - std::max(0.0f, s.safeRight)),
+                std::max(0.0f, h - bottom - std::max(0.0f, s.safeTop))};
+    }
+    /// The pixels the safe area leaves out at each edge (negative values count as 0).
+    static void SetSafeInsets(float left, float bottom, float right, float top) {
+        state_->safeLeft = std::max(0.0f, left), state_->safeBottom = std::max(0.0f, bottom);
+        state_->safeRight = std::max(0.0f, right), state_->safeTop = std::max(0.0f, top);
+    }
 
 private:
     friend struct RunState;

@@ -214,6 +214,7 @@ GameObject* CloneShallow(const GameObject& from, GameObject& parent, CloneMap& m
     copy->transform.SetLocalPosition(from.transform.LocalPosition());
     copy->transform.SetLocalRotation(from.transform.LocalRotation());
     copy->transform.SetLocalScale(from.transform.LocalScale());
+    copy->transform.SetAnchorShift(from.transform.AnchorShift());
     map.map[const_cast<GameObject*>(&from)] = copy;
     for (const auto& c : from.Components()) {
         const ComponentType* type = TypeRegistry::Of(*c);

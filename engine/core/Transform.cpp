@@ -40,7 +40,7 @@ glm::mat4 Transform::LocalMatrix() const {
     m[0] *= localScale_.x;
     m[1] *= localScale_.y;
     m[2] *= localScale_.z;
-    m[3] = glm::vec4(localPosition_, 1);
+    m[3] = glm::vec4(localPosition_ + anchorShift_, 1);
     return m;
 }
 
@@ -50,11 +50,12 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
 }
 
 glm::vec3 Transform::Position() const {
-    return parent_ ? glm::vec3(parent_->LocalToWorldMatrix() * glm::vec4(localPosition_, 1)) : localPosition_;
+    const glm::vec3 placed = localPosition_ + anchorShift_;
+    return parent_ ? glm::vec3(parent_->LocalToWorldMatrix() * glm::vec4(placed, 1)) : placed;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
-    localPosition_ = parent_ ? glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(p, 1)) : p;
+    localPosition_ = (parent_ ? glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(p, 1)) : p) - anchorShift_;
 }
 
 glm::quat Transform::Rotation() const {

@@ -32,6 +32,11 @@ public:
     void SetLocalRotation(const glm::quat& q);
     const glm::vec3& LocalScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    /// How far the interface layout has moved an element from its local position, in its parent's
+    /// units: its anchor's move since the reference layout (engine/ui/Canvas.h). Part of where the
+    /// object is (its matrices and world position), never of LocalPosition; 0 off a canvas.
+    const glm::vec3& AnchorShift() const { return anchorShift_; }
+    void SetAnchorShift(const glm::vec3& shift) { anchorShift_ = shift; }
 
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& p);
@@ -55,7 +60,8 @@ public:
     void Translate(const glm::vec3& delta, Space space = Space::Self);
     void Rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
 
-    /// The placement relative to the parent: translation × rotation × scale.
+    /// The placement relative to the parent: translation (local position and anchor shift) ×
+    /// rotation × scale.
     glm::mat4 LocalMatrix() const;
     glm::mat4 LocalToWorldMatrix() const;
     glm::mat4 WorldToLocalMatrix() const;
@@ -87,6 +93,7 @@ private:
     glm::vec3 localPosition_{0};
     glm::vec4 localRotation_{0, 0, 0, 1};  // the quaternion's x, y, z, w
     glm::vec3 localScale_{1};
+    glm::vec3 anchorShift_{0};
 };
 
 }  // namespace engine

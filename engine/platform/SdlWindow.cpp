@@ -79,13 +79,15 @@ void SdlWindow::Close() {
     SDL_DestroyWindow(window_);
     context_ = nullptr;
     window_ = nullptr;
+    Screen::SetSurface(0, 0);
     // Video and the GL driver stay loaded until the process ends (see Open).
 }
 
 void SdlWindow::UpdateSize() {
     SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
     SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
-    if (drawableWidth_ > 0 && drawableHeight_ > 0) Screen::SetResolution(drawableWidth_, drawableHeight_, Screen::FullScreen());
+    // A minimised window may report nothing; the screen keeps the last size until it is back.
+    if (drawableWidth_ > 0 && drawableHeight_ > 0) Screen::SetSurface(drawableWidth_, drawableHeight_);
 }
 
 void SdlWindow::PumpEvents() {
@@ -110,6 +112,8 @@ void SdlWindow::PumpEvents() {
             SdlInput::Handle(event, windowWidth_, windowHeight_, scale);
         }
     }
+    // Read every time, not only on a resize event: the picture always fills the drawable.
+    UpdateSize();
 }
 
 void SdlWindow::WaitEvent(int milliseconds) {

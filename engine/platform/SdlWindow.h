@@ -1,7 +1,8 @@
 #pragma once
 // The game's window with its OpenGL ES 3.0 context (SDL2). Events go to the input system through
 // SdlInput, in drawable pixels: on a high-density screen the window's points are scaled, so input
-// and drawing share one unit, and engine::Screen is the drawable size.
+// and drawing share one unit, and engine::Screen is the drawable size (its surface, which a
+// resolution the game asks for does not change) from opening to closing.
 
 #include <string>
 
@@ -32,8 +33,8 @@ public:
     void Close();
     bool IsOpen() const { return window_ != nullptr; }
 
-    /// Handles the pending events: input, resizes (engine::Screen follows the drawable size),
-    /// minimising, and closing (engine::Application::Quit).
+    /// Handles the pending events: input, minimising and closing (engine::Application::Quit); then
+    /// engine::Screen takes the drawable size as its surface, so the picture follows a resize.
     void PumpEvents();
     /// Waits for the next event (at most `milliseconds`), as a minimised window does instead of drawing.
     void WaitEvent(int milliseconds);

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -23,12 +24,16 @@ Canvas::CameraHooks& Hooks() {
 }
 }  // namespace
 
-float Canvas::ScreenScaleFactor(float match) {
-    const float w = float(Screen::Width()) / kReferenceWidth;
-    const float h = float(Screen::Height()) / kReferenceHeight;
-    if (w <= 0 || h <= 0) return 1;
-    // Blend in log space, so that halving one side and doubling the other cancel out.
-    return std::exp2(std::log2(w) * (1 - match) + std::log2(h) * match);
+float Canvas::ScreenScaleFactor() {
+    const int shorter = std::min(Screen::Width(), Screen::Height());
+    return shorter > 0 ? float(shorter) / std::min(kReferenceWidth, kReferenceHeight) : 1;
+}
+
+UiRect Canvas::SafeRect() const {
+    const ScreenRect safe = Screen::SafeArea();
+    const glm::vec2 centre = glm::vec2(float(Screen::Width()), float(Screen::Height())) * 0.5f;
+    const float s = ScaleFactor();
+    return {(glm::vec2(safe.x, safe.y) - centre) / s, (glm::vec2(safe.x + safe.width, safe.y + safe.height) - centre) / s};
 }
 
 bool Canvas::IsRoot() const {
@@ -52,6 +57,42 @@ void Canvas::ApplyScreenPlacement() {
     const Transform* parent = transform().Parent();
     const glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1);
     transform().SetLocalScale(glm::vec3(s) / parentScale);
+
+    // The elements move with their anchors when the screen's shape or the set of elements changes.
+    const glm::vec2 size = Size();
+    const UiRect rect{-size * 0.5f, size * 0.5f}, safe = SafeRect();
+    const uint64_t elements = RectTransform::Made();
+    if (rect.min == laidOutRect_.min && rect.max == laidOutRect_.max && safe.min == laidOutSafe_.min &&
+        safe.max == laidOutSafe_.max && elements == laidOutElements_)
+        return;
+    laidOutRect_ = rect, laidOutSafe_ = safe, laidOutElements_ = elements;
+    const glm::vec2 half(kReferenceWidth * 0.5f, kReferenceHeight * 0.5f);
+    const UiRect reference{-half, half};
+    LayOut(transform(), rect, reference, safe, reference);
+}
+
+void Canvas::LayOut(const Transform& parent, const UiRect& now, const UiRect& reference, const UiRect& safeNow,
+                    const UiRect& safeReference) {
+    for (Transform* child : parent.Children()) {
+        const RectTransform* rect = child->gameObject().GetComponent<RectTransform>();
+        const Canvas* canvas = child->gameObject().GetComponent<Canvas>();
+        if (!rect || (canvas && canvas->renderMode == RenderMode::WorldSpace)) {
+            // Off the layout: no area for its children to anchor to (RectTransform::AreaSize).
+            child->SetAnchorShift(glm::vec3(0));
+            if (!canvas || canvas->renderMode == RenderMode::ScreenSpace) LayOut(*child, {}, {}, {}, {});
+            continue;
+        }
+        const glm::vec2 point = rect->AnchorPoint();
+        const bool pointAnchor = rect->anchorMin == rect->anchorMax;
+        const UiRect& from = pointAnchor ? safeNow : now;
+        const UiRect& was = pointAnchor ? safeReference : reference;
+        const glm::vec2 shift = (from.min + from.Size() * point) - (was.min + was.Size() * point);
+        child->SetAnchorShift(glm::vec3(shift, 0));
+        const glm::vec2 size = rect->SizeIn(now.Size()), referenceSize = rect->SizeIn(reference.Size());
+        const UiRect inner{-rect->pivot * size, (glm::vec2(1) - rect->pivot) * size};
+        const UiRect innerReference{-rect->pivot * referenceSize, (glm::vec2(1) - rect->pivot) * referenceSize};
+        LayOut(*child, inner, innerReference, inner, innerReference);
+    }
 }
 
 bool Canvas::ScreenRay(glm::vec2 screenPoint, glm::vec3& origin, glm::vec3& direction) const {

@@ -1,13 +1,25 @@
 #pragma once
 // The root of a tree of interface elements.
 //
-// A screen-space canvas lays out in the 1280 x 720 reference layout: its children's local
+// A screen-space canvas is authored in the 1280 x 720 reference layout: its children's local
 // positions are measured from the screen centre. The canvas places itself at the screen centre,
-// scaled to the screen, so that world positions of its elements are screen pixels from the
-// lower-left corner. A world-space canvas sits in the scene like any object; pointers reach it
-// through the camera hooks, which by default ask the rendering camera (CanvasCamera.cpp).
+// scaled by the screen's shorter side (720 reference units), so that world positions of its elements
+// are screen pixels from the lower-left corner; its layout is then as wide as the screen's aspect
+// asks (960 units at 4:3, 1680 at 21:9).
+//
+// Anchors keep elements in place on any screen: each element keeps the distance it has in the
+// reference layout to its anchor point (RectTransform::AnchorPoint) of its parent's rectangle. An
+// element whose anchors meet anchors to the screen's safe area when its parent is the canvas
+// (Screen::SafeArea): [0, 1] keeps it by the upper-left corner of the safe area, [1, 0] by the
+// lower-right; stretched ones (a full-screen dim) span the whole screen. The canvas writes the
+// distance the anchor point moved as each element's Transform::AnchorShift, whenever the layout size,
+// the safe area or the set of elements changed.
+//
+// A world-space canvas sits in the scene like any object; pointers reach it through the camera
+// hooks, which by default ask the rendering camera (CanvasCamera.cpp).
 
 #include "engine/core/Component.h"
+#include "engine/ui/RectTransform.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -25,25 +37,26 @@ public:
     /// Canvases with a higher order draw above, and take pointers first; screen-space canvases
     /// are above world-space ones.
     int sortingOrder = 0;
-    /// How the reference layout follows the screen's aspect: 0 matches the width, 1 the height.
-    float matchWidthOrHeight = 0.5f;
     /// The camera object that sees a world-space canvas; empty means the main camera.
     Handle<GameObject> worldCamera;
 
     static void Fields(FieldTable<Canvas>& t) {
         t.Add("renderMode", &Canvas::renderMode)
             .Add("sortingOrder", &Canvas::sortingOrder)
-            .Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
             .Add("worldCamera", &Canvas::worldCamera);
     }
 
-    /// Screen pixels per layout unit of a screen-space canvas (1 at 1280 x 720).
-    static float ScreenScaleFactor(float matchWidthOrHeight = 0.5f);
-    float ScaleFactor() const { return renderMode == RenderMode::ScreenSpace ? ScreenScaleFactor(matchWidthOrHeight) : 1; }
+    /// Screen pixels per layout unit of a screen-space canvas: the screen's shorter side over 720
+    /// (1 at 1280 x 720, 600 / 720 at 800 x 600).
+    static float ScreenScaleFactor();
+    float ScaleFactor() const { return renderMode == RenderMode::ScreenSpace ? ScreenScaleFactor() : 1; }
     /// The layout size: the screen in layout units, or a world canvas's own rectangle.
     glm::vec2 Size() const;
-    /// Puts a screen-space root canvas at the screen centre with the current scale factor.
+    /// Puts a screen-space root canvas at the screen centre with the current scale factor, and its
+    /// elements where their anchors keep them.
     void ApplyScreenPlacement();
+    /// The safe area in a screen-space canvas's layout units, around the screen centre.
+    UiRect SafeRect() const;
     /// A canvas inside another is laid out as an element of the outer one.
     bool IsRoot() const;
 
@@ -73,6 +86,16 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    /// Sets the anchor shift of every element below `parent`, whose rectangle is `now` on this
+    /// screen and `reference` in the reference layout (`safe*`: where point anchors of the canvas's
+    /// own children measure from).
+    static void LayOut(const Transform& parent, const UiRect& now, const UiRect& reference, const UiRect& safeNow,
+                       const UiRect& safeReference);
+
+    UiRect laidOutRect_{glm::vec2(-1), glm::vec2(-1)}, laidOutSafe_;
+    uint64_t laidOutElements_ = 0;
 };
 
 }  // namespace engine

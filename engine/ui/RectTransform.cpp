@@ -4,12 +4,25 @@
 
 namespace engine {
 
+namespace {
+uint64_t made = 0;
+}  // namespace
+
+RectTransform::RectTransform() { ++made; }
+uint64_t RectTransform::Made() { return made; }
+
 glm::vec2 RectTransform::Size() const {
     if (anchorMin == anchorMax) return sizeDelta;
     const GameObject* parent = gameObject().Parent();
-    const glm::vec2 parentSize = parent ? AreaSize(*parent) : glm::vec2(0);
+    return SizeIn(parent ? AreaSize(*parent) : glm::vec2(0));
+}
+
+glm::vec2 RectTransform::SizeIn(glm::vec2 parentSize) const {
+    if (anchorMin == anchorMax) return sizeDelta;
     return parentSize * (anchorMax - anchorMin) + sizeDelta;
 }
+
+glm::vec2 RectTransform::AnchorPoint() const { return anchorMin + (anchorMax - anchorMin) * pivot; }
 
 UiRect RectTransform::LocalRect() const {
     const glm::vec2 size = Size();

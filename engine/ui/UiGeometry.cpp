@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace engine {
@@ -83,6 +84,7 @@ void UiGeometry::Build(glm::vec2 surface, UiDrawList& out) {
     ++build_;
     const glm::vec2 screen{float(Screen::Width()), float(Screen::Height())};
     surfaceScale_ = screen.x > 0 && screen.y > 0 && surface.x > 0 && surface.y > 0 ? surface / screen : glm::vec2(1);
+    surface_ = screen * surfaceScale_;
 
     if (const EventSystem* events = EventSystem::Current()) {
         const std::span<Canvas* const> canvases = events->SortedCanvases();
@@ -195,8 +197,33 @@ void UiGeometry::DrawText(const Text& text, const Placement& at) {
             spans_.push_back({run.text, run.color, run.bold, run.italic, run.size > 0 ? run.size : text.fontSize});
         layout_.Layout(spans_, {rect.min, rect.max, AlignmentFractions(text.alignment)}, pixelsPerUnit, e.quads, text.font);
         e.generation = GlyphAtlas::Shared().Generation();
+        e.inkMin = glm::vec2(std::numeric_limits<float>::max());
+        e.inkMax = glm::vec2(std::numeric_limits<float>::lowest());
+        for (const GlyphQuad& q : e.quads) e.inkMin = glm::min(e.inkMin, q.min), e.inkMax = glm::max(e.inkMax, q.max);
     }
-    DrawGlyphs(e.quads, at, text.color.a / e.color.a);
+    const Fit fit = at.canvas || e.quads.empty() ? Fit{} : FitToSurface(e.inkMin, e.inkMax, at);
+    DrawGlyphs(e.quads, at, text.color.a / e.color.a, &fit);
+}
+
+UiGeometry::Fit UiGeometry::FitToSurface(glm::vec2 inkMin, glm::vec2 inkMax, const Placement& at) const {
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const glm::vec2 corner : {inkMin, glm::vec2(inkMax.x, inkMin.y), inkMax, glm::vec2(inkMin.x, inkMax.y)}) {
+        glm::vec2 p;
+        if (!at.Map(*this, corner, p)) return {};
+        lo = glm::min(lo, p), hi = glm::max(hi, p);
+    }
+    // Only a text drawn larger than its own size: one at its size may stand or slide off screen.
+    const glm::vec2 extent = hi - lo, own = (inkMax - inkMin) * Canvas::ScreenScaleFactor() * surfaceScale_;
+    if (!(extent.x > own.x * 1.01f || extent.y > own.y * 1.01f)) return {};
+    Fit fit;
+    if (extent.x > surface_.x) fit.scale = surface_.x / extent.x;
+    if (extent.y > surface_.y) fit.scale = std::min(fit.scale, surface_.y / extent.y);
+    if (!(fit.scale > 0)) return {};
+    // Shrunk about its middle, then moved fully onto the surface.
+    fit.centre = (lo + hi) * 0.5f;
+    const glm::vec2 from = fit.centre - extent * 0.5f * fit.scale, to = fit.centre + extent * 0.5f * fit.scale;
+    fit.offset = glm::max(-from, glm::vec2(0)) - glm::max(to - surface_, glm::vec2(0));
+    return fit;
 }
 
 void UiGeometry::DrawLabels() {
@@ -231,7 +258,7 @@ void UiGeometry::DrawLabels() {
     }
 }
 
-void UiGeometry::DrawGlyphs(const std::vector<GlyphQuad>& quads, const Placement& at, float alphaScale) {
+void UiGeometry::DrawGlyphs(const std::vector<GlyphQuad>& quads, const Placement& at, float alphaScale, const Fit* fit) {
     if (quads.empty()) return;
     UseTexture(UiDrawCommand::Texture::Glyphs);
     const GlyphAtlas& atlas = GlyphAtlas::Shared();
@@ -246,6 +273,8 @@ void UiGeometry::DrawGlyphs(const std::vector<GlyphQuad>& quads, const Placement
         glm::vec2 p[4];
         bool ok = true;
         for (int i = 0; i < 4 && ok; ++i) ok = at.Map(*this, corners[i], p[i]);
+        if (fit && (fit->scale != 1 || fit->offset != glm::vec2(0)))
+            for (glm::vec2& point : p) point = fit->centre + (point - fit->centre) * fit->scale + fit->offset;
         if (ok) AddQuad(p, uv, Visible(glm::vec4(glm::vec3(q.color), q.color.a * alphaScale)));
     }
 }

@@ -14,7 +14,9 @@
 // fillOrigin 0 top, 1 right, 2 bottom, 3 left; angles measured on the rectangle as on a square).
 // Texts: laid out by engine/text into the shared GlyphAtlas (Texture::Glyphs; uvs into
 // GlyphAtlas::Shared()), laid out again only when their text, style, colour (not a fade of its
-// alpha), rectangle or screen scale change.
+// alpha), rectangle or screen scale change. A screen-space text drawn larger than its own size (a
+// caption popping in from five times its size) stays on the screen: shrunk to fit it if it is wider
+// or taller, and moved onto it.
 // Triangles may wind either way: the renderer draws them without culling.
 //
 // Steady frames allocate nothing: pass the same list every frame (Build reuses its storage).
@@ -66,6 +68,7 @@ private:
         UiRect rect;
         uint64_t generation = 0, lastBuild = 0;
         std::vector<GlyphQuad> quads;
+        glm::vec2 inkMin{0}, inkMax{0};  // the glyphs' bounds in the element's plane
     };
     struct LabelEntry {
         std::string text;
@@ -81,7 +84,14 @@ private:
     void DrawImage(const Image& image, const Placement& at);
     void DrawText(const Text& text, const Placement& at);
     void DrawLabels();
-    void DrawGlyphs(const std::vector<GlyphQuad>& quads, const Placement& at, float alphaScale = 1);
+    /// Surface points after mapping become centre + (p - centre) * scale + offset (a text shrunk to fit).
+    struct Fit {
+        float scale = 1;
+        glm::vec2 centre{0}, offset{0};
+    };
+    void DrawGlyphs(const std::vector<GlyphQuad>& quads, const Placement& at, float alphaScale = 1, const Fit* fit = nullptr);
+    /// How a screen-space text with glyphs in `inkMin`..`inkMax` is kept on the surface.
+    Fit FitToSurface(glm::vec2 inkMin, glm::vec2 inkMax, const Placement& at) const;
 
     /// What an image draws with: its sprite, or the glyph atlas's white block.
     static UiDrawCommand::Texture ImageTexture(bool sprite);
@@ -94,6 +104,7 @@ private:
     UiDrawList* list_ = nullptr;
     size_t commandCount_ = 0;
     glm::vec2 surfaceScale_{1};
+    glm::vec2 surface_{0};
     uint64_t build_ = 0;
     TextLayout layout_;
     std::vector<TextSpan> spans_;

@@ -643,6 +643,7 @@ void Player::GoToNextPosition() {
     if (hud) {
         engine::SetActive(hud->destroyDesc, false);
         engine::SetActive(hud->shootenemy, false);
+        engine::SetActive(hud->changeWeaponDesc, false);  // a pickup's hint belongs to its stage
     }
     engine::SetActive(shadowDesc, false);
     const int stage = save->stage;

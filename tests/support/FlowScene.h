@@ -158,6 +158,7 @@ struct FlowScene {
             u.destroyDesc = child("DestroyDesc", false);
             u.shootenemy = child("ShootEnemy", false);
             u.dodgeABullet = child("DodgeABullet", false);
+            u.changeWeaponDesc = child("ChangeWeaponDesc", false);
             u.good = child("Good", false);
             u.fadeImg = Handle(child("FadeImg", false)->AddComponent<engine::Image>([](engine::Image& i) { i.color.a = 0; }));
             u.fadeCanvas = Handle(child("StartFade", true)->AddComponent<engine::Image>());

@@ -76,7 +76,7 @@ public:
     explicit WindowHand(engine::SdlWindow& window) : window_(window) {}
 
     bool Started(std::string&) override {
-        engine::Screen::SetResolution(window_.DrawableWidth(), window_.DrawableHeight());
+        engine::Screen::SetSurface(window_.DrawableWidth(), window_.DrawableHeight());
         return true;
     }
     bool BeginFrame(float fixedFrameTime, float& seconds) final {

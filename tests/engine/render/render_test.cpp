@@ -15,7 +15,11 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/SpriteLibrary.h"
 
+#include <GLES3/gl3.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <cmath>
 #include <memory>
@@ -130,6 +134,34 @@ TEST_F(Render, ALitCubeOnAFloorIsNeitherBlankNorUniformAndItsSidesFacingAndAwayF
     EXPECT_GT(lit.r, lit.b + 60) << "the cube keeps its red";
     const Rgb sky = At(kWidth / 2, kHeight - 2);
     EXPECT_GT(sky.b, sky.r) << "a bluish sky over the floor";
+}
+
+TEST_F(Render, TheFrameFillsTheWindowsDrawableWhateverTheGameAsksAndFollowsAResize) {
+    CubeOnAFloor();
+    auto viewport = [] {
+        GLint v[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, v);
+        return std::array<int, 4>{v[0], v[1], v[2], v[3]};
+    };
+    engine::Screen::SetResolution(1280, 720);  // what the game asks for at its start
+    Frame();
+    EXPECT_EQ(engine::Screen::Width(), kWidth);
+    EXPECT_EQ(engine::Screen::Height(), kHeight);
+    EXPECT_EQ(viewport(), (std::array<int, 4>{0, 0, kWidth, kHeight}));
+
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{200, 150}, Size{300, 100}, Size{kWidth, kHeight}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        SDL_SetWindowSize(window->Handle(), size.width, size.height);
+        window->PumpEvents();
+        engine->Step(1.0f / 60);
+        EXPECT_EQ(engine::Screen::Width(), size.width);
+        EXPECT_EQ(engine::Screen::Height(), size.height);
+        EXPECT_EQ(viewport(), (std::array<int, 4>{0, 0, size.width, size.height}));
+        EXPECT_FLOAT_EQ(camera->Aspect(), float(size.width) / float(size.height));
+    }
 }
 
 TEST_F(Render, TurningTheShadowsOffLightsTheFloorUnderTheCube) {

@@ -212,6 +212,102 @@ TEST_F(UiGeometryTest, TheHudKeepsItsReferenceLayoutWhenTheScreenChanges) {
     }
 }
 
+TEST_F(UiGeometryTest, AnchoredElementsKeepTheirDistanceToTheirCornerOrEdgeOfTheSafeAreaOnEveryScreen) {
+    // Placed in the 1280 x 720 reference layout, 20 units in from their corner or edge.
+    struct Anchored {
+        const char* name;
+        glm::vec2 anchor, position, size;
+    };
+    const Anchored anchored[] = {
+        {"UpperLeft", {0, 1}, {-590, 330}, {60, 20}},   {"LowerRight", {1, 0}, {590, -330}, {60, 20}},
+        {"Right", {1, 0.5f}, {590, 40}, {60, 100}},     {"Bottom", {0.5f, 0}, {-100, -330}, {200, 20}},
+        {"UpperRight", {1, 1}, {570, 320}, {100, 40}},
+    };
+    std::vector<GameObject*> elements;
+    for (const Anchored& a : anchored) {
+        elements.push_back(Element(a.name, nullptr, a.position, a.size));
+        auto* rect = elements.back()->GetComponent<RectTransform>();
+        rect->anchorMin = rect->anchorMax = a.anchor;
+    }
+    // A bar stretched across the screen, kept 160 units above its bottom edge, with a button kept 30
+    // units in from the bar's right end.
+    GameObject* bar = Element("Bar", nullptr, {0, -200}, {-40, 40});
+    auto* barRect = bar->GetComponent<RectTransform>();
+    barRect->anchorMin = {0, 0}, barRect->anchorMax = {1, 0};
+    GameObject* button = Element("Button", bar, {580, 0}, {20, 20});
+    auto* buttonRect = button->GetComponent<RectTransform>();
+    buttonRect->anchorMin = buttonRect->anchorMax = {1, 0.5f};
+
+    struct Case {
+        int width, height;
+        float left, bottom, right, top;  // the safe area's insets in pixels
+    };
+    for (const Case& c : {Case{1280, 720, 0, 0, 0, 0}, Case{800, 600, 0, 0, 0, 0}, Case{1680, 720, 0, 0, 0, 0},
+                          Case{1280, 400, 0, 0, 0, 0}, Case{2400, 1080, 90, 30, 0, 0}, Case{1024, 768, 0, 0, 40, 24},
+                          Case{1280, 720, 0, 0, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " inset " + std::to_string(int(c.left)));
+        engine::Screen::SetResolution(c.width, c.height);
+        engine::Screen::SetSafeInsets(c.left, c.bottom, c.right, c.top);
+        Frame();
+        Build();
+        const float s = float(std::min(c.width, c.height)) / 720;
+        EXPECT_FLOAT_EQ(Canvas::ScreenScaleFactor(), s) << "scaled by the shorter side";
+        const Box safe{{c.left, c.bottom}, {float(c.width) - c.right, float(c.height) - c.top}};
+        ASSERT_EQ(list.vertices.size(), 4 * (std::size(anchored) + 2));
+        for (size_t i = 0; i < std::size(anchored); ++i) {
+            const Anchored& a = anchored[i];
+            SCOPED_TRACE(a.name);
+            Box drawn;
+            for (size_t v = 4 * i; v < 4 * i + 4; ++v) drawn.Add(list.vertices[v].position);
+            EXPECT_NEAR(drawn.max.x - drawn.min.x, a.size.x * s, 1e-2f);
+            // Where the anchor is, 20 units (70 for the right edge's middle, 100 and 20 for the
+            // bottom's) from the edges of the safe area.
+            const glm::vec2 corner = glm::mix(safe.min, safe.max, a.anchor);
+            const glm::vec2 reference = glm::mix(glm::vec2(-640, -360), glm::vec2(640, 360), a.anchor);
+            const glm::vec2 centre = corner + (a.position - reference) * s;
+            EXPECT_NEAR((drawn.min.x + drawn.max.x) * 0.5f, centre.x, 1e-2f);
+            EXPECT_NEAR((drawn.min.y + drawn.max.y) * 0.5f, centre.y, 1e-2f);
+            EXPECT_EQ(EventSystem::Get().Raycast(centre), elements[i]) << "the finger finds it where it is drawn";
+        }
+        Box strip, knob;
+        for (size_t v = 4 * std::size(anchored); v < 4 * std::size(anchored) + 4; ++v) strip.Add(list.vertices[v].position);
+        for (size_t v = 4 * std::size(anchored) + 4; v < list.vertices.size(); ++v) knob.Add(list.vertices[v].position);
+        EXPECT_NEAR(strip.min.x, 20 * s, 1e-2f) << "a stretched bar spans the whole screen";
+        EXPECT_NEAR(strip.max.x, float(c.width) - 20 * s, 1e-2f);
+        EXPECT_NEAR(strip.min.y, 140 * s, 1e-2f) << "stretched ones measure from the whole screen";
+        EXPECT_NEAR(knob.max.x, strip.max.x - 30 * s, 1e-2f) << "kept by the bar's right end";
+    }
+}
+
+TEST_F(UiGeometryTest, ATextPoppingInLargerThanTheScreenIsDrawnShrunkToFitIt) {
+    Text* caption = Label(nullptr, {0, 130}, {600, 70}, "STAGE CLEAR", 52);
+    auto drawnAt = [&](float scale) {
+        caption->transform().SetLocalScale(glm::vec3(scale));
+        Frame();
+        Build();
+        Box drawn;
+        for (const UiVertex& v : list.vertices) drawn.Add(v.position);
+        return drawn;
+    };
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    for (const Case& c : {Case{1280, 720, 5}, Case{800, 600, 5}, Case{1680, 720, 3}, Case{800, 600, 2}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.scale));
+        engine::Screen::SetResolution(c.width, c.height);
+        const Box natural = drawnAt(1);
+        ASSERT_GT(natural.max.x - natural.min.x, 200 * Canvas::ScreenScaleFactor());
+        const Box popped = drawnAt(c.scale);
+        // As large as the scale makes it, unless that is wider than the screen: then just as wide.
+        const float wide = std::min((natural.max.x - natural.min.x) * c.scale, float(c.width));
+        EXPECT_NEAR(popped.max.x - popped.min.x, wide, wide * 0.02f);
+        EXPECT_GE(popped.min.x, -1e-2f);
+        EXPECT_LE(popped.max.x, float(c.width) + 1e-2f);
+        EXPECT_NEAR((popped.min.x + popped.max.x) * 0.5f, float(c.width) * 0.5f, wide * 0.01f) << "about its middle";
+    }
+}
+
 TEST_F(UiGeometryTest, AWorldCanvasElementSitsWhereTheCameraProjectsItsPosition) {
     GameObject* cameraObject = GameObject::Create("Camera");
     cameraObject->tag = "MainCamera";

@@ -32,6 +32,7 @@ TEST(Advance, ClearingStageZeroRunsToStageOneAndSavesIt) {
     scene.tally->headShotCount = 2;
     scene.ui->dodgeABullet->SetActive(true);
     scene.ui->destroyDesc->SetActive(true);
+    scene.ui->changeWeaponDesc->SetActive(true);  // a bazooka picked up, no weapon chosen since
     scene.Cover(0).SetActive(false);  // taken down while the player fought there
     ASSERT_FALSE(save.touchUp);
 
@@ -42,6 +43,7 @@ TEST(Advance, ClearingStageZeroRunsToStageOneAndSavesIt) {
     EXPECT_TRUE(save.touchUp);
     EXPECT_FALSE(scene.ui->dodgeABullet->ActiveSelf());
     EXPECT_FALSE(scene.ui->destroyDesc->ActiveSelf());
+    EXPECT_FALSE(scene.ui->changeWeaponDesc->ActiveSelf()) << "the change-weapon hint stays with its stage";
     EXPECT_TRUE(scene.player->moving);
     EXPECT_TRUE(scene.resultObj->ActiveSelf());
     EXPECT_FALSE(scene.ui->actionImg->ActiveSelf());
