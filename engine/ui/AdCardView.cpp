@@ -70,10 +70,8 @@ void AdCardView::OnPhase(FramePhase phase, float) {
 
 void AdCardView::Build() {
     GameObject* root = GameObject::Create(kName);
-    canvas_ = Handle(root->AddComponent<Canvas>([](Canvas& c) {
-        c.sortingOrder = kSortingOrder;
-        c.matchWidthOrHeight = 1;  // the card keeps its size against the screen's height
-    }));
+    // Screen-space canvases scale by the screen's shorter side, so the card fits from 4:3 to 21:9.
+    canvas_ = Handle(root->AddComponent<Canvas>([](Canvas& c) { c.sortingOrder = kSortingOrder; }));
     root_ = Handle(root);
 
     GameObject* shade = GameObject::Create("Shade", root);

@@ -12,7 +12,7 @@ constexpr int kGameScene = 1;
 /// The load's progress stops at 0.9 until the scene is activated: the bar is full there.
 constexpr float kLoadedProgress = 0.9f;
 /// What the failure's lines fit in on the loading screen's message.
-constexpr size_t kMessageWidth = 72;
+constexpr size_t kMessageWidth = 64;
 const glm::vec4 kFailureColor{1, 0.36f, 0.3f, 1};
 }  // namespace
 
