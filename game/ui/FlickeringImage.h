@@ -1,30 +1,23 @@
 #pragma once
-// Blinks the image of its own object: shown for `delay` seconds of real time, hidden as long, and
-// so on while the object is active. Activation shows it again at once.
+// Blinks the image of its own object (see GraphicFlicker).
 
-#include "engine/core/Component.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "game/ui/GraphicFlicker.h"
 
 namespace game {
 
-class FlickeringImage : public engine::Component {
+class FlickeringImage : public GraphicFlicker {
 public:
     engine::Handle<engine::Image> image;
-    /// Seconds per phase.
-    float delay = 0;
-    /// The pending toggle.
-    engine::Tween delayTween;
 
     static void Fields(engine::FieldTable<FlickeringImage>& t) {
         t.Add("image", &FlickeringImage::image).Add("delay", &FlickeringImage::delay);
     }
 
-    void Flickering();
-
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+
+protected:
+    engine::Graphic* Blinking() const override { return image.Get(); }
 };
 
 }  // namespace game
