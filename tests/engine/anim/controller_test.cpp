@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/JsonValue.h"
 #include "tests/support/AnimTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -85,13 +86,11 @@ TEST(AnimatorControllerFile, RelativePathsStartAtTheContentFolderSetAtRunTime) {
 
 TEST(AnimatorControllerFile, AnAnimatorNamingNoControllerLoadsNothingAndSaysNothing) {
     engine::Engine engine;
-    std::vector<std::string> lines;
-    auto previous = engine::Log::SetSink([&](engine::Log::Level, std::string_view line) { lines.emplace_back(line); });
+    test::LogCapture log;
     auto* animator = GameObject::Create("prop")->AddComponent<engine::Animator>();
     engine.Step(0.1f);
-    engine::Log::SetSink(previous);
     EXPECT_EQ(animator->Controller(), nullptr);
-    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
 }  // namespace

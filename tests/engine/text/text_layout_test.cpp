@@ -4,6 +4,7 @@
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
+#include "tests/support/LogCapture.h"
 
 #include <glm/common.hpp>
 #include <gtest/gtest.h>
@@ -122,18 +123,14 @@ TEST(TextLayout, BoldAndItalicRunsAreMarked) {
 }
 
 TEST(TextLayout, AnUnknownFontFallsBackToTheDefaultWithOneLogLine) {
-    std::vector<std::string> lines;
-    Log::SetSink([&](Log::Level, std::string_view line) { lines.emplace_back(line); });
+    test::LogCapture log;
     TextLayout layout;
     std::vector<GlyphQuad> quads;
     const std::vector<TextSpan> spans = {{"OK", {1, 1, 1, 1}, false, false, 20}};
     EXPECT_TRUE(layout.Layout(spans, {{0, 0}, {100, 40}}, 1, quads, "NoSuchTypeface"));
     EXPECT_TRUE(layout.Layout(spans, {{0, 0}, {100, 40}}, 1, quads, "NoSuchTypeface"));
-    Log::SetSink(nullptr);
     EXPECT_EQ(quads.size(), 2u);
-    int warnings = 0;
-    for (const auto& l : lines) warnings += l.find("NoSuchTypeface") != std::string::npos;
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(log.Count({"NoSuchTypeface"}), 1);
 }
 
 TEST(TextLayout, BrokenSizesDrawNothingAndDoNotCrash) {
