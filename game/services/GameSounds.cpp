@@ -4,6 +4,7 @@
 #include "engine/audio/Synth.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 
 namespace game {
@@ -85,60 +86,77 @@ Track RocketLaunch() {
     return t;
 }
 
-Track PistolReload() {
-    Track t(GameSounds::kEffectRate, 0.85, false);
-    Click(t, 0.02, 3200, 0.6f, 101);
-    Swish(t, 0.06, 0.12, 1500, 900, 0.25f, 102);
-    Clack(t, 0.36, 1500, 0.9f, 103);
-    Swish(t, 0.52, 0.08, 2000, 3000, 0.2f, 104);
-    Click(t, 0.60, 2600, 0.8f, 105);
-    Clack(t, 0.66, 2000, 0.9f, 106);
+/// One sound of a weapon's handling: the parts of a reload.
+struct Handling {
+    enum Kind { kClick, kClack, kSwish } kind;
+    double at;
+    float freq, amp;
+    uint32_t seed;
+    /// A swish's length and the frequency it slides to.
+    double length = 0;
+    float freqTo = 0;
+};
+
+Track Handle(double length, std::initializer_list<Handling> parts) {
+    Track t(GameSounds::kEffectRate, length, false);
+    for (const Handling& h : parts) {
+        switch (h.kind) {
+            case Handling::kClick: Click(t, h.at, h.freq, h.amp, h.seed); break;
+            case Handling::kClack: Clack(t, h.at, h.freq, h.amp, h.seed); break;
+            case Handling::kSwish: Swish(t, h.at, h.length, h.freq, h.freqTo, h.amp, h.seed); break;
+        }
+    }
     return t;
+}
+
+constexpr auto kClick = Handling::kClick, kClack = Handling::kClack, kSwish = Handling::kSwish;
+
+Track PistolReload() {
+    return Handle(0.85, {{kClick, 0.02, 3200, 0.6f, 101},
+                         {kSwish, 0.06, 1500, 0.25f, 102, 0.12, 900},
+                         {kClack, 0.36, 1500, 0.9f, 103},
+                         {kSwish, 0.52, 2000, 0.2f, 104, 0.08, 3000},
+                         {kClick, 0.60, 2600, 0.8f, 105},
+                         {kClack, 0.66, 2000, 0.9f, 106}});
 }
 
 Track ShotgunReload() {
-    Track t(GameSounds::kEffectRate, 1.05, false);
-    Clack(t, 0.02, 1300, 0.6f, 111);
-    Click(t, 0.05, 2400, 0.3f, 112);
-    Clack(t, 0.26, 1200, 0.55f, 113);
-    Swish(t, 0.46, 0.10, 800, 1400, 0.35f, 114);
-    Clack(t, 0.55, 1000, 1.0f, 115);
-    Swish(t, 0.64, 0.08, 1400, 900, 0.3f, 116);
-    Clack(t, 0.72, 1150, 1.0f, 117);
-    return t;
+    return Handle(1.05, {{kClack, 0.02, 1300, 0.6f, 111},
+                         {kClick, 0.05, 2400, 0.3f, 112},
+                         {kClack, 0.26, 1200, 0.55f, 113},
+                         {kSwish, 0.46, 800, 0.35f, 114, 0.10, 1400},
+                         {kClack, 0.55, 1000, 1.0f, 115},
+                         {kSwish, 0.64, 1400, 0.3f, 116, 0.08, 900},
+                         {kClack, 0.72, 1150, 1.0f, 117}});
 }
 
 Track RifleReload() {
-    Track t(GameSounds::kEffectRate, 1.15, false);
-    Click(t, 0.02, 2200, 0.7f, 121);
-    Swish(t, 0.06, 0.20, 900, 600, 0.2f, 122);
-    Clack(t, 0.42, 1700, 0.8f, 123);
-    Click(t, 0.47, 3000, 0.5f, 124);
-    Swish(t, 0.70, 0.10, 2500, 3500, 0.25f, 125);
-    Click(t, 0.78, 3300, 0.7f, 126);
-    Clack(t, 0.88, 2600, 0.9f, 127);
-    return t;
+    return Handle(1.15, {{kClick, 0.02, 2200, 0.7f, 121},
+                         {kSwish, 0.06, 900, 0.2f, 122, 0.20, 600},
+                         {kClack, 0.42, 1700, 0.8f, 123},
+                         {kClick, 0.47, 3000, 0.5f, 124},
+                         {kSwish, 0.70, 2500, 0.25f, 125, 0.10, 3500},
+                         {kClick, 0.78, 3300, 0.7f, 126},
+                         {kClack, 0.88, 2600, 0.9f, 127}});
 }
 
 Track SmgReload() {
-    Track t(GameSounds::kEffectRate, 0.8, false);
-    Click(t, 0.01, 2900, 0.6f, 131);
-    Clack(t, 0.22, 2400, 0.8f, 132);
-    Click(t, 0.25, 3600, 0.4f, 133);
-    Swish(t, 0.44, 0.06, 3000, 4000, 0.2f, 134);
-    Click(t, 0.50, 3800, 0.8f, 135);
-    Clack(t, 0.56, 3200, 0.7f, 136);
-    return t;
+    return Handle(0.8, {{kClick, 0.01, 2900, 0.6f, 131},
+                        {kClack, 0.22, 2400, 0.8f, 132},
+                        {kClick, 0.25, 3600, 0.4f, 133},
+                        {kSwish, 0.44, 3000, 0.2f, 134, 0.06, 4000},
+                        {kClick, 0.50, 3800, 0.8f, 135},
+                        {kClack, 0.56, 3200, 0.7f, 136}});
 }
 
 Track RocketReload() {
-    Track t(GameSounds::kEffectRate, 1.3, false);
-    Clack(t, 0.02, 700, 1.0f, 141);
+    Track t = Handle(1.3, {{kClack, 0.02, 700, 1.0f, 141},
+                           {kSwish, 0.20, 400, 0.35f, 142, 0.45, 900},
+                           {kClack, 0.75, 1000, 1.0f, 143},
+                           {kClick, 0.80, 1900, 0.5f, 144}});
+    // The tube's hollow knock and ring.
     Play(t, Note{.start = 0.02, .length = 0.4, .f0 = 130, .f1 = 90, .sweep = 0.05f, .attack = 0.001f, .decay = 0.12f, .amp = 0.7f});
-    Swish(t, 0.20, 0.45, 400, 900, 0.35f, 142);
-    Clack(t, 0.75, 1000, 1.0f, 143);
     Play(t, Note{.start = 0.75, .length = 0.45, .f0 = 1400, .f1 = 1400, .attack = 0.0005f, .decay = 0.09f, .amp = 0.25f});
-    Click(t, 0.80, 1900, 0.5f, 144);
     return t;
 }
 
