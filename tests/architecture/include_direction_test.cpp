@@ -1,0 +1,129 @@
+// The layers' direction, read off the includes of every source file: the engine knows nothing of the
+// game or the executables, the game reaches the platform's libraries only through the engine, and the
+// game's folders include only their own level and the levels below.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = FL_SOURCE_DIR;
+
+/// The game's folders from the bottom up; folders of one level may include each other.
+const std::map<std::string, int> kGameLevels = {
+    {"art", 0}, {"services", 1}, {"progression", 2}, {"combat", 3}, {"enemies", 3}, {"player", 4}, {"ui", 5},
+};
+
+/// Upward includes that are still to be turned into events raised by the lower folder. The list only
+/// shrinks: a new upward include fails, and so does an entry that is no longer there.
+const std::set<std::pair<std::string, std::string>> kKnownUpward = {
+    {"game/services/AdWithEMPro.cpp", "game/player/Player.h"},
+    {"game/services/AdWithEMPro.cpp", "game/progression/SaveManager.h"},
+    {"game/services/AdWithEMPro.cpp", "game/ui/UIManager.h"},
+    {"game/progression/GameManager.cpp", "game/player/Player.h"},
+    {"game/progression/Intro.cpp", "game/player/Player.h"},
+    {"game/progression/SaveManager.cpp", "game/combat/WeaponSelect.h"},
+    {"game/progression/SaveManager.cpp", "game/player/Player.h"},
+    {"game/progression/SaveManager.cpp", "game/ui/UIManager.h"},
+    {"game/progression/SaveManager.h", "game/combat/WeaponSelectParent.h"},
+    {"game/progression/SaveManager.h", "game/ui/Tutorial.h"},
+    {"game/combat/FinishBullet.cpp", "game/player/Player.h"},
+    {"game/combat/FinishBullet.cpp", "game/ui/UIManager.h"},
+    {"game/combat/GetMagazine.cpp", "game/player/Player.h"},
+    {"game/combat/GetMagazine.cpp", "game/ui/CompleteTutorial.h"},
+    {"game/combat/MagazineMove.cpp", "game/player/Player.h"},
+    {"game/combat/MagazineMove.cpp", "game/ui/UIManager.h"},
+    {"game/combat/TargetCheck.cpp", "game/player/Player.h"},
+    {"game/combat/TargetCheck.cpp", "game/ui/CompleteTutorial.h"},
+    {"game/combat/TargetCheck.cpp", "game/ui/Tutorial.h"},
+    {"game/combat/Trajectory3D.cpp", "game/player/Player.h"},
+    {"game/combat/WeaponSelect.cpp", "game/player/Player.h"},
+    {"game/combat/WeaponSelect.cpp", "game/ui/UIManager.h"},
+    {"game/enemies/CommonEnemy.cpp", "game/player/Player.h"},
+    {"game/enemies/EnemyAttackCanvas.cpp", "game/player/Player.h"},
+    {"game/enemies/EnemyAttackCanvas.cpp", "game/ui/UIManager.h"},
+    {"game/enemies/EnemyBullet.cpp", "game/player/Player.h"},
+    {"game/enemies/HideObjectsWhenEnable.cpp", "game/player/Player.h"},
+    {"game/enemies/HitZones.cpp", "game/player/DamageCheck.h"},
+    {"game/player/Player.cpp", "game/ui/Tutorial.h"},
+    {"game/player/Player.cpp", "game/ui/UIManager.h"},
+};
+
+struct Include {
+    std::string file;  // relative to the repository
+    std::string target;
+    bool quoted;
+};
+
+std::vector<Include> IncludesUnder(const std::string& folder) {
+    static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<Include> found;
+    for (const auto& entry : fs::recursive_directory_iterator(kRoot / folder)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        std::smatch m;
+        while (std::getline(in, line))
+            if (std::regex_search(line, m, kInclude))
+                found.push_back({fs::relative(entry.path(), kRoot).generic_string(), m[2].str(), m[1].str() == "\""});
+    }
+    std::sort(found.begin(), found.end(), [](const Include& a, const Include& b) { return a.file < b.file; });
+    return found;
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+/// The game folder a path like "game/combat/Util.h" is in, or "" for the game's root files.
+std::string GameFolder(const std::string& path) {
+    const auto slash = path.find('/', 5);
+    return StartsWith(path, "game/") && slash != std::string::npos ? path.substr(5, slash - 5) : "";
+}
+
+TEST(IncludeDirection, TheEngineIncludesNothingOfTheGameTheExecutablesOrTheTests) {
+    const auto includes = IncludesUnder("engine");
+    ASSERT_FALSE(includes.empty());
+    for (const Include& i : includes)
+        for (const char* above : {"game/", "app/", "tests/", "bench/", "server/"})
+            EXPECT_FALSE(i.quoted && StartsWith(i.target, above)) << i.file << " includes " << i.target;
+}
+
+TEST(IncludeDirection, TheGameReachesThePlatformsLibrariesOnlyThroughTheEngine) {
+    static const std::regex kPlatform(R"(^(SDL|GLES|EGL|GL/|KHR/|bullet/|btBullet|Bullet|Recast|Detour|DetourCrowd|sqlite3|curl/|httplib|png\.h|ft2build|freetype|hb\.h|hb-|harfbuzz))");
+    const auto includes = IncludesUnder("game");
+    ASSERT_FALSE(includes.empty());
+    for (const Include& i : includes) {
+        EXPECT_FALSE(std::regex_search(i.target, kPlatform)) << i.file << " includes " << i.target;
+        for (const char* above : {"app/", "tests/", "bench/", "server/"})
+            EXPECT_FALSE(i.quoted && StartsWith(i.target, above)) << i.file << " includes " << i.target;
+    }
+}
+
+TEST(IncludeDirection, TheGamesFoldersIncludeOnlyTheirLevelAndTheLevelsBelow) {
+    std::set<std::pair<std::string, std::string>> upward;
+    for (const Include& i : IncludesUnder("game")) {
+        const std::string from = GameFolder(i.file), to = GameFolder(i.target);
+        if (!i.quoted || from.empty() || to.empty() || !StartsWith(i.target, "game/")) continue;
+        ASSERT_TRUE(kGameLevels.count(from)) << "game/" << from << " has no level: add it to the table";
+        ASSERT_TRUE(kGameLevels.count(to)) << "game/" << to << " has no level: add it to the table";
+        if (kGameLevels.at(to) > kGameLevels.at(from)) upward.insert({i.file, i.target});
+    }
+    for (const auto& [file, target] : upward)
+        EXPECT_TRUE(kKnownUpward.count({file, target}))
+            << file << " includes " << target << ", a folder above its own: raise an event the folder above listens to";
+    for (const auto& [file, target] : kKnownUpward)
+        EXPECT_TRUE(upward.count({file, target})) << file << " no longer includes " << target << ": take it off the list";
+}
+
+}  // namespace
