@@ -25,6 +25,7 @@
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/enemies/CharacterAni.h"
+#include "game/enemies/Boss.h"
 #include "game/enemies/CommonEnemy.h"
 #include "game/enemies/HitZones.h"
 #include "game/enemies/EnemyAttackCanvas.h"
@@ -34,6 +35,7 @@
 #include "game/enemies/HiddenOBJ.h"
 #include "game/enemies/HideObjects.h"
 #include "game/enemies/HideObjectsWhenEnable.h"
+#include "game/enemies/MeleeEnemy.h"
 #include "game/enemies/StartAni.h"
 #include "game/GameLayers.h"
 #include "game/player/BossDamageCheck.h"
@@ -101,6 +103,8 @@ void RegisterGameTypes() {
     TypeRegistry::Register<CharacterAni>("CharacterAni");
     TypeRegistry::Register<StartAni>("StartAni");
     TypeRegistry::Register<CommonEnemy>("CommonEnemy");
+    TypeRegistry::Register<MeleeEnemy>("MeleeEnemy");
+    TypeRegistry::Register<Boss>("Boss");
     TypeRegistry::Register<HitZones>("HitZones");
     TypeRegistry::Register<EnemyBullet>("EnemyBullet");
     TypeRegistry::Register<EnemyAttackCanvas>("EnemyAttackCanvas");

@@ -289,8 +289,8 @@ private:
         const GameObject* zone = target_.Get();
         if (!zone || !zone->ActiveInHierarchy()) return false;
         const game::DamageCheck* check = zone->GetComponent<game::DamageCheck>();
-        const game::CommonEnemy* enemy = check && check->commonEnemy ? check->commonEnemy.Get() : zone->GetComponentInParent<game::CommonEnemy>();
-        return !enemy || enemy->isAlive;
+        const game::Enemy* enemy = check && check->commonEnemy ? check->commonEnemy.Get() : zone->GetComponentInParent<game::CommonEnemy>();
+        return !enemy || enemy->IsAlive();
     }
 
     ShotOptions o_;

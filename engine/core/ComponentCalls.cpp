@@ -24,7 +24,22 @@ std::string NameOf(const Component& c) {
 
 const FieldInfo* FindField(const Component& c, std::string_view field) {
     const ComponentType* type = TypeRegistry::Of(c);
-    return type && type->fields ? type->fields->FindField(field) : nullptr;
+    const FieldInfo* info = type && type->fields ? type->fields->FindField(field) : nullptr;
+    if (!info) Log::Error("calls", NameOf(c) + " has no field \"" + std::string(field) + "\"");
+    return info;
+}
+
+/// The component of `type` on `object`; null, with an error line, when the name is no type or
+/// the object has none.
+Component* Target(const GameObject& object, std::string_view type) {
+    const ComponentType* t = TypeRegistry::Find(type);
+    if (!t) {
+        Log::Error("calls", "no component type \"" + std::string(type) + "\" (for " + object.Path() + ")");
+        return nullptr;
+    }
+    Component* c = FindComponentOfType(object, t);
+    if (!c) Log::Error("calls", object.Path() + " has no " + t->name);
+    return c;
 }
 
 }  // namespace
@@ -64,40 +79,36 @@ bool CallOperation(Component& component, std::string_view method, const Value& a
     const ComponentType* type = TypeRegistry::Of(component);
     const MethodInfo* info = type && type->fields ? type->fields->FindMethod(method) : nullptr;
     if (!info) {
-        Log::Warning("calls", NameOf(component) + " has no operation \"" + std::string(method) + "\"");
+        Log::Error("calls", NameOf(component) + " has no operation \"" + std::string(method) + "\"");
         return false;
     }
     SceneReadContext ctx;
     if (!info->Invoke(&component, argument, ctx)) {
-        Log::Warning("calls", NameOf(component) + "." + std::string(method) + " skipped: argument " + ctx.error);
+        Log::Error("calls", NameOf(component) + "." + std::string(method) + " skipped: argument " + ctx.error);
         return false;
     }
     return true;
 }
 
 bool CallOperation(GameObject& object, std::string_view type, std::string_view method, const Value& argument) {
-    Component* c = FindComponentByType(object, type);
+    Component* c = Target(object, type);
     return c && CallOperation(*c, method, argument);
 }
 
 std::optional<Value> ReadField(const GameObject& object, std::string_view type, std::string_view field) {
-    const Component* c = FindComponentByType(object, type);
+    const Component* c = Target(object, type);
     const FieldInfo* info = c ? FindField(*c, field) : nullptr;
     if (!info) return std::nullopt;
     return info->type.Write(info->Address(static_cast<const void*>(c)));
 }
 
 bool WriteField(GameObject& object, std::string_view type, std::string_view field, const Value& value) {
-    Component* c = FindComponentByType(object, type);
-    if (!c) return false;
-    const FieldInfo* info = FindField(*c, field);
-    if (!info) {
-        Log::Warning("calls", NameOf(*c) + " has no field \"" + std::string(field) + "\"");
-        return false;
-    }
+    Component* c = Target(object, type);
+    const FieldInfo* info = c ? FindField(*c, field) : nullptr;
+    if (!info) return false;
     SceneReadContext ctx;
     if (!info->type.Read(info->Address(static_cast<void*>(c)), value, ctx)) {
-        Log::Warning("calls", NameOf(*c) + "." + std::string(field) + " not set: " + ctx.error);
+        Log::Error("calls", NameOf(*c) + "." + std::string(field) + " not set: " + ctx.error);
         return false;
     }
     return true;

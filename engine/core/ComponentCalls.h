@@ -1,8 +1,9 @@
 #pragma once
 // Reaching a component by the name its type is registered under: calling one of its operations,
-// reading or writing one of its fields. For code that meets a component it does not link against
-// (a type of another subsystem, or one not built yet). A type that is not registered, or an object
-// without that component, is simply absent: nothing happens.
+// reading or writing one of its fields. Only for names that come from data (scene bindings,
+// scenario steps); code calls components through their C++ types. A name that reaches nothing (a
+// type that is not registered, an object without that component, an operation or field the type
+// does not have) is an error, logged once per call under "calls".
 
 #include "engine/core/Fields.h"
 #include "engine/core/Value.h"
@@ -33,18 +34,18 @@ Component* FindComponentByType(const GameObject& object, std::string_view type);
 /// and children in hierarchy order; null when there is none.
 Component* FindComponentByTypeInScene(std::string_view type);
 
-/// Calls operation `method` of `component` through its type's field table. False when the type
-/// has no such operation or the argument does not fit (one "calls" log line each).
+/// Calls operation `method` of `component` through its type's field table. False, with an error
+/// line, when the type has no such operation or the argument does not fit.
 bool CallOperation(Component& component, std::string_view method, const Value& argument = {});
-/// Calls operation `method` of the component of `type` on `object`; false, silently, when the
-/// component is absent; otherwise as above.
+/// Calls operation `method` of the component of `type` on `object`. False, with an error line,
+/// when no type has that name or the object has no such component; otherwise as above.
 bool CallOperation(GameObject& object, std::string_view type, std::string_view method, const Value& argument = {});
 
-/// Field `field` of the component of `type` on `object`, as its field table writes it; empty when
-/// the component is absent or has no such field.
+/// Field `field` of the component of `type` on `object`, as its field table writes it; empty,
+/// with an error line, when the type, the component or the field is not there.
 std::optional<Value> ReadField(const GameObject& object, std::string_view type, std::string_view field);
-/// Sets field `field` of the component of `type` on `object`; false when the component is absent,
-/// or (with a log line) when it has no such field or the value does not fit.
+/// Sets field `field` of the component of `type` on `object`; false, with an error line, when the
+/// type, the component or the field is not there or the value does not fit.
 bool WriteField(GameObject& object, std::string_view type, std::string_view field, const Value& value);
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// A bazooka blast's trigger volume: explosion damage to shooting enemies, 300 to bosses, and
-// supply crates shattered.
+// A bazooka blast's trigger volume: explosion damage to shooting enemies and bosses (each takes
+// its own), and supply crates shattered.
 
 #include "engine/core/Component.h"
 

@@ -3,12 +3,12 @@
 // spot, volleys with the warning roll ahead of each, body, head and blast hits, death with the
 // combo, bonus and drops, and the slow-motion last-bullet sequence of a group's last enemy.
 
-#include "engine/core/Component.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RangeSensor.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
 #include "game/enemies/CharacterAni.h"
+#include "game/enemies/Enemy.h"
 
 #include <glm/vec3.hpp>
 
@@ -17,7 +17,7 @@
 
 namespace game {
 
-class CommonEnemy : public engine::Component {
+class CommonEnemy : public Enemy {
 public:
     bool isAlive = true;
     engine::Handle<CharacterAni> ani;
@@ -44,9 +44,10 @@ public:
     void Update() override;
     void AnimationEvent(const std::string& str) override;
 
-    void BodyDamaga(glm::vec3 pos);
-    void HeadShotDamaga(glm::vec3 pos);
-    void ExplosionDamage();
+    void BodyDamaga(glm::vec3 pos) override;
+    void HeadShotDamaga(glm::vec3 pos) override;
+    void ExplosionDamage() override;
+    bool IsAlive() const override { return isAlive; }
     /// True when the range sensor detects anything.
     bool CheckInsight() const;
 

@@ -9,6 +9,7 @@
 #include "game/GameLayers.h"
 #include "game/art/CharacterModel.h"
 #include "game/enemies/CommonEnemy.h"
+#include "game/enemies/MeleeEnemy.h"
 #include "game/player/DamageCheck.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ void HitZones::Awake() {
         if (!engine::Physics::GetIgnoreLayerCollision(int(GameLayer::HitZone), layer))
             engine::Physics::IgnoreLayerCollision(int(GameLayer::HitZone), layer);
     CommonEnemy* enemy = GetComponent<CommonEnemy>();
+    MeleeEnemy* melee = enemy ? nullptr : GetComponent<MeleeEnemy>();
     for (int i = 0; i < engine::kBodyPartCount; ++i) {
         const BodyPart part = BodyPart(i);
         GameObject* bone = model->Part(part);
@@ -58,7 +60,7 @@ void HitZones::Awake() {
             zone->AddComponent<DamageCheck>([&](DamageCheck& d) {
                 d.bodyPart = TakesHeadShots(part) ? DamageCheck::BodyPart::Head : DamageCheck::BodyPart::Body;
                 d.commonEnemy = engine::Handle(enemy);
-                if (!enemy && gameObject().CompareTag("MeleeEnemy")) d.meleeEnemy = engine::Handle(&gameObject());
+                d.meleeEnemy = engine::Handle(melee);
             });
         }
         zone->tag = gameObject().tag;

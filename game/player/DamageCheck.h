@@ -3,7 +3,7 @@
 // behaviour of its own; the player's shot reads it.
 
 #include "engine/core/Component.h"
-#include "game/enemies/CommonEnemy.h"
+#include "game/enemies/Enemy.h"
 
 namespace game {
 
@@ -12,10 +12,10 @@ public:
     enum class BodyPart { Head = 0, Body = 1 };
 
     BodyPart bodyPart = BodyPart::Body;
-    /// The owning shooting enemy; empty on melee enemies.
-    engine::Handle<CommonEnemy> commonEnemy;
-    /// The object carrying the owning melee enemy (`MeleeEnemy`); empty on shooting enemies.
-    engine::Handle<engine::GameObject> meleeEnemy;
+    /// The owning shooting enemy (a `CommonEnemy`); empty on melee enemies.
+    engine::Handle<Enemy> commonEnemy;
+    /// The owning melee enemy (a `MeleeEnemy`); empty on shooting enemies.
+    engine::Handle<Enemy> meleeEnemy;
 
     static void Fields(engine::FieldTable<DamageCheck>& t) {
         t.Add("bodyPart", &DamageCheck::bodyPart)

@@ -1,7 +1,6 @@
 #include "game/player/Player.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/ComponentCalls.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -25,7 +24,6 @@
 #include "game/ui/UIManager.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,7 +32,6 @@ namespace game {
 namespace {
 
 using engine::GameObject;
-using engine::Value;
 using Clip = AudioManager::EffectClips;
 
 constexpr float kReloadSeconds = 1;
@@ -60,21 +57,20 @@ void SpawnHeadshot(const glm::vec3& point) {
     if (ObjectPooler* pool = ObjectPooler::instance.Get()) pool->SpawnFromPool("headshot", point + glm::vec3(0, 0.4f, 0));
 }
 
-/// A hit on a zone of the enemy on `owner`, a component reached by its registered `type`: a body
-/// hit, or a head hit with its "headshot" effect at `point`. False when a head hit finds the enemy
-/// already dead (the shot then spends no round). A missing owner, or one without that component,
-/// is taken for alive: the call reaches nobody.
-bool DamageByName(GameObject* owner, std::string_view type, bool head, const glm::vec3& point) {
+/// A bullet at `point` in a zone of `enemy`: a body hit, or a head hit, with the "headshot" effect
+/// when `headshotEffect` (the shooting enemy spawns its own). False when a head hit finds the enemy
+/// already dead (the shot then spends no round). A zone without an enemy is taken for a live one
+/// that nothing reaches.
+bool HitEnemy(Enemy* enemy, bool head, const glm::vec3& point, bool headshotEffect) {
     if (!head) {
-        if (owner) engine::CallOperation(*owner, type, "BodyDamaga");
+        if (enemy) enemy->BodyDamaga(point);
         return true;
     }
-    if (owner) {
-        const std::optional<Value> alive = engine::ReadField(*owner, type, "isAlive");
-        if (alive && alive->IsBool() && !alive->AsBool()) return false;
-        engine::CallOperation(*owner, type, "HeadShotDamaga");
+    if (enemy) {
+        if (!enemy->IsAlive()) return false;
+        enemy->HeadShotDamaga(point);
     }
-    SpawnHeadshot(point);
+    if (headshotEffect) SpawnHeadshot(point);
     return true;
 }
 
@@ -336,27 +332,20 @@ bool Player::RouteHit(const engine::RaycastHit& hit, Weapon w) {
         if (bazooka) {
             FireShell(at + up, at);
         } else if (const DamageCheck* zone = target.GetComponent<DamageCheck>()) {
-            // The shooting enemy spawns its own hit effect.
-            CommonEnemy* enemy = zone->commonEnemy.Get();
-            if (!enemy) return true;
-            if (zone->bodyPart == DamageCheck::BodyPart::Body) {
-                enemy->BodyDamaga(point);
-            } else {
-                if (!enemy->isAlive) return false;
-                enemy->HeadShotDamaga(point);
-            }
+            // The shooting enemy spawns its own hit effects.
+            return HitEnemy(zone->commonEnemy.Get(), zone->bodyPart == DamageCheck::BodyPart::Head, point, false);
         }
     } else if (target.CompareTag("MeleeEnemy")) {
         HitEffect(point);
         if (const DamageCheck* zone = target.GetComponent<DamageCheck>())
-            return DamageByName(zone->meleeEnemy.Get(), "MeleeEnemy", zone->bodyPart == DamageCheck::BodyPart::Head, point);
+            return HitEnemy(zone->meleeEnemy.Get(), zone->bodyPart == DamageCheck::BodyPart::Head, point, true);
     } else if (target.CompareTag("Boss")) {
         if (bazooka) {
             FireShell(at, at);
         } else {
             HitEffect(point);
             if (const BossDamageCheck* zone = target.GetComponent<BossDamageCheck>())
-                return DamageByName(zone->boss.Get(), "Boss", zone->bodyPart == BossDamageCheck::BodyPart::Head, point);
+                return HitEnemy(zone->boss.Get(), zone->bodyPart == BossDamageCheck::BodyPart::Head, point, true);
         }
     } else if (target.CompareTag("Explodable")) {
         if (bazooka) {

@@ -19,6 +19,7 @@
 #include "game/ui/UIManager.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/JsonText.h"
+#include "tests/support/StubEnemy.h"
 #include "tests/support/TempFolder.h"
 
 #include <glm/geometric.hpp>
@@ -409,6 +410,40 @@ TEST(BazookaBlast, HandlesEachVolumeItTouchesOnItsOwn) {
     EXPECT_FALSE(crate);
     EXPECT_EQ(s.Active("getHP").size(), 1u);
     EXPECT_TRUE(GameObject::Find("/Crates/Box"));
+}
+
+TEST(BazookaBlast, ReachesAnEnemyOnTheTouchedVolumesOwnObjectWhenTaggedAsAShooterOrABoss) {
+    // Stub enemies round the blast point (0, 0.5, 10), each on an object with a volume the blast
+    // touches; the last stands over a tagged zone on a child and has no volume of its own.
+    const struct {
+        const char* name;
+        const char* tag;
+        glm::vec3 position;
+        bool blasted;
+    } cases[] = {
+        {"Shooter", "Enemy", {-1.5f, 0, 10}, true},
+        {"Boss", "Boss", {1.5f, 0, 10}, true},
+        {"Brute", "MeleeEnemy", {0, 0, 11.5f}, false},
+        {"Bystander", "Untagged", {0, 0, 8.5f}, false},
+        {"Holder", "Enemy", {0, 0, 10}, false},
+    };
+    std::vector<Extra> extras;
+    for (const auto& c : cases) {
+        const bool zone = std::string(c.name) == "Holder";
+        extras.push_back({R"({"name": ")" + std::string(c.name) + R"(", "tag": ")" + c.tag + R"(", "position": )" +
+                          Vec(c.position) + (zone ? R"(, "children": [{"name": "Zone", "tag": "Enemy", "position": [0, 1.7, 0],
+                                "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.2}]}]})"
+                                                  : R"(, "components": [{"type": "CapsuleCollider", "center": [0, 1, 0]}]})")});
+    }
+    CrateScene s({}, extras);
+    std::vector<test::StubEnemy*> enemies;
+    for (const auto& c : cases) enemies.push_back(s.Object(c.name)->AddComponent<test::StubEnemy>());
+    s.pool->SpawnFromPool("bazookaExplosion", {0, 0.5f, 10});
+    s.Run(0.1f);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(enemies[i]->hits, cases[i].blasted ? std::vector<std::string>{"blast"} : std::vector<std::string>{});
+    }
 }
 
 }  // namespace

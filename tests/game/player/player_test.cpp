@@ -25,6 +25,7 @@
 #include "tests/support/GameFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Recorder.h"
+#include "tests/support/StubEnemy.h"
 #include "tests/support/TempFolder.h"
 
 #include <glm/geometric.hpp>
@@ -272,7 +273,10 @@ TEST(PlayerShot, TheTagOfWhatTheCentreRayHitsRoutesTheShot) {
         Weapon weapon;
         std::map<std::string, size_t> spawns;
         Effect sound;
-        int bodyPart = -1;  // a hit zone on the target
+        int bodyPart = -1;      // a hit zone on the target, owned by a stub enemy
+        const char* hit = "";  // what the owning enemy was told
+        bool alive = true;
+        int spent = 1;
     };
     const Case cases[] = {
         {"scenery, hand gun", "Untagged", Weapon::HandGun, {{"hitEnemy", 1}, {"decal", 1}}, Effect::Shoot},
@@ -284,12 +288,17 @@ TEST(PlayerShot, TheTagOfWhatTheCentreRayHitsRoutesTheShot) {
         {"a fragment", "Fragment", Weapon::ShotGun, {}, Effect::ShotgunShoot},
         {"a crate", "Explodable", Weapon::HandGun, {{"hitEnemy", 1}}, Effect::Shoot},
         {"a crate, bazooka", "Explodable", Weapon::Bazooka, {{"bazookaBullet", 1}}, Effect::Bazooka},
-        {"an enemy's body", "Enemy", Weapon::M4, {}, Effect::M4, 1},
-        {"an enemy's head", "Enemy", Weapon::HandGun, {}, Effect::Shoot, 0},
+        {"an enemy's body", "Enemy", Weapon::M4, {}, Effect::M4, 1, "body"},
+        {"an enemy's head", "Enemy", Weapon::HandGun, {}, Effect::Shoot, 0, "head"},
+        {"a dead enemy's head", "Enemy", Weapon::HandGun, {}, Effect::Shoot, 0, "", false, 0},
+        {"a dead enemy's body", "Enemy", Weapon::Uzi, {}, Effect::SubMachineGun, 1, "body", false},
         {"an enemy, bazooka", "Enemy", Weapon::Bazooka, {{"bazookaBullet", 1}}, Effect::Bazooka, 0},
-        {"a melee enemy's body", "MeleeEnemy", Weapon::ShotGun, {{"dust", 1}, {"shotgunCrash", 1}}, Effect::ShotgunShoot, 1},
-        {"a melee enemy's head, bazooka", "MeleeEnemy", Weapon::Bazooka, {{"hitEnemy", 1}, {"headshot", 1}}, Effect::Bazooka, 0},
-        {"a boss's head", "Boss", Weapon::M4, {{"m4Explosion", 1}, {"headshot", 1}}, Effect::M4, 0},
+        {"a melee enemy's body", "MeleeEnemy", Weapon::ShotGun, {{"dust", 1}, {"shotgunCrash", 1}}, Effect::ShotgunShoot, 1, "body"},
+        {"a melee enemy's head, bazooka", "MeleeEnemy", Weapon::Bazooka, {{"hitEnemy", 1}, {"headshot", 1}}, Effect::Bazooka, 0, "head"},
+        {"a dead melee enemy's head", "MeleeEnemy", Weapon::HandGun, {{"hitEnemy", 1}}, Effect::Shoot, 0, "", false, 0},
+        {"a boss's body", "Boss", Weapon::HandGun, {{"hitEnemy", 1}}, Effect::Shoot, 1, "body"},
+        {"a boss's head", "Boss", Weapon::M4, {{"m4Explosion", 1}, {"headshot", 1}}, Effect::M4, 0, "head"},
+        {"a dead boss's head", "Boss", Weapon::M4, {{"m4Explosion", 1}}, Effect::M4, 0, "", false, 0},
         {"a boss, bazooka", "Boss", Weapon::Bazooka, {{"bazookaBullet", 1}}, Effect::Bazooka, 1},
     };
     const glm::vec3 face(0, 1, 9.9f), origin(0, 1, 11);
@@ -300,18 +309,22 @@ TEST(PlayerShot, TheTagOfWhatTheCentreRayHitsRoutesTheShot) {
         GameObject* shield = r.Target("Untagged");
         shield->layer = int(game::GameLayer::Player);
         shield->transform.SetPosition({0, 1, 5});
-        GameObject* owner = GameObject::Create("Owner");
+        // The zone's owner, and an enemy named in the zone's other owner field that must hear nothing.
+        auto* owner = GameObject::Create("Owner")->AddComponent<test::StubEnemy>([&](test::StubEnemy& e) { e.alive = c.alive; });
+        auto* other = GameObject::Create("Other")->AddComponent<test::StubEnemy>();
         if (c.tag) {
             GameObject* t = r.Target(c.tag);
+            const bool shooter = std::string(c.tag) == "Enemy";
             if (c.bodyPart >= 0 && std::string(c.tag) == "Boss")
                 t->AddComponent<game::BossDamageCheck>([&](game::BossDamageCheck& d) {
                     d.bodyPart = game::BossDamageCheck::BodyPart(c.bodyPart);
-                    d.boss = Handle(owner);
+                    d.boss = Handle<game::Enemy>(owner);
                 });
             else if (c.bodyPart >= 0)
                 t->AddComponent<game::DamageCheck>([&](game::DamageCheck& d) {
                     d.bodyPart = game::DamageCheck::BodyPart(c.bodyPart);
-                    d.meleeEnemy = Handle(owner);
+                    d.commonEnemy = Handle<game::Enemy>(shooter ? owner : other);
+                    d.meleeEnemy = Handle<game::Enemy>(shooter ? other : owner);
                 });
         }
         r.player->weapon = c.weapon;
@@ -319,7 +332,12 @@ TEST(PlayerShot, TheTagOfWhatTheCentreRayHitsRoutesTheShot) {
         test::LogCapture log;
         r.player->Shoot();
 
-        EXPECT_EQ(r.Rounds(c.weapon), before - 1) << "one round spent";
+        EXPECT_EQ(r.Rounds(c.weapon), before - c.spent) << "rounds spent";
+        EXPECT_EQ(owner->hits, *c.hit ? std::vector<std::string>{c.hit} : std::vector<std::string>{});
+        if (*c.hit) {
+            EXPECT_LT(glm::distance(owner->at, face), 1e-4f) << "given the hit point";
+        }
+        EXPECT_TRUE(other->hits.empty()) << "the zone's other owner field is not read for this tag";
         EXPECT_EQ(r.Played(), std::vector<Effect>{c.sound});
         EXPECT_EQ(r.Shakes(), 1u);
         for (const char* tag : kPoolTags) {
@@ -618,7 +636,7 @@ TEST(PlayerAim, TheAimMarkShowsWhatAShotFiredThenMeetsEvenAsTheAimCrossesAnEdge)
         GameObject* enemy = r.Target("MeleeEnemy");
         enemy->AddComponent<game::DamageCheck>([&](game::DamageCheck& d) {
             d.bodyPart = game::DamageCheck::BodyPart::Body;
-            d.meleeEnemy = Handle(GameObject::Create("Owner"));
+            d.meleeEnemy = Handle<game::Enemy>(GameObject::Create("Owner")->AddComponent<test::StubEnemy>());
         });
         GameObject* wall = r.Target("Untagged");
         wall->transform.SetPosition({0, 1, 30});
