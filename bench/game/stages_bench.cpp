@@ -105,6 +105,9 @@ class TimedFrames final : public app::FrameDriver {
 public:
     FrameFigures figures;
     int mostAlive = 0, mostAttacking = 0;
+    /// The slowest frame that advanced the stage (the record is saved), that switched a group on
+    /// (its first activation), and of all the others.
+    double worstAdvanceUs = 0, worstActivationUs = 0, worstOtherUs = 0;
 
     void Stepping() override {
         made_ = Made::Now();
@@ -116,8 +119,13 @@ public:
         const auto end = Clock::now();
         const long long made = bench::allocations.load(std::memory_order_relaxed) - before_;
         if (frame <= kWarmUpFrames) return true;
-        figures.Add(std::chrono::duration<double, std::micro>(end - start_).count(), made, !(Made::Now() == made_),
-                    !(StageMark::Now() == stage_));
+        const double us = std::chrono::duration<double, std::micro>(end - start_).count();
+        const StageMark now = StageMark::Now();
+        figures.Add(us, made, !(Made::Now() == made_), !(now == stage_));
+        double& worst = now.stage != stage_.stage              ? worstAdvanceUs
+                        : (now.groups & ~stage_.groups) != 0u ? worstActivationUs
+                                                              : worstOtherUs;
+        worst = std::max(worst, us);
         int alive, attacking;
         CountEnemies(alive, attacking);
         mostAlive = std::max(mostAlive, alive);
@@ -161,6 +169,11 @@ void BotClearsStagesZeroToThree(benchmark::State& state) {
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         if (!run.ok) return state.SkipWithError(("the stages run failed: " + run.error).c_str());
         timed.figures.Report(state, "bot, stages 0 to 3");
+        state.counters["worst_advance_us"] = timed.worstAdvanceUs;
+        state.counters["worst_activation_us"] = timed.worstActivationUs;
+        state.counters["worst_other_us"] = timed.worstOtherUs;
+        std::printf("bot, stages 0 to 3: slowest stage-advance frame %.1f us, group activation %.1f us, other %.1f us\n",
+                    timed.worstAdvanceUs, timed.worstActivationUs, timed.worstOtherUs);
         const double multiple = run.realTime / wall;
         state.counters["x_real_time"] = multiple;
         state.counters["most_enemies_attacking"] = timed.mostAttacking;
