@@ -9,6 +9,10 @@
 //   (5 enemies) with groups 2 (4) and 4 (1) switched on beside it, and the player leans out and stays
 //   out for 30 s while they fire; its hearts are refilled between frames so that it stays in the fight.
 //
+// - Each enemy group of the game scene switched on for the first time, one after the other, the
+//   scene loaded at once (its objects make what they show when they first wake) or as a player
+//   starts the game (the loading screen loads it in the background, preloading what it shows).
+//
 // Frames in which objects were made (the pool's copies, a character's first build) or the pool's
 // children changed (a pickup icon handed to the HUD) are counted apart from the steady ones, and so,
 // in the bot's run, are the frames of a stage change (a group switched on, the tally reset and the
@@ -259,5 +263,46 @@ void TenEnemiesFireAtAnExposedPlayerThirtySeconds(benchmark::State& state) {
     }
 }
 BENCHMARK(TenEnemiesFireAtAnExposedPlayerThirtySeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Argument 1: loaded through the loading screen, as a player starts; 0: loaded at once.
+void GroupsWakeForTheFirstTime(benchmark::State& state) {
+    const bool asPlayed = state.range(0) != 0;
+    for (auto _ : state) {
+        FreshDataFolder("fl_bench_first_wake");
+        Application::SetContentFolder(kContent);
+        Engine engine;
+        SceneManager& scenes = SceneManager::Get();
+        if (asPlayed) {
+            scenes.SetBuildList({kContent + "/scenes/loading.json", kContent + "/scenes/game.json"});
+            if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the loading scene did not load");
+            for (int i = 0; i < 100000 && scenes.ActiveSceneIndex() != 1; ++i) engine.Step(kFrameTime);
+        } else {
+            scenes.SetBuildList({kContent + "/scenes/game.json"});
+            if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the game scene did not load");
+        }
+        Steps(engine, 2);
+        const GameObject* parent = GameObject::Find("/EnemyParent");
+        const game::EnemyParent* groups = parent ? parent->GetComponent<game::EnemyParent>() : nullptr;
+        if (!groups || scenes.ActiveSceneIndex() != (asPlayed ? 1 : 0)) return state.SkipWithError("no enemy groups");
+        std::vector<double> micros;
+        for (const auto& handle : groups->enemies) {
+            GameObject* group = handle.Get();
+            if (!group || group->ActiveSelf()) continue;
+            const auto start = Clock::now();
+            group->SetActive(true);
+            engine.Step(kFrameTime);
+            micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            group->SetActive(false);
+            engine.Step(kFrameTime);
+        }
+        if (micros.empty()) return state.SkipWithError("no group to switch on");
+        std::sort(micros.begin(), micros.end());
+        state.counters["median_us"] = micros[micros.size() / 2];
+        state.counters["worst_us"] = micros.back();
+        std::printf("first wake of %zu groups, %s: median %.1f us, worst %.1f us\n", micros.size(),
+                    asPlayed ? "as played" : "loaded at once", micros[micros.size() / 2], micros.back());
+    }
+}
+BENCHMARK(GroupsWakeForTheFirstTime)->ArgNames({"as_played"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,6 +29,8 @@ const char* TypeName(Type t) {
 
 }  // namespace
 
+void Animator::Preload() { Controller(); }
+
 void Animator::Awake() { Controller(); }
 
 void Animator::OnEnable() { Engine::Get().GetSystem<AnimationSystem>().Add(*this); }
