@@ -84,6 +84,8 @@ public:
 private:
     friend class AnimationSystem;
     void Reset();
+    /// Reads the controller once; a failure is logged and kept only when `reportFailure`.
+    void Load(bool reportFailure);
     int Index(std::string_view name, AnimatorController::ParameterType type, const char* op);
     void Write(int index, float value);
     bool Holds(const AnimatorController::Condition& c) const;
