@@ -9,6 +9,10 @@
 //   (5 enemies) with groups 2 (4) and 4 (1) switched on beside it, and the player leans out and stays
 //   out for 30 s while they fire; its hearts are refilled between frames so that it stays in the fight.
 //
+// - Each enemy group of the game scene switched on for the first time, one after the other, the
+//   scene loaded at once (its objects make what they show when they first wake) or as a player
+//   starts the game (the loading screen loads it in the background, preloading what it shows).
+//
 // Frames in which objects were made (the pool's copies, a character's first build) or the pool's
 // children changed (a pickup icon handed to the HUD) are counted apart from the steady ones, and so,
 // in the bot's run, are the frames of a stage change (a group switched on, the tally reset and the
@@ -105,6 +109,9 @@ class TimedFrames final : public app::FrameDriver {
 public:
     FrameFigures figures;
     int mostAlive = 0, mostAttacking = 0;
+    /// The slowest frame that advanced the stage (the record is saved), that switched a group on
+    /// (its first activation), and of all the others.
+    double worstAdvanceUs = 0, worstActivationUs = 0, worstOtherUs = 0;
 
     void Stepping() override {
         made_ = Made::Now();
@@ -116,8 +123,13 @@ public:
         const auto end = Clock::now();
         const long long made = bench::allocations.load(std::memory_order_relaxed) - before_;
         if (frame <= kWarmUpFrames) return true;
-        figures.Add(std::chrono::duration<double, std::micro>(end - start_).count(), made, !(Made::Now() == made_),
-                    !(StageMark::Now() == stage_));
+        const double us = std::chrono::duration<double, std::micro>(end - start_).count();
+        const StageMark now = StageMark::Now();
+        figures.Add(us, made, !(Made::Now() == made_), !(now == stage_));
+        double& worst = now.stage != stage_.stage              ? worstAdvanceUs
+                        : (now.groups & ~stage_.groups) != 0u ? worstActivationUs
+                                                              : worstOtherUs;
+        worst = std::max(worst, us);
         int alive, attacking;
         CountEnemies(alive, attacking);
         mostAlive = std::max(mostAlive, alive);
@@ -161,6 +173,11 @@ void BotClearsStagesZeroToThree(benchmark::State& state) {
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         if (!run.ok) return state.SkipWithError(("the stages run failed: " + run.error).c_str());
         timed.figures.Report(state, "bot, stages 0 to 3");
+        state.counters["worst_advance_us"] = timed.worstAdvanceUs;
+        state.counters["worst_activation_us"] = timed.worstActivationUs;
+        state.counters["worst_other_us"] = timed.worstOtherUs;
+        std::printf("bot, stages 0 to 3: slowest stage-advance frame %.1f us, group activation %.1f us, other %.1f us\n",
+                    timed.worstAdvanceUs, timed.worstActivationUs, timed.worstOtherUs);
         const double multiple = run.realTime / wall;
         state.counters["x_real_time"] = multiple;
         state.counters["most_enemies_attacking"] = timed.mostAttacking;
@@ -246,5 +263,46 @@ void TenEnemiesFireAtAnExposedPlayerThirtySeconds(benchmark::State& state) {
     }
 }
 BENCHMARK(TenEnemiesFireAtAnExposedPlayerThirtySeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Argument 1: loaded through the loading screen, as a player starts; 0: loaded at once.
+void GroupsWakeForTheFirstTime(benchmark::State& state) {
+    const bool asPlayed = state.range(0) != 0;
+    for (auto _ : state) {
+        FreshDataFolder("fl_bench_first_wake");
+        Application::SetContentFolder(kContent);
+        Engine engine;
+        SceneManager& scenes = SceneManager::Get();
+        if (asPlayed) {
+            scenes.SetBuildList({kContent + "/scenes/loading.json", kContent + "/scenes/game.json"});
+            if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the loading scene did not load");
+            for (int i = 0; i < 100000 && scenes.ActiveSceneIndex() != 1; ++i) engine.Step(kFrameTime);
+        } else {
+            scenes.SetBuildList({kContent + "/scenes/game.json"});
+            if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the game scene did not load");
+        }
+        Steps(engine, 2);
+        const GameObject* parent = GameObject::Find("/EnemyParent");
+        const game::EnemyParent* groups = parent ? parent->GetComponent<game::EnemyParent>() : nullptr;
+        if (!groups || scenes.ActiveSceneIndex() != (asPlayed ? 1 : 0)) return state.SkipWithError("no enemy groups");
+        std::vector<double> micros;
+        for (const auto& handle : groups->enemies) {
+            GameObject* group = handle.Get();
+            if (!group || group->ActiveSelf()) continue;
+            const auto start = Clock::now();
+            group->SetActive(true);
+            engine.Step(kFrameTime);
+            micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            group->SetActive(false);
+            engine.Step(kFrameTime);
+        }
+        if (micros.empty()) return state.SkipWithError("no group to switch on");
+        std::sort(micros.begin(), micros.end());
+        state.counters["median_us"] = micros[micros.size() / 2];
+        state.counters["worst_us"] = micros.back();
+        std::printf("first wake of %zu groups, %s: median %.1f us, worst %.1f us\n", micros.size(),
+                    asPlayed ? "as played" : "loaded at once", micros[micros.size() / 2], micros.back());
+    }
+}
+BENCHMARK(GroupsWakeForTheFirstTime)->ArgNames({"as_played"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

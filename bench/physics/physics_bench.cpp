@@ -1,6 +1,6 @@
 // One physics step of a busy scene: 200 dynamic bodies tumbling in a walled pit, 100 ray queries
-// and 20 agents walking between the corners of a floor. Reports time per step and heap
-// allocations per step, and the ray queries alone.
+// and 20 agents walking between the corners of a floor, or the pit alone (the physics layer).
+// Reports time per step and heap allocations per step, and the ray queries alone.
 //
 // The same scene also runs on plain Bullet and DetourCrowd (PlainStep, PlainRays, run first), so
 // each engine figure carries its ratio to the libraries' own cost, and the engine's bodies are
@@ -33,8 +33,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 using namespace engine;
@@ -81,22 +83,28 @@ struct PlainRun {
     long long steps = 0;
     std::vector<glm::vec3> positions;
 };
-std::map<std::pair<int64_t, int64_t>, PlainRun> plainSteps;
+/// By (awake, rays, crowd).
+std::map<std::tuple<int64_t, int64_t, int64_t>, PlainRun> plainSteps;
 std::map<int64_t, double> plainRays;
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+/// The thread's CPU time: the ratios set two runs against each other, and a machine shared with
+/// other work would otherwise put its waits into whichever run it preempts.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
+double Seconds(double since) { return ThreadSeconds() - since; }
 
 // ---- the engine scene ----
 
-GameObject* Static(const Block& block) {
+GameObject* Static(const Block& block, bool walkable) {
     GameObject* o = GameObject::Create("scenery");
     o->transform.SetPosition(block.at);
     auto* box = o->AddComponent<BoxCollider>();
     box->size = block.size;
     box->Refresh();
-    if (block.walkable) o->AddComponent<NavWalkable>();
+    if (walkable && block.walkable) o->AddComponent<NavWalkable>();
     return o;
 }
 
@@ -106,10 +114,11 @@ struct Scene {
     std::vector<RaycastHit> hits;
     int agentLegs = 0;
 
-    explicit Scene(bool keepAwake) : keepAwake(keepAwake) {
+    /// `crowd`: the floor is walkable and the agents walk it; without, the scene is physics alone.
+    Scene(bool keepAwake, bool crowd) : keepAwake(keepAwake) {
         Random::Seed(1);
         Time::SetFixedDeltaTime(kStep);
-        for (const Block& block : kScenery) Static(block);
+        for (const Block& block : kScenery) Static(block, crowd);
         for (int i = 0; i < kBodies; ++i) {
             GameObject* o = GameObject::Create("body");
             o->transform.SetPosition(BodyStart(i));
@@ -123,7 +132,7 @@ struct Scene {
             auto* rb = o->AddComponent<Rigidbody>();
             bodies.push_back(rb);
         }
-        for (int i = 0; i < kAgents; ++i) {
+        for (int i = 0; i < (crowd ? kAgents : 0); ++i) {
             GameObject* o = GameObject::Create("agent");
             o->transform.SetPosition(AgentStart(i));
             agents.push_back(o->AddComponent<NavAgent>());
@@ -166,7 +175,7 @@ btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
 class PlainScene {
 public:
-    explicit PlainScene(bool keepAwake) : keepAwake_(keepAwake) {
+    PlainScene(bool keepAwake, bool crowd) : keepAwake_(keepAwake) {
         Random::Seed(1);
         world_.setGravity(btVector3(0, -9.81f, 0));
         // Volumes are made, resized and given their bodies in the engine's order, so both worlds
@@ -187,7 +196,7 @@ public:
             Remove(Add(shape(), BodyStart(i), false));
             bodies_.push_back(Add(shape(), BodyStart(i), true));
         }
-        BuildNavigation();
+        if (crowd) BuildNavigation();
     }
 
     ~PlainScene() {
@@ -452,13 +461,13 @@ private:
 // ---- benchmarks ----
 
 void PlainStep(benchmark::State& state) {
-    PlainScene scene(state.range(0) != 0);
+    PlainScene scene(state.range(0) != 0, state.range(2) != 0);
     scene.rays = state.range(1) != 0;
     int frame = 0;
     for (int i = 0; i < kWarmUpSteps; ++i) scene.Step(frame++);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (auto _ : state) scene.Step(frame++);
-    PlainRun& run = plainSteps[{state.range(0), state.range(1)}];
+    PlainRun& run = plainSteps[{state.range(0), state.range(1), state.range(2)}];
     run.secondsPerStep = Seconds(start) / double(state.iterations());
     run.steps = frame;
     run.positions = scene.Positions();
@@ -468,12 +477,12 @@ void PlainStep(benchmark::State& state) {
 
 void PhysicsStep(benchmark::State& state) {
     Engine engine;
-    Scene scene(state.range(0) != 0);
+    Scene scene(state.range(0) != 0, state.range(2) != 0);
     scene.rays = state.range(1) != 0;
     int frame = 0;
     for (int i = 0; i < kWarmUpSteps; ++i) scene.Step(engine, frame++);
     long long before = bench::allocations.load();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (auto _ : state) scene.Step(engine, frame++);
     const double perStep = Seconds(start) / double(state.iterations());
     long long allocs = bench::allocations.load() - before;
@@ -483,7 +492,7 @@ void PhysicsStep(benchmark::State& state) {
     state.counters["awake_bodies"] = awake;
     state.counters["agent_legs"] = scene.agentLegs;
 
-    auto plain = plainSteps.find({state.range(0), state.range(1)});
+    auto plain = plainSteps.find({state.range(0), state.range(1), state.range(2)});
     if (plain == plainSteps.end() || plain->second.steps != frame) return;  // no plain run to set it against
     state.counters["ratio"] = perStep / plain->second.secondsPerStep;
     int differ = 0;
@@ -496,11 +505,11 @@ void PhysicsStep(benchmark::State& state) {
 }
 
 void PlainRays(benchmark::State& state) {
-    PlainScene scene(state.range(0) != 0);
+    PlainScene scene(state.range(0) != 0, true);
     scene.rays = false;
     int frame = 0;
     for (int i = 0; i < kWarmUpSteps; ++i) scene.Step(frame++);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (auto _ : state) scene.Rays();
     plainRays[state.range(0)] = Seconds(start) / double(state.iterations());
     state.counters["us_per_ray"] = benchmark::Counter(double(state.iterations()) * kShots, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -509,12 +518,12 @@ void PlainRays(benchmark::State& state) {
 /// The ray queries alone, between steps, over the settled or the tumbling pile.
 void RayQueries(benchmark::State& state) {
     Engine engine;
-    Scene scene(state.range(0) != 0);
+    Scene scene(state.range(0) != 0, true);
     scene.rays = false;
     int frame = 0;
     for (int i = 0; i < kWarmUpSteps; ++i) scene.Step(engine, frame++);
     long long before = bench::allocations.load();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (auto _ : state) scene.Rays();
     const double perBatch = Seconds(start) / double(state.iterations());
     state.counters["allocs_per_100_rays"] = double(bench::allocations.load() - before) / double(state.iterations());
@@ -525,25 +534,19 @@ void RayQueries(benchmark::State& state) {
 }  // namespace
 
 // First argument 1: the pile is kicked and never settles. Second argument 0: the step without the
-// ray queries. The plain runs come first: an engine run reports its ratio to the plain run of the
-// same arguments.
-BENCHMARK(PlainStep)
-    ->ArgNames({"awake", "rays"})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(2000);
+// ray queries. Third argument 0: no floor to walk and no agents, the physics layer alone. The plain
+// runs come first: an engine run reports its ratio to the plain run of the same arguments.
+void StepArguments(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"awake", "rays", "crowd"});
+    for (int crowd : {1, 0})
+        for (int rays : {1, 0}) {
+            if (!crowd && rays) continue;
+            for (int awake : {0, 1}) b->Args({awake, rays, crowd});
+        }
+}
 
-BENCHMARK(PhysicsStep)
-    ->ArgNames({"awake", "rays"})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(2000);
+BENCHMARK(PlainStep)->Apply(StepArguments)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(PhysicsStep)->Apply(StepArguments)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 BENCHMARK(PlainRays)->ArgNames({"awake"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RayQueries)->ArgNames({"awake"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

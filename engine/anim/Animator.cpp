@@ -29,6 +29,9 @@ const char* TypeName(Type t) {
 
 }  // namespace
 
+// A controller that cannot be read ahead is left for Awake, which names the error where it always did.
+void Animator::Preload() { Load(false); }
+
 void Animator::Awake() { Controller(); }
 
 void Animator::OnEnable() { Engine::Get().GetSystem<AnimationSystem>().Add(*this); }
@@ -38,19 +41,23 @@ void Animator::OnDisable() {
 }
 
 const AnimatorController* Animator::Controller() {
-    if (!ctrl_ && !loadTried_ && !controller.empty()) {
-        loadTried_ = true;
-        std::string error;
-        auto loaded = AnimatorController::Load(controller, error);
-        if (!loaded) {
-            Log::Error("anim", gameObject().Path() + ": " + error);
-            return nullptr;
-        }
-        ctrl_ = std::move(loaded);
-        receivers_.reserve(8);
-        Reset();
-    }
+    Load(true);
     return ctrl_.get();
+}
+
+void Animator::Load(bool reportFailure) {
+    if (ctrl_ || loadTried_ || controller.empty()) return;
+    std::string error;
+    auto loaded = AnimatorController::Load(controller, error);
+    if (!loaded && !reportFailure) return;
+    loadTried_ = true;
+    if (!loaded) {
+        Log::Error("anim", gameObject().Path() + ": " + error);
+        return;
+    }
+    ctrl_ = std::move(loaded);
+    receivers_.reserve(8);
+    Reset();
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {

@@ -8,6 +8,7 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/core/Preload.h"
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,7 @@
 
 namespace engine {
 
-class Animator : public Component {
+class Animator : public Component, public Preloadable {
 public:
     /// Controller file, relative to Application::ContentFolder(); empty: none until one is named
     /// or set.
@@ -32,6 +33,8 @@ public:
             .Method("Rebind", &Animator::Rebind);
     }
 
+    /// Reads the controller ahead of a background load's activation (Awake reads it otherwise).
+    void Preload() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -81,6 +84,8 @@ public:
 private:
     friend class AnimationSystem;
     void Reset();
+    /// Reads the controller once; a failure is logged and kept only when `reportFailure`.
+    void Load(bool reportFailure);
     int Index(std::string_view name, AnimatorController::ParameterType type, const char* op);
     void Write(int index, float value);
     bool Holds(const AnimatorController::Condition& c) const;

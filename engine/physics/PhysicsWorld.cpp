@@ -5,6 +5,7 @@
 #include "engine/mesh/Mesh.h"
 #include "engine/physics/BulletBody.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeOverlap.h"
 #include "engine/physics/ShapeRay.h"
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
@@ -681,6 +682,42 @@ struct SphereContacts final : btCollisionWorld::ContactResultCallback {
     std::vector<Collider*>& out;
 };
 
+/// Walks the broadphase around a sphere and keeps every volume it touches: boxes, spheres and
+/// capsules by the exact tests, other shapes by Bullet's contact test of the pair.
+struct SphereWalk final : btBroadphaseAabbCallback {
+    SphereWalk(btCollisionWorld& world, const btVector3& centre, btScalar radius, uint32_t mask,
+               QueryTriggerInteraction triggers, std::vector<Collider*>& out)
+        : world(world), centre(centre), radius(radius), mask(mask), triggers(triggers), out(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!QueryAccepts(object, mask, triggers)) return true;
+        switch (SphereAgainstShape(*object->getCollisionShape(), object->getWorldTransform(), centre, radius)) {
+        case ShapeOverlapResult::Touching: Keep(object); break;
+        case ShapeOverlapResult::NotHandled: {
+            btSphereShape sphere(radius);
+            btCollisionObject probe;
+            probe.setCollisionShape(&sphere);
+            probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), centre));
+            SphereContacts contacts(&probe, mask, triggers, out);
+            world.contactPairTest(&probe, object, contacts);
+            break;
+        }
+        case ShapeOverlapResult::Apart: break;
+        }
+        return true;
+    }
+    void Keep(const btCollisionObject* object) {
+        Collider* c = BodyOf(object)->collider;
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
+    btCollisionWorld& world;
+    btVector3 centre;
+    btScalar radius;
+    uint32_t mask;
+    QueryTriggerInteraction triggers;
+    std::vector<Collider*>& out;
+};
+
 constexpr float kLongestRay = 1e5f;
 
 /// Walks the broadphase along a ray and hands every hit to `result`: boxes, spheres and capsules
@@ -768,12 +805,9 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vect
     out.clear();
     if (!(radius > 0)) return 0;
     if (impl_->syncedFrame != Time::FrameCount()) SyncTransforms();
-    btSphereShape sphere(radius);
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    SphereContacts cb(&probe, layerMask, triggers, out);
-    impl_->world.contactTest(&probe, cb);
+    SphereWalk walk(impl_->world, ToBt(center), radius, layerMask, triggers, out);
+    const btVector3 reach(radius, radius, radius);
+    impl_->broadphase.aabbTest(walk.centre - reach, walk.centre + reach, walk);
     return int(out.size());
 }
 

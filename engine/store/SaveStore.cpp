@@ -195,7 +195,10 @@ const std::string& SaveStore::FilePath() {
 bool SaveStore::Open() {
     // A failed open is tried again at the next use: a lock held by another program passes.
     if (db_) return true;
-    db_ = sqlite::OpenOrSetAside(FilePath(), kSchema, kProbe, "FULL", "store");
+    // WAL with NORMAL: a commit appends to the log without waiting for the disk, so a save costs the
+    // frame no sync; it stays atomic and survives a killed process, only a power cut may lose the
+    // last one. The disk is synced at checkpoints.
+    db_ = sqlite::OpenOrSetAside(FilePath(), kSchema, kProbe, "NORMAL", "store");
     return db_ != nullptr;
 }
 

@@ -26,7 +26,11 @@ int Check(sqlite3* db, const char* schema, const char* probe, const char* synchr
     // can leave old rows beside new ones or be refused as a duplicate every time.
     int rc = CheckIntegrity(db, why);
     if (rc != SQLITE_OK) return rc;
-    rc = Exec(db, "BEGIN IMMEDIATE");
+    // No syncs for the check: its write is taken back and a sound file's schema exists already, so
+    // only a new file, holding nothing yet, is written; waiting for the disk made a first open cost
+    // tens of milliseconds.
+    rc = Exec(db, "PRAGMA synchronous=OFF");
+    if (rc == SQLITE_OK) rc = Exec(db, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK) {
         rc = Exec(db, schema);
         if (rc == SQLITE_OK) {

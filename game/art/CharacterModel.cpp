@@ -86,7 +86,13 @@ engine::GameObject* CharacterModel::Part(BodyPart part) const {
     return part == BodyPart::Count ? nullptr : parts_[size_t(part)].Get();
 }
 
-void CharacterModel::Awake() {
+void CharacterModel::Preload() { Prepare(); }
+
+void CharacterModel::Awake() { Prepare(); }
+
+void CharacterModel::Prepare() {
+    if (prepared_) return;
+    prepared_ = true;
     kind_ = Kind::Player;
     bool known = false;
     for (const Palette& p : kPalettes)

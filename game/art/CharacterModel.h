@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Preload.h"
 #include "engine/anim/Pose.h"
 
 #include <array>
@@ -18,7 +19,7 @@
 
 namespace game {
 
-class CharacterModel : public engine::Component {
+class CharacterModel : public engine::Component, public engine::Preloadable {
 public:
     enum class Kind { Player, ShootingEnemy, MeleeEnemy, Boss };
 
@@ -33,6 +34,9 @@ public:
         t.Add("palette", &CharacterModel::palette).Add("weapon", &CharacterModel::weapon).Add("animator", &CharacterModel::animator);
     }
 
+    /// Builds the figure ahead of a background load's activation, so that the frame a group of
+    /// enemies first appears in makes none of their parts; Awake builds it otherwise.
+    void Preload() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -47,7 +51,9 @@ public:
 
 private:
     friend class CharacterPoseSystem;
+    void Prepare();
     void Build();
+    bool prepared_ = false;
     std::array<engine::Handle<engine::GameObject>, engine::kBodyPartCount> parts_;
     Kind kind_ = Kind::Player;
     int systemIndex_ = -1;

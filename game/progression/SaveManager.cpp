@@ -98,6 +98,9 @@ void SaveManager::Load() {
     const Checked before{bullets, zoom, stage, hp, totalPlayTime, totalHeadshot, playTimerecord, headshotRecord};
     const engine::SaveStore::LoadResult found =
         engine::Engine::Get().GetSystem<engine::SaveStore>().Load(kRecordKey, *this, kRecordEntries);
+    // The play log is opened with the record, at load: a first open creates and checks its file,
+    // which the frame of the first event must not wait for.
+    engine::Engine::Get().GetSystem<engine::Analytics>().LocalLog();
     storeUnread_ = found == engine::SaveStore::LoadResult::Unreadable;
     toldSaveHeld_ = false;
     // No record, one the store found damaged and set aside, or a store that cannot be read now: all

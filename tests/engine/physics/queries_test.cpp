@@ -179,6 +179,75 @@ TEST_F(PhysicsTest, EveryVolumeKindStopsARayAtItsScaledSurface) {
     }
 }
 
+/// A sphere finds each kind of volume, turned, scaled and offset, exactly where it reaches it: a
+/// probe just inside and just outside each surface (a box's edges rounded by its margin, as
+/// Bullet's contact test has them). The object stands away from the origin, turned about y.
+TEST_F(PhysicsTest, ASphereOverlapFindsEveryVolumeKindWhereItsSurfaceIs) {
+    struct Probe {
+        glm::vec3 at;  // in the object's frame (before its turn and placing)
+        float radius;
+        bool touches;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> build;
+        glm::vec3 scale;
+        float turnDegrees;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Case> cases = {
+        {"box by its face, edge and inside",
+         [](GameObject& o) { o.AddComponent<engine::BoxCollider>()->size = {2, 1, 2}; }, {1, 1, 1}, 45,
+         {{{0, 0.7f, 0}, 0.25f, true}, {{0, 0.8f, 0}, 0.25f, false}, {{1.05f, 0, 1.05f}, 0.2f, true},
+          {{1.15f, 0, 1.15f}, 0.2f, false}, {{0.2f, 0, 0.1f}, 0.1f, true}}},
+        {"scaled box off its centre",
+         [](GameObject& o) { o.AddComponent<engine::BoxCollider>()->center = {0, 1, 0}; }, {1, 3, 1}, 0,
+         {{{0, 1.3f, 0}, 0.3f, true}, {{0, 1.1f, 0}, 0.3f, false}, {{0.9f, 3, 0}, 0.5f, true},
+          {{1.1f, 3, 0}, 0.5f, false}}},
+        {"scaled sphere",
+         [](GameObject& o) { o.AddComponent<engine::SphereCollider>()->radius = 0.5f; }, {2, 2, 2}, 30,
+         {{{1.4f, 0, 0}, 0.5f, true}, {{1.6f, 0, 0}, 0.5f, false}, {{0, -1.1f, 0.3f}, 0.2f, true}}},
+        {"lying capsule by its side and its cap",
+         [](GameObject& o) {
+             auto* c = o.AddComponent<engine::CapsuleCollider>();
+             c->height = 3;
+             c->direction = 0;
+         },
+         {1, 1, 1}, 60,
+         {{{1.8f, 0, 0}, 0.4f, true}, {{2.0f, 0, 0}, 0.4f, false}, {{0, 0, 0.8f}, 0.4f, true},
+          {{0, 0, 1.0f}, 0.4f, false}}},
+        {"mesh",
+         [](GameObject& o) { o.AddComponent<engine::MeshCollider>()->SetSharedMesh(engine::Mesh::Cube()); },
+         {2, 4, 2}, 20, {{{0, 2.3f, 0}, 0.5f, true}, {{0, 2.8f, 0}, 0.5f, false}}},
+        {"convex hull on a body",
+         [](GameObject& o) {
+             o.AddComponent<engine::ConvexHullCollider>()->SetSharedMesh(engine::Mesh::Cube());
+             o.AddComponent<engine::Rigidbody>()->isKinematic = true;
+         },
+         {1, 1, 1}, 0, {{{0.9f, 0, 0}, 0.5f, true}, {{1.2f, 0, 0}, 0.5f, false}}},
+    };
+    const glm::vec3 place{3, 1, -2};
+    for (const Case& c : cases) {
+        GameObject* o = GameObject::Create(c.name);
+        o->transform.SetPosition(place);
+        const glm::quat turn = glm::angleAxis(glm::radians(c.turnDegrees), glm::vec3(0, 1, 0));
+        o->transform.SetRotation(turn);
+        o->transform.SetLocalScale(c.scale);
+        c.build(*o);
+        o->GetComponent<engine::Collider>()->Refresh();
+        std::vector<Collider*> found;
+        for (const Probe& p : c.probes) {
+            const glm::vec3 at = place + turn * p.at;
+            Physics::OverlapSphere(at, p.radius, found);
+            const bool touches = found.size() == 1 && &found[0]->gameObject() == o;
+            EXPECT_EQ(touches, p.touches) << c.name << ": radius " << p.radius << " at " << p.at.x << ", " << p.at.y
+                                          << ", " << p.at.z << " (found " << found.size() << ")";
+        }
+        engine::Object::Destroy(o);
+        engine.Step(0.001f);
+    }
+}
+
 /// A volume's shape edited in code (no Refresh) is rebuilt by the next physics step.
 TEST_F(PhysicsTest, AVolumeEditedInCodeTakesItsNewShapeAtTheNextStep) {
     struct Case {

@@ -44,15 +44,23 @@ struct Generation {
     }
 };
 
-[[noreturn]] void SaveForever(const std::string& path, int from) {
+// Tells `done` each generation whose save has returned: from then on it must survive the kill.
+[[noreturn]] void SaveForever(const std::string& path, int from, int done) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     engine::Log::SetQuiet(true);
     engine::SaveStore store(path);
     Generation g;
     for (int n = from;; ++n) {
         g.Fill(n);
-        store.Save("data", g);
+        if (store.Save("data", g) && write(done, &n, sizeof n) != sizeof n) _exit(1);
     }
+}
+
+/// The last generation the killed writer reported saved, or `none`.
+int LastReported(int done, int none) {
+    int n = 0, last = none;
+    while (read(done, &n, sizeof n) == sizeof n) last = n;
+    return last;
 }
 
 TEST(InterruptedSave, AKilledWriterNeverLeavesABrokenRecord) {
@@ -63,14 +71,22 @@ TEST(InterruptedSave, AKilledWriterNeverLeavesABrokenRecord) {
 
     int last = 0, rounds = 0, advanced = 0;
     for (; rounds < 25; ++rounds) {
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) SaveForever(path, last + 1);
+        if (child == 0) {
+            close(done[0]);
+            SaveForever(path, last + 1, done[1]);
+        }
+        close(done[1]);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
+        const int saved = LastReported(done[0], last);
+        close(done[0]);
 
         test::LogCapture log;
         engine::SaveStore store(path);
@@ -78,11 +94,11 @@ TEST(InterruptedSave, AKilledWriterNeverLeavesABrokenRecord) {
         if (store.HasKey("data")) {
             ASSERT_TRUE(store.Load("data", g) == engine::SaveStore::LoadResult::Loaded);
             EXPECT_TRUE(g.Whole()) << "round " << rounds << " read a mixed record of generation " << g.stage;
-            EXPECT_GE(g.stage, last) << "a committed save went missing";
+            EXPECT_GE(g.stage, saved) << "round " << rounds << ": a save that had returned went missing";
             advanced += g.stage > last;
             last = g.stage;
         } else {
-            EXPECT_EQ(last, 0) << "the record vanished";
+            EXPECT_EQ(saved, 0) << "the record vanished";
         }
         EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     }

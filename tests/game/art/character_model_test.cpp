@@ -5,11 +5,14 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshRenderer.h"
 #include "engine/scene/JsonValue.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
 #include "game/art/CharacterModel.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +38,16 @@ constexpr const char* kScene = R"({ "objects": [
       { "type": "Animator", "controller": "anim/character.json" }, { "type": "CharacterModel", "palette": "boss" } ] }
 ] })";
 
+int Descendants(const GameObject& o) {
+    int n = 0;
+    for (int i = 0; i < o.ChildCount(); ++i) n += 1 + Descendants(*o.GetChild(i));
+    return n;
+}
+
 class CharacterModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Application::SetContentFolder(std::string(FL_SOURCE_DIR) + "/content");
+        engine::Application::SetContentFolder(FL_SOURCE_DIR "/content");
         std::string error;
         const engine::Value doc = engine::ParseJson(kScene, error);
         ASSERT_TRUE(error.empty()) << error;
@@ -49,11 +58,6 @@ protected:
     static CharacterModel& Model(const char* path) { return *GameObject::Find(path)->GetComponent<CharacterModel>(); }
     void Play(float seconds) {
         for (int i = 0, n = int(seconds * 60 + 0.5f); i < n; ++i) engine.Step(1.0f / 60);
-    }
-    static int Descendants(const GameObject& o) {
-        int n = 0;
-        for (int i = 0; i < o.ChildCount(); ++i) n += 1 + Descendants(*o.GetChild(i));
-        return n;
     }
 
     std::string before_ = engine::Application::ContentFolder();
@@ -132,6 +136,43 @@ TEST_F(CharacterModelTest, DeathLowersTheHipsAndACopyKeepsOneSetOfParts) {
     auto* copied = copy->GetComponent<CharacterModel>();
     ASSERT_TRUE(copied->Part(BodyPart::Head));
     EXPECT_TRUE(copied->Part(BodyPart::Head)->transform.IsChildOf(copy->transform));
+}
+
+/// A background load builds the figures of a group that starts asleep, so the frame the group
+/// first wakes makes no object; its animator is posed from the first frame.
+TEST(CharacterModelPreload, AGroupLoadedInTheBackgroundWakesWithoutMakingItsFigures) {
+    test::TempFolder dir("fl_character_preload");
+    const std::string before = engine::Application::ContentFolder();
+    engine::Application::SetContentFolder(FL_SOURCE_DIR "/content");
+    test::TempFolder::WriteAll(dir.File("zero.json"), R"({"objects": []})");
+    test::TempFolder::WriteAll(dir.File("one.json"), R"({"objects": [{"name": "Group", "active": false, "children": [
+        {"name": "Shooter", "components": [{"type": "Animator", "controller": "anim/character.json"},
+                                           {"type": "CharacterModel", "palette": "shooter", "weapon": "m4"}]}]}]})");
+    {
+        engine::Engine engine;
+        engine::SceneManager& scenes = engine::SceneManager::Get();
+        scenes.SetBuildList({dir.File("zero.json"), dir.File("one.json")});
+        scenes.loadStepsPerFrame = 1;
+        ASSERT_TRUE(scenes.LoadSceneNow(0));
+        auto op = scenes.LoadSceneAsync(1);
+        for (int i = 0; i < 1000 && !op->IsDone(); ++i) engine.Step(1.0f / 60);
+        ASSERT_TRUE(op->IsDone());
+
+        GameObject* group = GameObject::Find("/Group");
+        ASSERT_NE(group, nullptr);
+        const GameObject* shooter = GameObject::Find("/Group/Shooter");
+        ASSERT_NE(shooter, nullptr);
+        EXPECT_EQ(Descendants(*shooter), engine::kBodyPartCount + 1) << "the parts and the weapon, made at load";
+        const size_t objects = engine.ActiveScene().ObjectCount();
+        group->SetActive(true);
+        engine.Step(1.0f / 60);
+        EXPECT_EQ(engine.ActiveScene().ObjectCount(), objects) << "the first wake made objects";
+        EXPECT_EQ(Descendants(*shooter), engine::kBodyPartCount + 1);
+        const CharacterModel& model = *shooter->GetComponent<CharacterModel>();
+        ASSERT_NE(model.Part(BodyPart::Hips), nullptr);
+        EXPECT_EQ(model.GetKind(), CharacterModel::Kind::ShootingEnemy);
+    }
+    engine::Application::SetContentFolder(before);
 }
 
 }  // namespace
