@@ -32,11 +32,13 @@
 #include "game/progression/SaveManager.h"
 #include "game/ui/ResultText.h"
 #include "tests/support/GameFixtures.h"
+#include "tests/support/SceneDump.h"
 #include "tests/support/WarningFreeRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -113,6 +115,24 @@ TEST_F(GameScene, EveryPerStageListHasOneSetEntryPerStage) {
     EXPECT_EQ(distinctPositions.size(), kStages);
     EXPECT_EQ(distinctGroups.size(), kStages);
     EXPECT_EQ(distinctCovers.size(), kStages);
+}
+
+// The built scene, object for object and field for field, against the stored dump: however the
+// scene's files are written, they build this. After a deliberate change of the scene, run the test
+// with FL_WRITE_SCENE_DUMP=1 to store the new dump.
+TEST_F(GameScene, BuildsExactlyTheStoredObjectsAndFields) {
+    const std::string stored = std::string(FL_SOURCE_DIR) + "/tests/game/data/game_scene.dump";
+    const std::string built = test::DumpScene(engine.ActiveScene());
+    if (std::getenv("FL_WRITE_SCENE_DUMP")) std::ofstream(stored, std::ios::binary | std::ios::trunc) << built;
+    std::ifstream in(stored, std::ios::binary);
+    ASSERT_TRUE(in) << "no stored dump at " << stored;
+    std::istringstream now(built);
+    std::string was, is;
+    for (int line = 1;; ++line) {
+        const bool more = bool(std::getline(in, was)), moreNow = bool(std::getline(now, is));
+        if (!more && !moreNow) break;
+        ASSERT_EQ(more ? was : "(end)", moreNow ? is : "(end)") << "first difference at line " << line << " of " << stored;
+    }
 }
 
 TEST_F(GameScene, EveryReferenceOfThePlayerTheSaveManagerAndTheFightIsSet) {
