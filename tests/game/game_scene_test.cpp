@@ -12,6 +12,7 @@
 #include "engine/physics/RangeSensor.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/JsonValue.h"
+#include "engine/scene/SceneCompose.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -357,12 +358,9 @@ void Primitives(const engine::Value& v, std::vector<std::string>& out) {
 
 // A pooled object whose mesh is missing draws nothing and is only noticed when it is first spawned.
 TEST_F(GameScene, EveryMeshTheSceneAndItsTemplatesNameIsMade) {
-    std::ifstream file(kGame);
-    std::stringstream text;
-    text << file.rdbuf();
     std::string error;
-    const engine::Value scene = engine::ParseJson(text.str(), error);
-    ASSERT_TRUE(error.empty()) << error;
+    engine::Value scene;
+    ASSERT_TRUE(engine::ReadSceneDocument(kGame, scene, error)) << error;
     std::vector<std::string> names;
     Primitives(scene, names);
     ASSERT_FALSE(names.empty());

@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+"""Rewrites a game scene written out in full as a short scene of prefab instances.
+
+    tools/scene/convert_game_scene.py OLD_GAME_JSON [CONTENT_FOLDER]
+
+Reads a game scene without instances (every enemy, cover piece, crate and prop spelled out), writes
+one prefab per kind under CONTENT_FOLDER/prefabs/ (default: content/) and the scene itself to
+CONTENT_FOLDER/scenes/game.json. Members of a kind that share their shape (the names of their
+objects and the types of their components) share a prefab holding what they all agree on; each
+instance keeps only what differs. References into an object's own subtree become relative paths.
+The built scene is the same, object for object (tests/game: BuildsExactlyTheStoredObjectsAndFields).
+"""
+import json
+import os
+import sys
+
+
+def join(parent, name):
+    return parent + ("" if parent in ("/", "#") else "/") + name
+
+
+def relative(frm, to):
+    """The relative path from object path `frm` to `to`, both below one root."""
+    a, b = frm.split("/"), to.split("/")
+    n = 0
+    while n < min(len(a), len(b)) and a[n] == b[n]:
+        n += 1
+    ups = len(a) - n
+    rest = "/".join(b[n:])
+    if ups == 0:
+        return "./" + rest if rest else "."
+    return "/".join([".."] * ups) + ("/" + rest if rest else "")
+
+
+def relativize(node, path, root):
+    """References below `root` in the subtree at `path` become relative to their object."""
+    def fix(v, at):
+        if isinstance(v, str) and (v == root or v.startswith(root + "/")):
+            return relative(at, v)
+        if isinstance(v, list):
+            return [fix(x, at) for x in v]
+        if isinstance(v, dict):
+            return {k: fix(x, at) for k, x in v.items()}
+        return v
+    for c in node.get("components", []):
+        for k in list(c):
+            if k != "type":
+                c[k] = fix(c[k], path)
+    for ch in node.get("children", []):
+        relativize(ch, join(path, ch["name"]), root)
+
+
+def shape(node):
+    return (tuple(c["type"] for c in node.get("components", [])),
+            tuple((ch["name"], shape(ch)) for ch in node.get("children", [])))
+
+
+def common(nodes, root):
+    """What every node agrees on, in the first node's order."""
+    first = nodes[0]
+    out = {}
+    for k, v in first.items():
+        if k in ("components", "children") or (root and k in ("name", "position", "rotation", "scale")):
+            continue
+        if all(k in n and n[k] == v for n in nodes):
+            out[k] = v
+    if not root:
+        out["name"] = first["name"]
+    if first.get("components"):
+        comps = []
+        for i, c in enumerate(first["components"]):
+            comps.append({k: v for k, v in c.items() if all(k in n["components"][i] and n["components"][i][k] == v for n in nodes)})
+        out["components"] = comps
+    if "children" in first:
+        out["children"] = [common([n["children"][i] for n in nodes], False) for i in range(len(first["children"]))]
+    # keep the first node's member order: name first
+    ordered = {"name": out.pop("name")} if "name" in out else {}
+    ordered.update(out)
+    return ordered
+
+
+def diff(node, base, below, overrides):
+    """What `node` sets beyond `base`: its own members, and its descendants' into `overrides`.
+    None when an override cannot say it (a component type repeated on one object)."""
+    own = {}
+    for k, v in node.items():
+        if k in ("components", "children", "name"):
+            continue
+        if base.get(k) != v:
+            own[k] = v
+    comps = {}
+    types = [c["type"] for c in node.get("components", [])]
+    for i, c in enumerate(node.get("components", [])):
+        b = base["components"][i]
+        fields = {k: v for k, v in c.items() if k != "type" and b.get(k) != v}
+        if fields:
+            if types.count(c["type"]) > 1:
+                return None
+            comps[c["type"]] = fields
+    if comps:
+        own["components"] = comps
+    for i, ch in enumerate(node.get("children", [])):
+        sub = diff(ch, base["children"][i], (below + "/" if below else "") + ch["name"], overrides)
+        if sub is None:
+            return None
+        if sub:
+            overrides[(below + "/" if below else "") + ch["name"]] = sub
+    return own
+
+
+def covers(node, base):
+    """Whether `node` sets every member `base` sets (an override can change a member, not drop it)."""
+    if any(k not in node for k in base if k not in ("components", "children")):
+        return False
+    for c, b in zip(node.get("components", []), base.get("components", [])):
+        if any(k not in c for k in b):
+            return False
+    return all(covers(c, b) for c, b in zip(node.get("children", []), base.get("children", [])))
+
+
+class Converter:
+    def __init__(self, content):
+        self.content = content
+        self.prefabs = {}  # file -> entry
+
+    def kind(self, node):
+        """The prefab a top-level piece belongs to, or None to keep it as written."""
+        comps = node.get("components", [])
+        types = [c["type"] for c in comps]
+        if "CommonEnemy" in types:
+            model = next(c for c in comps if c["type"] == "CharacterModel")
+            mover = "_mover" if "EnemyMove" in types else ""
+            return "enemies/%s_%s%s" % (model.get("palette", "shooter"), model.get("weapon", "hand_gun"), mover)
+        art = next((c for c in comps if c["type"] == "ArtPiece"), None)
+        if art is None:
+            return None
+        group, _, piece = art["piece"].partition("/")
+        if group == "crate":
+            return "crates/" + ("tutorial_" if "CompleteTutorial" in types else "") + piece
+        if "HiddenOBJ" in types:
+            return "cover/" + piece  # a stage's cover, hidden with it
+        if group == "cover":
+            return "props/" + piece  # the same piece standing in the street
+        if group.startswith("city"):
+            return "props/%s_%s" % (group, piece)
+        return None
+
+    def group(self, entries, parent):
+        """Turns the members of each kind among sibling `entries` into instances."""
+        kinds = {}
+        for i, e in enumerate(entries):
+            k = self.kind(e)
+            if k:
+                relativize(e, join(parent, e["name"]), join(parent, e["name"]))
+                kinds.setdefault((k, shape(e)), []).append(i)
+        for (k, _), members in kinds.items():
+            self.pending.setdefault(k, []).append((entries, members))
+
+    def finish(self):
+        for k, places in self.pending.items():
+            shapes = {}
+            for entries, members in places:
+                for i in members:
+                    shapes.setdefault(json.dumps(shape(entries[i])), []).append((entries, i))
+            for n, (_, slots) in enumerate(sorted(shapes.items(), key=lambda s: -len(s[1]))):
+                name = k + ("" if n == 0 else "_%d" % (n + 1))
+                nodes = [entries[i] for entries, i in slots]
+                prefab = common(nodes, True)
+                base = os.path.basename(name)
+                prefab = {"name": "".join(w.capitalize() for w in base.split("_")), **prefab}
+                made = []
+                for node in nodes:
+                    overrides = {}
+                    own = diff(node, prefab, "", overrides)
+                    if own is None:
+                        break
+                    entry = {"instance": "prefabs/%s.json" % name, "name": node["name"]}
+                    entry.update(own)
+                    if overrides:
+                        entry["overrides"] = overrides
+                    made.append(entry)
+                else:
+                    self.prefabs["prefabs/%s.json" % name] = prefab
+                    for (entries, i), entry in zip(slots, made):
+                        entries[i] = entry
+
+    def variants(self):
+        """An enemy prefab of the same shape as an earlier one that sets all it sets becomes its variant."""
+        names = sorted(n for n in self.prefabs if n.startswith("prefabs/enemies/"))
+        for i, name in enumerate(names):
+            for base_name in names[:i]:
+                base, prefab = self.prefabs[base_name], self.prefabs[name]
+                if "instance" in base or shape(base) != shape(prefab) or not covers(prefab, base):
+                    continue
+                overrides = {}
+                own = diff(prefab, base, "", overrides)
+                if own is None:
+                    continue
+                entry = {"instance": base_name, "name": prefab["name"]}
+                entry.update(own)
+                if overrides:
+                    entry["overrides"] = overrides
+                self.prefabs[name] = entry
+                break
+
+    def convert(self, scene):
+        self.pending = {}
+        for top in scene["objects"]:
+            self.walk(top, "/")
+        self.finish()
+        self.variants()
+        return scene
+
+    def walk(self, node, parent):
+        path = join(parent, node["name"])
+        children = node.get("children", [])
+        if any(self.kind(c) for c in children):
+            self.group(children, path)
+        for c in children:
+            if "instance" not in c and not self.kind(c):
+                self.walk(c, path)
+
+
+def dump(v, indent=0):
+    """JSON with short arrays and small objects on one line."""
+    flat = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+    if len(flat) + indent <= 110 and not (isinstance(v, dict) and any(isinstance(x, (dict, list)) and x for x in v.values()) and len(flat) > 60):
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(v, list):
+        return "[\n" + ",\n".join(pad + dump(x, indent + 2) for x in v) + "\n" + " " * indent + "]"
+    if isinstance(v, dict):
+        return "{\n" + ",\n".join(pad + json.dumps(k) + ": " + dump(x, indent + 2) for k, x in v.items()) + "\n" + " " * indent + "}"
+    return flat
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    content = sys.argv[2] if len(sys.argv) > 2 else "content"
+    scene = json.load(open(sys.argv[1]))
+    conv = Converter(content)
+    conv.convert(scene)
+    for name, prefab in sorted(conv.prefabs.items()):
+        path = os.path.join(content, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(dump(prefab) + "\n")
+    with open(os.path.join(content, "scenes", "game.json"), "w") as f:
+        f.write(dump(scene) + "\n")
+
+
+if __name__ == "__main__":
+    main()
