@@ -194,10 +194,135 @@ private:
     std::map<std::string, Value> cache_;
 };
 
+// Splices the scene's parts: each part file's objects where the scene holds {"fromParts": slot},
+// and a field {"fromParts": key} becomes the array of every part's value of that key, in part order.
+class Parts {
+public:
+    Parts(std::string sceneFile) : sceneFile_(std::move(sceneFile)),
+          contentRoot_(std::filesystem::path(sceneFile_).parent_path().parent_path()) {}
+
+    bool Splice(Value& document, std::string& error) {
+        const Value* names = document.Find("parts");
+        if (!names) return true;
+        if (!names->IsArray()) return Fail("\"parts\" expects an array of part files", error);
+        for (const Value& name : names->AsArray()) {
+            if (!name.IsString()) return Fail("\"parts\" expects an array of part files", error);
+            const std::string path = (contentRoot_ / name.AsString()).string();
+            Part part{name.AsString(), {}, {}};
+            std::string text, why;
+            if (!ReadTextFile(path, text, why)) return Fail("part \"" + name.AsString() + "\" cannot be read (" + why + ")", error);
+            part.json = ParseJson(text, why);
+            if (!why.empty()) {
+                error = path + ": " + why;
+                return false;
+            }
+            const Value* objects = part.json.Find("objects");
+            const Value* values = part.json.Find("values");
+            if (!part.json.IsObject() || (objects && !objects->IsObject()) || (values && !values->IsObject())) {
+                error = name.AsString() + ": a part is an object of \"objects\" by slot and \"values\" by key";
+                return false;
+            }
+            parts_.push_back(std::move(part));
+        }
+        for (const char* list : {"objects", "templates"})
+            if (Value* entries = FindMember(document, list))
+                if (!Objects(*entries, list[0] == 'o' ? "/" : "#", error)) return false;
+        for (const char* list : {"objects", "templates"})
+            if (Value* entries = FindMember(document, list))
+                if (!Fields(*entries, error)) return false;
+        return true;
+    }
+
+private:
+    struct Part {
+        std::string name;
+        Value json;
+        std::map<std::string, std::string> placed;  // slot -> the path its object went to
+    };
+
+    bool Fail(const std::string& what, std::string& error) {
+        error = sceneFile_ + ": " + what;
+        return false;
+    }
+
+    static const std::string* Slot(const Value& v) {
+        if (!v.IsObject() || v.AsObject().size() != 1 || v.AsObject()[0].first != "fromParts") return nullptr;
+        return v.AsObject()[0].second.IsString() ? &v.AsObject()[0].second.AsString() : nullptr;
+    }
+
+    bool Objects(Value& list, const std::string& parentPath, std::string& error) {
+        if (!list.IsArray()) return true;
+        Value::Array spliced;
+        for (Value& entry : list.AsArray()) {
+            const std::string* slot = Slot(entry);
+            if (!slot) {
+                spliced.push_back(std::move(entry));
+                continue;
+            }
+            for (Part& part : parts_) {
+                const Value* objects = part.json.Find("objects");
+                const Value* got = objects ? objects->Find(*slot) : nullptr;
+                if (!got) return Fail("part \"" + part.name + "\" has no object \"" + *slot + "\" for " + parentPath, error);
+                if (!got->IsObject()) return Fail("the object \"" + *slot + "\" of part \"" + part.name + "\" is not one object entry", error);
+                const Value* name = got->Find("name");
+                if (name && name->IsString()) part.placed[*slot] = ChildPath(parentPath, name->AsString());
+                spliced.push_back(*got);
+            }
+        }
+        list = Value(std::move(spliced));
+        for (Value& entry : list.AsArray()) {
+            const Value* name = entry.Find("name");
+            if (Value* children = FindMember(entry, "children"); children && name && name->IsString())
+                if (!Objects(*children, ChildPath(parentPath, name->AsString()), error)) return false;
+        }
+        return true;
+    }
+
+    bool Fields(Value& list, std::string& error) {
+        if (!list.IsArray()) return true;
+        for (Value& entry : list.AsArray()) {
+            if (Value* components = FindMember(entry, "components"); components && components->IsArray())
+                for (Value& c : components->AsArray())
+                    if (c.IsObject())
+                        for (auto& [key, v] : c.AsObject())
+                            if (const std::string* slot = Slot(v))
+                                if (!Values(*slot, v, error)) return false;
+            if (Value* children = FindMember(entry, "children"))
+                if (!Fields(*children, error)) return false;
+        }
+        return true;
+    }
+
+    /// Every part's value of `key`; "@slot" stands for the path of the part's object in that slot.
+    bool Values(const std::string key, Value& out, std::string& error) {
+        Value::Array all;
+        for (const Part& part : parts_) {
+            const Value* values = part.json.Find("values");
+            const Value* v = values ? values->Find(key) : nullptr;
+            if (!v) return Fail("part \"" + part.name + "\" has no value \"" + key + "\"", error);
+            if (v->IsString() && !v->AsString().empty() && v->AsString()[0] == '@') {
+                auto it = part.placed.find(v->AsString().substr(1));
+                if (it == part.placed.end())
+                    return Fail("value \"" + key + "\" of part \"" + part.name + "\" names no object slot the scene places: " + v->AsString(), error);
+                all.emplace_back(it->second);
+            } else {
+                all.push_back(*v);
+            }
+        }
+        out = Value(std::move(all));
+        return true;
+    }
+
+    std::string sceneFile_;
+    std::filesystem::path contentRoot_;
+    std::vector<Part> parts_;
+};
+
 }  // namespace
 
 bool ComposeScene(Value& document, const std::string& fileName, std::string& error) {
     if (!document.IsObject()) return true;  // the loader names a wrong outline
+    if (!Parts(fileName).Splice(document, error)) return false;
     Composer composer(fileName);
     for (const char* list : {"objects", "templates"})
         if (Value* entries = FindMember(document, list))

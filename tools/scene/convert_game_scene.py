@@ -4,8 +4,9 @@
     tools/scene/convert_game_scene.py OLD_GAME_JSON [CONTENT_FOLDER]
 
 Reads a game scene without instances (every enemy, cover piece, crate and prop spelled out), writes
-one prefab per kind under CONTENT_FOLDER/prefabs/ (default: content/) and the scene itself to
-CONTENT_FOLDER/scenes/game.json. Members of a kind that share their shape (the names of their
+one prefab per kind under CONTENT_FOLDER/prefabs/ (default: content/), one file per stage under
+CONTENT_FOLDER/stages/ (its camera, firing position, cover and enemy group, and its entries of the
+per-stage lists) and the scene itself to CONTENT_FOLDER/scenes/game.json. Members of a kind that share their shape (the names of their
 objects and the types of their components) share a prefab holding what they all agree on; each
 instance keeps only what differs. References into an object's own subtree become relative paths.
 The built scene is the same, object for object (tests/game: BuildsExactlyTheStoredObjectsAndFields).
@@ -42,6 +43,8 @@ def relativize(node, path, root):
         if isinstance(v, dict):
             return {k: fix(x, at) for k, x in v.items()}
         return v
+    if "instance" in node:
+        return  # written relative already
     for c in node.get("components", []):
         for k in list(c):
             if k != "type":
@@ -221,6 +224,76 @@ class Converter:
                 self.walk(c, path)
 
 
+# Where each stage's pieces sit in the scene and which per-stage lists name them: slot -> (parent,
+# the object's name pattern); key -> (the object and component holding the list, field, slot or None).
+STAGE_OBJECTS = {
+    "camera": ("/Cameras", "StageCam%02d"),
+    "position": ("/PlayerPositions", "Position%02d"),
+    "cover": ("/Covers", "Cover%02d"),
+    "enemies": ("/EnemyParent", "Stage%02d"),
+}
+STAGE_VALUES = {
+    "camera": ("/Player", "CamRotation", "cams", "camera"),
+    "rotation": ("/Player", "CamRotation", "rotations", None),
+    "runTime": ("/Player", "CamRotation", "camMoveTime", None),
+    "zoom": ("/Player", "CamRotation", "zoomValue", None),
+    "position": ("/PlayerPositions", "PlayerPosition", "positions", "position"),
+    "cover": ("/Covers", "HideObjects", "hiddens", "cover"),
+    "enemies": ("/EnemyParent", "EnemyParent", "enemies", "enemies"),
+}
+
+
+def find(scene, path):
+    node, entries = None, scene["objects"]
+    for name in path.strip("/").split("/"):
+        node = next(e for e in entries if e.get("name") == name)
+        entries = node.get("children", [])
+    return node
+
+
+def split_stages(scene, content):
+    """Moves each stage's pieces into content/stages/stageNN.json; the scene keeps slots for them."""
+    count = len(find(scene, "/EnemyParent")["children"])
+    stages = [{"objects": {}, "values": {}} for _ in range(count)]
+    for slot, (parent, pattern) in STAGE_OBJECTS.items():
+        holder = find(scene, parent)
+        names = [pattern % i for i in range(count)]
+        children = holder["children"]
+        at = next(i for i, c in enumerate(children) if c.get("name") == names[0])
+        if [c.get("name") for c in children[at:at + count]] != names:
+            sys.exit("%s: the stage objects are not %s .. %s in a row" % (parent, names[0], names[-1]))
+        for i in range(count):
+            obj = children[at + i]
+            relativize(obj, join(parent, obj["name"]), join(parent, obj["name"]))
+            stages[i]["objects"][slot] = obj
+        holder["children"] = children[:at] + [{"fromParts": slot}] + children[at + count:]
+    for key, (path, type_, field, slot) in STAGE_VALUES.items():
+        comp = next(c for c in find(scene, path)["components"] if c["type"] == type_)
+        values = comp[field]
+        if len(values) != count:
+            sys.exit("%s %s.%s has %d entries for %d stages" % (path, type_, field, len(values), count))
+        for i, v in enumerate(values):
+            if slot:
+                parent, pattern = STAGE_OBJECTS[slot]
+                if v != join(parent, pattern % i):
+                    sys.exit("%s %s.%s[%d] is %s, not stage %d's %s" % (path, type_, field, i, v, i, slot))
+                v = "@" + slot
+            stages[i]["values"][key] = v
+        comp[field] = {"fromParts": key}
+    os.makedirs(os.path.join(content, "stages"), exist_ok=True)
+    scene["parts"] = []
+    for i, stage in enumerate(stages):
+        name = "stages/stage%02d.json" % i
+        with open(os.path.join(content, name), "w") as f:
+            f.write(dump({"values": stage["values"], "objects": stage["objects"]}) + "\n")
+        scene["parts"].append(name)
+    # the parts first, where an author looks
+    ordered = {"parts": scene.pop("parts")}
+    ordered.update(scene)
+    scene.clear()
+    scene.update(ordered)
+
+
 def dump(v, indent=0):
     """JSON with short arrays and small objects on one line."""
     flat = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
@@ -246,6 +319,7 @@ def main():
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w") as f:
             f.write(dump(prefab) + "\n")
+    split_stages(scene, content)
     with open(os.path.join(content, "scenes", "game.json"), "w") as f:
         f.write(dump(scene) + "\n")
 

@@ -33,8 +33,8 @@ protected:
         std::filesystem::create_directories(dir.File("prefabs"));
     }
     void Write(const std::string& name, const std::string& text) { test::TempFolder::WriteAll(dir.File(name), text); }
-    std::string SceneFile(const std::string& objects) {
-        Write("scenes/s.json", R"({"objects":[)" + objects + "]}");
+    std::string SceneFile(const std::string& objects, const std::string& parts = "") {
+        Write("scenes/s.json", R"({"parts":[)" + parts + R"(],"objects":[)" + objects + "]}");
         return dir.File("scenes/s.json");
     }
     test::TempFolder dir{"fl_compose"};
@@ -115,9 +115,13 @@ TEST_F(Composition, HostileCompositionEndsInANamedErrorWithTheFileAndPath) {
     Write("prefabs/climber.json", R"({"name": "Climber", "children": [{"name": "Hand",
       "components": [{"type": "Squad", "head": "../../Stage"}]}]})");
     Write("prefabs/holder.json", R"({"name": "Holder", "children": [{"instance": "prefabs/ghost.json", "name": "G"}]})");
+    std::filesystem::create_directories(dir.File("stages"));
+    Write("stages/empty.json", R"({"objects": {}, "values": {}})");
+    Write("stages/one.json", R"({"objects": {"camera": {"name": "Cam1"}}, "values": {"zoom": 8, "cam": "@camera", "bad": "@cover"}})");
     struct Case {
         std::string objects;
-        std::string error;  // "{scene}" and "{prefabs}" stand for the scene file's and the prefab folder's paths
+        std::string error;  // "{scene}", "{prefabs}" and "{content}" stand for those paths
+        std::string parts = {};
     };
     const Case cases[] = {
         {R"({"name": "Stage", "children": [{"instance": "prefabs/ghost.json", "name": "E"}]})",
@@ -145,12 +149,21 @@ TEST_F(Composition, HostileCompositionEndsInANamedErrorWithTheFileAndPath) {
          "{scene}: field \"head\" reference \"../Stage\" leaves the scene at /Stage (component Squad)"},
         {R"({"name": "Stage", "components": [{"type": "Squad", "head": "./Nobody"}]})",
          "{scene}: field \"head\" names no object: \"./Nobody\" at /Stage (component Squad)"},
+        // Parts: a stage file missing, or without the object or value the scene asks every part for.
+        {R"({"name": "Cams"})", "{scene}: part \"stages/gone.json\" cannot be read (cannot open {content}/stages/gone.json)",
+         R"("stages/gone.json")"},
+        {R"({"name": "Cams", "children": [{"fromParts": "camera"}]})",
+         "{scene}: part \"stages/empty.json\" has no object \"camera\" for /Cams", R"("stages/one.json", "stages/empty.json")"},
+        {R"({"name": "Cams", "children": [{"fromParts": "camera"}], "components": [{"type": "Squad", "accuracy": {"fromParts": "runTime"}}]})",
+         "{scene}: part \"stages/one.json\" has no value \"runTime\"", R"("stages/one.json")"},
+        {R"({"name": "Cams", "children": [{"fromParts": "camera"}], "components": [{"type": "Squad", "zones": {"fromParts": "bad"}}]})",
+         "{scene}: value \"bad\" of part \"stages/one.json\" names no object slot the scene places: @cover", R"("stages/one.json")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.objects);
-        const std::string file = SceneFile(c.objects);
+        const std::string file = SceneFile(c.objects, c.parts);
         std::string expected = c.error;
-        for (auto [mark, with] : {std::pair<std::string, std::string>{"{scene}", file}, {"{prefabs}", dir.File("prefabs")}})
+        for (auto [mark, with] : {std::pair<std::string, std::string>{"{scene}", file}, {"{prefabs}", dir.File("prefabs")}, {"{content}", dir.Path()}})
             if (size_t at = expected.find(mark); at != std::string::npos) expected.replace(at, mark.size(), with);
         Engine engine;
         std::string error;
