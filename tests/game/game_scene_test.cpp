@@ -34,12 +34,14 @@
 #include "game/ui/ResultText.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/SceneDump.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WarningFreeRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -388,6 +390,67 @@ TEST_F(GameScene, TheHudHoldsEveryElementOfTheRangesHud) {
         if (o.Find("name")->AsString() == "HUD") Paths(*o.Find("children"), "/HUD", paths);
     ASSERT_GT(paths.size(), 50u);
     for (const std::string& path : paths) EXPECT_TRUE(GameObject::Find(path)) << path;
+}
+
+// content/README.md shows stage 4 as it is and says how to add a stage: copy the one before,
+// rename its objects, add it to the parts. Done so in a copy of the content folder, the new stage is
+// in every per-stage list, its objects beside the other stages'.
+TEST(ContentGuide, ShowsStageFourAsItIsAndAStageAddedAsItSaysTakesItsPlaceInEveryPerStageList) {
+    std::ifstream guideFile(kContent + "/README.md");
+    std::stringstream guide;
+    guide << guideFile.rdbuf();
+    const std::string text = guide.str();
+    const size_t from = text.find("```json\n"), to = text.find("```", from + 8);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string example = text.substr(from + 8, to - from - 8);
+    std::string error, stored;
+    const engine::Value shown = engine::ParseJson(example, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_TRUE(engine::ReadTextFile(kContent + "/stages/stage04.json", stored, error)) << error;
+    EXPECT_EQ(shown, engine::ParseJson(stored, error)) << "the guide's stage 4 is not stages/stage04.json";
+
+    test::TempFolder dir("fl_content_guide");
+    namespace fs = std::filesystem;
+    for (const char* folder : {"scenes", "stages", "prefabs", "anim"})
+        fs::copy(kContent + "/" + folder, dir.File(folder), fs::copy_options::recursive);
+    std::string added = example;
+    for (size_t at; (at = added.find("04\"")) != std::string::npos;) added.replace(at, 2, "23");
+    test::TempFolder::WriteAll(dir.File("stages/stage23.json"), added);
+    engine::Value scene;
+    ASSERT_TRUE(engine::ReadTextFile(dir.File("scenes/game.json"), stored, error)) << error;
+    scene = engine::ParseJson(stored, error);
+    for (auto& [key, value] : scene.AsObject())
+        if (key == "parts") value.Push(engine::Value("stages/stage23.json"));
+    test::TempFolder::WriteAll(dir.File("scenes/game.json"), engine::ToJsonText(scene));
+
+    engine::Application::SetContentFolder(dir.Path());
+    engine::Engine engine;
+    const bool loaded = engine::SceneLoader::LoadFile(engine.ActiveScene(), dir.File("scenes/game.json"), error);
+    engine::Application::SetContentFolder(kContent);
+    ASSERT_TRUE(loaded) << error;
+    const game::Player* player = GameObject::Find("/Player")->GetComponent<game::Player>();
+    const game::CamRotation& cams = *player->camRotation;
+    constexpr size_t kNew = kStages;
+    ASSERT_EQ(cams.cams.size(), kNew + 1);
+    ASSERT_EQ(cams.zoomValue.size(), kNew + 1);
+    ASSERT_EQ(cams.camMoveTime.size(), kNew + 1);
+    ASSERT_EQ(cams.rotations.size(), kNew + 1);
+    ASSERT_EQ(player->nextPosition->positions.size(), kNew + 1);
+    ASSERT_EQ(player->enemyParent->enemies.size(), kNew + 1);
+    ASSERT_EQ(player->hideObjects->hiddens.size(), kNew + 1);
+    EXPECT_EQ(cams.cams[kNew].Get(), GameObject::Find("/Cameras/StageCam23"));
+    EXPECT_EQ(cams.zoomValue[kNew], 8);
+    EXPECT_EQ(cams.camMoveTime[kNew], 3.0f);
+    EXPECT_EQ(player->nextPosition->positions[kNew].Get(), GameObject::Find("/PlayerPositions/Position23"));
+    EXPECT_EQ(&player->hideObjects->hiddens[kNew]->gameObject(), GameObject::Find("/Covers/Cover23"));
+    GameObject* group = player->enemyParent->enemies[kNew].Get();
+    ASSERT_EQ(group, GameObject::Find("/EnemyParent/Stage23"));
+    ASSERT_EQ(group->ChildCount(), 1);
+    EXPECT_TRUE(group->GetChild(0)->GetComponent<CommonEnemy>());
+    GameObject* cameras = GameObject::Find("/Cameras");
+    EXPECT_EQ(cameras->GetChild(int(kNew) + 1)->name, "StageCam23") << "after the other stages' cameras";
+    EXPECT_EQ(cameras->GetChild(int(kNew) + 2)->name, "AimCam");
 }
 
 TEST(GameRun, StartsFromTheTitleHeadlessWithoutAWarning) {
