@@ -56,7 +56,13 @@ using game::CommonEnemy;
 
 const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
 const std::string kGame = kContent + "/scenes/game.json";
-constexpr size_t kStages = game::SaveManager::kStageCount;
+/// The stages: as many as the game scene's parts (content/stages).
+const size_t kStages = [] {
+    std::string text, error;
+    engine::ReadTextFile(kGame, text, error);
+    const engine::Value* parts = engine::ParseJson(text, error).Find("parts");
+    return parts && parts->IsArray() ? parts->AsArray().size() : 0;
+}();
 
 class GameScene : public ::testing::Test {
 protected:
@@ -92,6 +98,7 @@ TEST_F(GameScene, EveryPerStageListHasOneSetEntryPerStage) {
     ASSERT_EQ(player->nextPosition->positions.size(), kStages);
     ASSERT_EQ(player->enemyParent->enemies.size(), kStages);
     ASSERT_EQ(player->hideObjects->hiddens.size(), kStages);
+    ASSERT_EQ(game::SaveManager::instance->StageCount(), int(kStages)) << "the stage count is the scene's";
 
     std::set<const GameObject*> distinctCams, distinctPositions, distinctGroups, distinctCovers;
     for (size_t s = 0; s < kStages; ++s) {
@@ -414,8 +421,15 @@ TEST(ContentGuide, ShowsStageFourAsItIsAndAStageAddedAsItSaysTakesItsPlaceInEver
     namespace fs = std::filesystem;
     for (const char* folder : {"scenes", "stages", "prefabs", "anim"})
         fs::copy(kContent + "/" + folder, dir.File(folder), fs::copy_options::recursive);
-    std::string added = example;
-    for (size_t at; (at = added.find("04\"")) != std::string::npos;) added.replace(at, 2, "23");
+    std::string added;  // step 1: the objects renamed, "StageCam04" to "StageCam23" and so on
+    for (size_t i = 0; i < example.size(); ++i) {
+        if (example.compare(i, 3, "04\"") == 0) {
+            added += "23";
+            ++i;
+        } else {
+            added += example[i];
+        }
+    }
     test::TempFolder::WriteAll(dir.File("stages/stage23.json"), added);
     engine::Value scene;
     ASSERT_TRUE(engine::ReadTextFile(dir.File("scenes/game.json"), stored, error)) << error;
@@ -431,7 +445,7 @@ TEST(ContentGuide, ShowsStageFourAsItIsAndAStageAddedAsItSaysTakesItsPlaceInEver
     ASSERT_TRUE(loaded) << error;
     const game::Player* player = GameObject::Find("/Player")->GetComponent<game::Player>();
     const game::CamRotation& cams = *player->camRotation;
-    constexpr size_t kNew = kStages;
+    const size_t kNew = kStages;
     ASSERT_EQ(cams.cams.size(), kNew + 1);
     ASSERT_EQ(cams.zoomValue.size(), kNew + 1);
     ASSERT_EQ(cams.camMoveTime.size(), kNew + 1);
@@ -439,6 +453,8 @@ TEST(ContentGuide, ShowsStageFourAsItIsAndAStageAddedAsItSaysTakesItsPlaceInEver
     ASSERT_EQ(player->nextPosition->positions.size(), kNew + 1);
     ASSERT_EQ(player->enemyParent->enemies.size(), kNew + 1);
     ASSERT_EQ(player->hideObjects->hiddens.size(), kNew + 1);
+    EXPECT_EQ(game::SaveManager::instance->StageCount(), int(kNew) + 1);
+    EXPECT_EQ(game::SaveManager::instance->SecondCityFirstStage(), 9);
     EXPECT_EQ(cams.cams[kNew].Get(), GameObject::Find("/Cameras/StageCam23"));
     EXPECT_EQ(cams.zoomValue[kNew], 8);
     EXPECT_EQ(cams.camMoveTime[kNew], 3.0f);

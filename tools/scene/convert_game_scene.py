@@ -240,7 +240,15 @@ STAGE_VALUES = {
     "position": ("/PlayerPositions", "PlayerPosition", "positions", "position"),
     "cover": ("/Covers", "HideObjects", "hiddens", "cover"),
     "enemies": ("/EnemyParent", "EnemyParent", "enemies", "enemies"),
+    "world": ("/SaveManager", "SaveManager", "stageWorlds", None),
 }
+
+
+def world_of(stage):
+    """The map, light and city of a stage, as the game had them before the stage files held them."""
+    map_, light, city = ((0, 0, 0) if stage <= 8 else (1, 1, 1) if stage <= 10 else (1, 2, 1) if stage <= 14 else
+                         (1, 3, 1) if stage <= 19 else (1, 1, 1) if stage == 20 else (1, 3, 1))
+    return {"map": map_, "light": light, "city": city}
 
 
 def find(scene, path):
@@ -254,6 +262,8 @@ def find(scene, path):
 def split_stages(scene, content):
     """Moves each stage's pieces into content/stages/stageNN.json; the scene keeps slots for them."""
     count = len(find(scene, "/EnemyParent")["children"])
+    save = next(c for c in find(scene, "/SaveManager")["components"] if c["type"] == "SaveManager")
+    save.setdefault("stageWorlds", [world_of(i) for i in range(count)])
     stages = [{"objects": {}, "values": {}} for _ in range(count)]
     for slot, (parent, pattern) in STAGE_OBJECTS.items():
         holder = find(scene, parent)
