@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/mesh/MeshLibrary.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RangeSensor.h"
 #include "engine/physics/Rigidbody.h"
@@ -397,6 +398,24 @@ TEST_F(GameScene, TheHudHoldsEveryElementOfTheRangesHud) {
         if (o.Find("name")->AsString() == "HUD") Paths(*o.Find("children"), "/HUD", paths);
     ASSERT_GT(paths.size(), 50u);
     for (const std::string& path : paths) EXPECT_TRUE(GameObject::Find(path)) << path;
+}
+
+// Runners walk the street: the navigation mesh is built from the first city's roads and sidewalks,
+// one walk from each firing position of the city to the next, and from where each opening stage's
+// enemies run on appearing to the player's position.
+TEST_F(GameScene, RunnersHaveAMeshAlongTheStreetBetweenTheFiringPositionsAndTheEnemies) {
+    engine::NavMesh& nav = engine::NavMesh::Get();
+    nav.EnsureBuilt();
+    ASSERT_TRUE(nav.IsBuilt());
+    const int secondCity = game::SaveManager::instance->SecondCityFirstStage();
+    auto at = [&](int s) { return player->nextPosition->positions[size_t(s)]->transform.Position(); };
+    std::vector<glm::vec3> corners;
+    for (int s = 0; s + 1 < secondCity; ++s)
+        EXPECT_EQ(nav.FindPath(at(s), at(s + 1), corners), engine::NavMesh::PathStatus::Complete) << "stage " << s << " to " << s + 1;
+    for (int s = 0; s < 4; ++s)
+        for (const CommonEnemy* enemy : Group(size_t(s)))
+            EXPECT_EQ(nav.FindPath(enemy->destPosition, at(s), corners), engine::NavMesh::PathStatus::Complete)
+                << "stage " << s << " " << enemy->gameObject().name;
 }
 
 // content/README.md shows stage 4 as it is and says how to add a stage: copy the one before,

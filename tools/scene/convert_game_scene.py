@@ -187,6 +187,14 @@ class Converter:
                     for (entries, i), entry in zip(slots, made):
                         entries[i] = entry
 
+    def walkable(self):
+        """Runners walk the streets: the roads and sidewalks are ground for the navigation mesh."""
+        for name, prefab in self.prefabs.items():
+            if name.endswith(("_road.json", "_sidewalk.json")) and "instance" not in prefab:
+                comps = prefab.setdefault("components", [])
+                if not any(c["type"] == "NavWalkable" for c in comps):
+                    comps.append({"type": "NavWalkable"})
+
     def variants(self):
         """An enemy prefab of the same shape as an earlier one that sets all it sets becomes its variant."""
         names = sorted(n for n in self.prefabs if n.startswith("prefabs/enemies/"))
@@ -212,6 +220,7 @@ class Converter:
             self.walk(top, "/")
         self.finish()
         self.variants()
+        self.walkable()
         return scene
 
     def walk(self, node, parent):
