@@ -580,14 +580,6 @@ constexpr float kFadeOutAt = 2, kFadeOutSeconds = 0.5f;
 constexpr float kFadeInAt = 4, kFadeInSeconds = 1;
 constexpr float kTitleGrow = 0.25f, kTitleShownFor = 3;
 
-/// After these stages the next one is reached through a fade rather than a run.
-bool IsAreaChange(int stage) {
-    switch (stage) {
-        case 8: case 10: case 13: case 14: case 17: case 19: case 20: case 21: return true;
-        default: return false;
-    }
-}
-
 /// Entry `stage` of one of the scene's per-stage lists, or null (and a log line) when it has none.
 template <class T>
 const T* StageEntry(const std::vector<T>* list, int stage, std::string_view what) {
@@ -653,7 +645,7 @@ void Player::GoToNextPosition() {
     if (const GameManager* tally = GameManager::instance.Get())
         save->totalHeadshot = SaveManager::ClampedSum(save->totalHeadshot, tally->headShotCount);
 
-    if (IsAreaChange(stage)) {
+    if (save->WorldOf(stage).fadeToNext && stage + 1 < save->StageCount()) {
         BeginAreaChange();
     } else if (stage == save->StageCount() - 1) {
         touch = false;

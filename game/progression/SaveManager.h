@@ -82,12 +82,17 @@ public:
     engine::Handle<engine::Light> lightComponent;
     engine::Handle<engine::ToggleSwitch> toggle;
 
-    /// Where a stage is fought: which of `maps` shows, the light's turn (LightOn) and the city (ChangeCity).
+    /// Where a stage is fought: which of `maps` shows, the light's turn (LightOn) and the city
+    /// (ChangeCity); and whether the next stage, in another area, is reached through a fade rather
+    /// than a run.
     struct StageWorld {
         int map = 0;
         int light = 0;
         int city = 0;
-        static void Fields(engine::FieldTable<StageWorld>& t) { t.Add("map", &StageWorld::map).Add("light", &StageWorld::light).Add("city", &StageWorld::city); }
+        bool fadeToNext = false;
+        static void Fields(engine::FieldTable<StageWorld>& t) {
+            t.Add("map", &StageWorld::map).Add("light", &StageWorld::light).Add("city", &StageWorld::city).Add("fadeToNext", &StageWorld::fadeToNext);
+        }
     };
     /// One entry per stage, in play order: the game scene fills it from its stage files, so their
     /// number is the stage count.

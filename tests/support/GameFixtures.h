@@ -27,12 +27,13 @@
 
 namespace test {
 
-/// The worlds of the game scene's stages as content/stages sets them (map, light, city): the first
-/// city's up to stage 8, for the tests that build the scene's managers by hand.
+/// The worlds of the game scene's stages as content/stages sets them (map, light, city, a fade to
+/// the next): the first city's up to stage 8, for the tests that build the scene's managers by hand.
 inline constexpr std::array<game::SaveManager::StageWorld, 23> kGameStageWorlds = {{
-    {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
-    {1, 1, 1}, {1, 1, 1}, {1, 2, 1}, {1, 2, 1}, {1, 2, 1}, {1, 2, 1}, {1, 3, 1}, {1, 3, 1}, {1, 3, 1},
-    {1, 3, 1}, {1, 3, 1}, {1, 1, 1}, {1, 3, 1}, {1, 3, 1},
+    {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, false},
+    {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, true},  {1, 1, 1, false}, {1, 1, 1, true},  {1, 2, 1, false},
+    {1, 2, 1, false}, {1, 2, 1, true},  {1, 2, 1, true},  {1, 3, 1, false}, {1, 3, 1, false}, {1, 3, 1, true},
+    {1, 3, 1, false}, {1, 3, 1, true},  {1, 1, 1, true},  {1, 3, 1, true},  {1, 3, 1, false},
 }};
 
 /// The game's sound player with 64 effect players and the sixteen effects as short quiet clips, so

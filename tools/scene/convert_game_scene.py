@@ -257,7 +257,10 @@ def world_of(stage):
     """The map, light and city of a stage, as the game had them before the stage files held them."""
     map_, light, city = ((0, 0, 0) if stage <= 8 else (1, 1, 1) if stage <= 10 else (1, 2, 1) if stage <= 14 else
                          (1, 3, 1) if stage <= 19 else (1, 1, 1) if stage == 20 else (1, 3, 1))
-    return {"map": map_, "light": light, "city": city}
+    world = {"map": map_, "light": light, "city": city}
+    if stage in (8, 10, 13, 14, 17, 19, 20, 21):
+        world["fadeToNext"] = True  # the next stage is in another area
+    return world
 
 
 def find(scene, path):
