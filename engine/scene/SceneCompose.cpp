@@ -201,7 +201,8 @@ public:
     Parts(std::string sceneFile) : sceneFile_(std::move(sceneFile)),
           contentRoot_(std::filesystem::path(sceneFile_).parent_path().parent_path()) {}
 
-    bool Splice(Value& document, std::string& error) {
+    /// Reads the part files the scene names and places their objects at the scene's slots.
+    bool SpliceObjects(Value& document, std::string& error) {
         const Value* names = document.Find("parts");
         if (!names) return true;
         if (!names->IsArray()) return Fail("\"parts\" expects an array of part files", error);
@@ -227,6 +228,13 @@ public:
         for (const char* list : {"objects", "templates"})
             if (Value* entries = FindMember(document, list))
                 if (!Objects(*entries, list[0] == 'o' ? "/" : "#", error)) return false;
+        return true;
+    }
+
+    /// Fills the list fields that ask for the parts' values (after instances are expanded, so that
+    /// prefabs may hold them too).
+    bool SpliceFields(Value& document, std::string& error) {
+        if (parts_.empty()) return true;
         for (const char* list : {"objects", "templates"})
             if (Value* entries = FindMember(document, list))
                 if (!Fields(*entries, error)) return false;
@@ -322,7 +330,8 @@ private:
 
 bool ComposeScene(Value& document, const std::string& fileName, std::string& error) {
     if (!document.IsObject()) return true;  // the loader names a wrong outline
-    if (!Parts(fileName).Splice(document, error)) return false;
+    Parts parts(fileName);
+    if (!parts.SpliceObjects(document, error)) return false;
     Composer composer(fileName);
     for (const char* list : {"objects", "templates"})
         if (Value* entries = FindMember(document, list))
@@ -330,7 +339,7 @@ bool ComposeScene(Value& document, const std::string& fileName, std::string& err
                 error = composer.error;
                 return false;
             }
-    return true;
+    return parts.SpliceFields(document, error);
 }
 
 bool ReadSceneDocument(const std::string& path, Value& document, std::string& error) {

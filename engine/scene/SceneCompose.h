@@ -4,9 +4,10 @@
 //
 // Parts (the game scene's stages): { "parts": ["stages/stage00.json", ...], "objects": [ ... ] }. A
 // part file is { "objects": { slot: object entry }, "values": { key: value } }. In any children list
-// (or the objects list) of the scene, { "fromParts": slot } becomes every part's object of that slot,
-// in part order; a component field { "fromParts": key } becomes the array of every part's value of
-// that key, where "@slot" stands for the path of the part's object in that slot. So one file holds
+// (or the objects list) of the scene file itself, { "fromParts": slot } becomes every part's object
+// of that slot, in part order; a component field { "fromParts": key }, in the scene or a prefab it
+// uses, becomes the array of every part's value of that key, where "@slot" stands for the path of
+// the part's object in that slot. So one file holds
 // one stage, and every per-stage list is filled from the order of "parts".
 //
 // Instances:

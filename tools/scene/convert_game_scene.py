@@ -6,7 +6,9 @@
 Reads a game scene without instances (every enemy, cover piece, crate and prop spelled out), writes
 one prefab per kind under CONTENT_FOLDER/prefabs/ (default: content/), one file per stage under
 CONTENT_FOLDER/stages/ (its camera, firing position, cover and enemy group, and its entries of the
-per-stage lists) and the scene itself to CONTENT_FOLDER/scenes/game.json. Members of a kind that share their shape (the names of their
+per-stage lists), the scene's big single pieces (the player, the cities, the canvases) as files of
+their own, and the short root that names them all to CONTENT_FOLDER/scenes/game.json. It adds what
+the game has needed since (the stages' worlds, the streets as navigation ground). Members of a kind that share their shape (the names of their
 objects and the types of their components) share a prefab holding what they all agree on; each
 instance keeps only what differs. References into an object's own subtree become relative paths.
 The built scene is the same, object for object (tests/game: BuildsExactlyTheStoredObjectsAndFields).
@@ -130,6 +132,8 @@ class Converter:
         """The prefab a top-level piece belongs to, or None to keep it as written."""
         comps = node.get("components", [])
         types = [c["type"] for c in comps]
+        if "MagazineMove" in types:
+            return "ui/pickup"  # the icon a crate's content flies to the HUD as
         if "CommonEnemy" in types:
             model = next(c for c in comps if c["type"] == "CharacterModel")
             mover = "_mover" if "EnemyMove" in types else ""
@@ -218,6 +222,7 @@ class Converter:
         self.pending = {}
         for top in scene["objects"]:
             self.walk(top, "/")
+        self.group(scene.get("templates", []), "#")
         self.finish()
         self.variants()
         self.walkable()
@@ -316,6 +321,28 @@ def split_stages(scene, content):
     scene.update(ordered)
 
 
+# Big single pieces of the game scene, kept in their own files so that the scene file stays a short
+# root; their references stay absolute.
+PIECES = {
+    "/FinishBullet": "fx/finish_bullet", "/Player": "player", "/Maps/City1": "maps/city1",
+    "/Maps/City2": "maps/city2", "/HUD": "ui/hud", "/ClearPanel": "ui/clear_panel",
+    "/TutorialCanvas": "ui/tutorial_canvas", "/QuitCanvas": "ui/quit_canvas", "/Intro": "ui/intro",
+}
+
+
+def split_pieces(scene, content):
+    for path, name in PIECES.items():
+        parent_path, _, leaf = path.rpartition("/")
+        entries = find(scene, parent_path)["children"] if parent_path else scene["objects"]
+        i = next(k for k, e in enumerate(entries) if e.get("name") == leaf)
+        file = "prefabs/%s.json" % name
+        target = os.path.join(content, file)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with open(target, "w") as f:
+            f.write(dump(entries[i]) + "\n")
+        entries[i] = {"instance": file, "name": leaf}
+
+
 def dump(v, indent=0):
     """JSON with short arrays and small objects on one line."""
     flat = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
@@ -342,6 +369,7 @@ def main():
         with open(path, "w") as f:
             f.write(dump(prefab) + "\n")
     split_stages(scene, content)
+    split_pieces(scene, content)
     with open(os.path.join(content, "scenes", "game.json"), "w") as f:
         f.write(dump(scene) + "\n")
 
