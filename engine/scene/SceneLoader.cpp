@@ -5,16 +5,25 @@
 #include "engine/core/Preload.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/JsonValue.h"
+#include "engine/scene/SceneCompose.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+// The instance an object belongs to: references relative to its objects stay inside it.
+struct SceneLoader::Scope {
+    std::string root;  // the instance root's path; empty outside instances
+    std::string file;  // its prefab file
+};
 
 struct SceneLoader::Pending {
     Component* component;
     const Value* json;
     std::string path;
     std::string type;
+    const Scope* scope;
 };
 
 struct SceneLoader::ToBuild {
@@ -22,14 +31,18 @@ struct SceneLoader::ToBuild {
     GameObject* parent;
     std::string parentPath;
     bool isTemplate;  // a template's root, removed by Discard
+    const Scope* scope;
 };
 
 namespace {
 
-// Resolves paths against what is being built: the staging object stands for the scene root.
+// Resolves paths against what is being built: the staging object stands for the scene root. A path
+// starting with "." is relative to the object whose field is read ("./Hips/HeadZone", "../Muzzle").
 class LoadContext final : public ReadContext {
 public:
-    LoadContext(GameObject& staging, Scene& scene) : staging_(staging), scene_(scene) {}
+    LoadContext(GameObject& staging, Scene& scene, const std::string& objectPath, const std::string& scopeRoot,
+                const std::string& scopeFile)
+        : staging_(staging), scene_(scene), objectPath_(objectPath), scopeRoot_(scopeRoot), scopeFile_(scopeFile) {}
     Object* ResolveObject(const std::string& path) override { return Find(path); }
     Object* ResolveComponent(const std::string& path, bool (*test)(Object*)) override {
         GameObject* o = Find(path);
@@ -40,15 +53,58 @@ public:
     }
 
 private:
-    GameObject* Find(const std::string& path) {
+    GameObject* Find(const std::string& given) {
+        const std::string path = given.empty() || given[0] != '.' ? given : Absolute(given);
+        if (path.empty()) return nullptr;
         if (path.size() > 1 && path[0] == '/') {
             Transform* t = staging_.transform.Find(std::string_view(path).substr(1));
             if (t) return &t->gameObject();
         }
         return scene_.Find(path);  // templates, and objects already in the scene
     }
+    static void Split(std::string_view path, std::vector<std::string_view>& out) {
+        size_t start = 0;
+        while (start < path.size()) {
+            const size_t end = std::min(path.find('/', start), path.size());
+            if (end > start) out.push_back(path.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    /// The absolute path of a relative one; empty (and the error set) when it climbs out of the
+    /// object's instance, or out of the scene.
+    std::string Absolute(const std::string& relative) {
+        std::vector<std::string_view> at, steps;
+        Split(std::string_view(objectPath_).substr(1), at);
+        size_t floor = 0;
+        if (!scopeRoot_.empty()) {
+            std::vector<std::string_view> root;
+            Split(std::string_view(scopeRoot_).substr(1), root);
+            floor = root.size();
+        }
+        Split(relative, steps);
+        for (std::string_view step : steps) {
+            if (step == ".") continue;
+            if (step == "..") {
+                if (at.size() <= std::max<size_t>(floor, 1)) {
+                    Fail("reference \"" + relative + "\" leaves " +
+                         (scopeRoot_.empty() ? std::string("the scene") : "its instance (" + scopeRoot_ + ", of " + scopeFile_ + ")"));
+                    return {};
+                }
+                at.pop_back();
+            } else {
+                at.push_back(step);
+            }
+        }
+        std::string path(1, objectPath_[0]);
+        for (size_t i = 0; i < at.size(); ++i) (path += i ? "/" : "") += at[i];
+        return path;
+    }
+
     GameObject& staging_;
     Scene& scene_;
+    const std::string& objectPath_;
+    const std::string& scopeRoot_;
+    const std::string& scopeFile_;
 };
 
 /// Whether a member of a component entry is one of its fields (not its type or enabled flag).
@@ -80,7 +136,9 @@ bool ReadVec3(const Value* v, glm::vec3& out) {
 
 }  // namespace
 
-SceneLoader::SceneLoader(Scene& scene, std::string fileName) : scene_(scene), fileName_(std::move(fileName)) {}
+SceneLoader::SceneLoader(Scene& scene, std::string fileName) : scene_(scene), fileName_(std::move(fileName)) {
+    scopes_.push_back(std::make_unique<Scope>());
+}
 
 SceneLoader::~SceneLoader() = default;
 
@@ -117,10 +175,10 @@ bool SceneLoader::Begin(const Value& document, std::string& error) {
     // Built depth first in file order, templates first: the stack holds the entries reversed.
     if (objects)
         for (auto it = objects->AsArray().rbegin(); it != objects->AsArray().rend(); ++it)
-            toBuild_.push_back({&*it, staging_, "/", false});
+            toBuild_.push_back({&*it, staging_, "/", false, scopes_.front().get()});
     if (templates)
         for (auto it = templates->AsArray().rbegin(); it != templates->AsArray().rend(); ++it)
-            toBuild_.push_back({&*it, &scene_.Templates(), "#", true});
+            toBuild_.push_back({&*it, &scene_.Templates(), "#", true, scopes_.front().get()});
     return true;
 }
 
@@ -162,12 +220,15 @@ bool SceneLoader::BuildObject(const ToBuild& entry, std::string& error) {
     std::string path = parentPath + (parentPath == "/" || parentPath == "#" ? "" : "/") + name->AsString();
     GameObject* o = scene_.CreateObject(name->AsString(), entry.parent);
     if (entry.isTemplate) templates_.push_back(o);
+    const Scope* scope = entry.scope;
+    if (const Value* instance = json.Find(kInstanceKey); instance && instance->IsString())
+        scope = scopes_.emplace_back(std::make_unique<Scope>(Scope{path, instance->AsString()})).get();
     auto bad = [&](const std::string& what) {
         error = what + " at " + path;
         return false;
     };
     for (const auto& [key, v] : json.AsObject()) {
-        if (key == "name" || key == "components" || key == "children") continue;
+        if (key == "name" || key == "components" || key == "children" || key == kInstanceKey) continue;
         if (key == "tag") {
             if (!v.IsString()) return bad("\"tag\" expects a string");
             o->tag = v.AsString();
@@ -208,13 +269,13 @@ bool SceneLoader::BuildObject(const ToBuild& entry, std::string& error) {
                 if (!enabled->IsBool()) return bad("\"enabled\" of component \"" + type->AsString() + "\" expects a boolean");
                 added->SetEnabled(enabled->AsBool());
             }
-            pending_.push_back({added, &c, path, type->AsString()});
+            pending_.push_back({added, &c, path, type->AsString(), scope});
         }
     }
     if (const Value* children = json.Find("children")) {
         if (!children->IsArray()) return bad("\"children\" expects an array");
         for (auto it = children->AsArray().rbegin(); it != children->AsArray().rend(); ++it)
-            toBuild_.push_back({&*it, o, path, false});
+            toBuild_.push_back({&*it, o, path, false, scope});
     }
     return true;
 }
@@ -231,7 +292,7 @@ bool SceneLoader::ReadField(std::string& error) {
     const Pending& p = pending_[nextPending_];
     const auto& [key, value] = p.json->AsObject()[nextField_++];
     ++fieldsRead_;
-    LoadContext ctx(*staging_, scene_);
+    LoadContext ctx(*staging_, scene_, p.path, p.scope->root, p.scope->file);
     Value field = Value::MakeObject();
     field.Set(key, value);
     if (!TypeRegistry::Of(*p.component)->fields->Read(p.component, field, ctx)) {
@@ -297,14 +358,8 @@ bool SceneLoader::LoadDocument(Scene& scene, const Value& document, const std::s
 }
 
 bool SceneLoader::LoadFile(Scene& scene, const std::string& path, std::string& error) {
-    std::string text;
-    if (!ReadTextFile(path, text, error)) return false;
-    std::string parseError;
-    Value document = ParseJson(text, parseError);
-    if (!parseError.empty()) {
-        error = path + ": " + parseError;
-        return false;
-    }
+    Value document;
+    if (!ReadSceneDocument(path, document, error)) return false;
     return LoadDocument(scene, document, path, error);
 }
 

@@ -8,7 +8,8 @@
 //     "templates": [ { "name": "Decal", ... } ] }
 //
 // A layer is a number or a name from Layers. References are scene paths: "/Canvas/Gauge" in the
-// hierarchy, "#Decal/Mesh" in the templates.
+// hierarchy, "#Decal/Mesh" in the templates, or relative to the object whose field they are
+// ("./Hips/HeadZone", "../Muzzle"), never climbing out of the object's instance (SceneCompose.h).
 // A bad file never loads half: the error names the file, the object path and the field.
 //
 // A build runs at once (Build) or in small steps that a background load spreads over frames:
@@ -62,11 +63,12 @@ public:
     /// Removes whatever was built, without callbacks.
     void Discard();
 
-    /// Loads a file into a scene at once: build, then activate.
+    /// Loads a file into a scene at once: read and compose (SceneCompose.h), build, then activate.
     static bool LoadFile(Scene& scene, const std::string& path, std::string& error);
     static bool LoadDocument(Scene& scene, const Value& document, const std::string& fileName, std::string& error);
 
 private:
+    struct Scope;
     struct Pending;
     struct ToBuild;
     bool BuildObject(const ToBuild& entry, std::string& error);
@@ -86,6 +88,7 @@ private:
     size_t total_ = 0, built_ = 0, totalFields_ = 0, fieldsRead_ = 0;
     bool gathered_ = false;
     std::vector<Handle<Component>> preloads_;
+    std::vector<std::unique_ptr<Scope>> scopes_;  // the first stands for "outside any instance"
     size_t nextPreload_ = 0;
 };
 

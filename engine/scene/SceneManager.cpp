@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/scene/JsonValue.h"
+#include "engine/scene/SceneCompose.h"
 #include "engine/scene/SceneLoader.h"
 
 #include <algorithm>
@@ -66,14 +67,10 @@ bool SceneManager::LoadSceneNow(int index) {
         return false;
     }
     const std::string& file = buildList_[size_t(index)];
-    std::string text, error;
-    if (!ReadTextFile(file, text, error)) {
+    std::string error;
+    Value document;
+    if (!ReadSceneDocument(file, document, error)) {
         Log::Error("scene", error);
-        return false;
-    }
-    Value document = ParseJson(text, error);
-    if (!error.empty()) {
-        Log::Error("scene", file + ": " + error);
         return false;
     }
     auto scene = std::make_unique<Scene>(file, index);
@@ -100,10 +97,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int index) {
     std::string file = buildList_[size_t(index)];
     op->work_->read = std::async(std::launch::async, [file] {
         ReadResult result;
-        std::string text;
-        if (!ReadTextFile(file, text, result.error)) return result;
-        result.document = ParseJson(text, result.error);
-        if (!result.error.empty()) result.error = file + ": " + result.error;
+        if (!ReadSceneDocument(file, result.document, result.error)) result.document = Value();
         return result;
     });
     loads_.push_back(op);

@@ -564,21 +564,10 @@ void Player::QuitGame() { engine::Application::Quit(); }
 namespace {
 
 constexpr float kStageBlend = 0.25f;
-constexpr int kLastStage = SaveManager::kStageCount - 1;
 constexpr int kFixedAimStage = 7;
-/// The groups of the first city, switched off when an area change begins.
-constexpr int kFirstCityGroups = 8;
 constexpr float kFadeOutAt = 2, kFadeOutSeconds = 0.5f;
 constexpr float kFadeInAt = 4, kFadeInSeconds = 1;
 constexpr float kTitleGrow = 0.25f, kTitleShownFor = 3;
-
-/// After these stages the next one is reached through a fade rather than a run.
-bool IsAreaChange(int stage) {
-    switch (stage) {
-        case 8: case 10: case 13: case 14: case 17: case 19: case 20: case 21: return true;
-        default: return false;
-    }
-}
 
 /// Entry `stage` of one of the scene's per-stage lists, or null (and a log line) when it has none.
 template <class T>
@@ -645,9 +634,9 @@ void Player::GoToNextPosition() {
     if (const GameManager* tally = GameManager::instance.Get())
         save->totalHeadshot = SaveManager::ClampedSum(save->totalHeadshot, tally->headShotCount);
 
-    if (IsAreaChange(stage)) {
+    if (save->WorldOf(stage).fadeToNext && stage + 1 < save->StageCount()) {
         BeginAreaChange();
-    } else if (stage == kLastStage) {
+    } else if (stage == save->StageCount() - 1) {
         touch = false;
         engine::SetActive(shoulderCam, false);
         if (hud) engine::SetActive(hud->actionImg, true);
@@ -668,8 +657,10 @@ void Player::BeginAreaChange() {
 
     // Both steps run on real time; the fade out ends in the relocation.
     engine::Tween::DelayedCall(kFadeOutAt, [this] {
-        if (enemyParent)
-            for (int g = 0; g < kFirstCityGroups; ++g)
+        // The first city's groups; the one of the stage being left goes with the relocation (NextCity).
+        const SaveManager* save = Save();
+        if (enemyParent && save)
+            for (int g = 0; g < save->SecondCityFirstStage() - 1; ++g)
                 if (GameObject* group = enemyParent->Group(g)) group->SetActive(false);
         UIManager* hud = Hud();
         engine::Image* fade = hud ? hud->fadeImg.Get() : nullptr;
@@ -741,7 +732,7 @@ void Player::NextCity() {
     if (!save) return;
     if (GameObject* group = GroupAt(*this, save->stage)) group->SetActive(false);
     save->stage += 1;
-    if (save->stage == SaveManager::kSecondCityFirstStage) {
+    if (save->stage == save->SecondCityFirstStage()) {
         engine::SetActive(save->meshCombine1, false);
         engine::SetActive(save->meshCombine2, true);
     }

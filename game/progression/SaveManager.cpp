@@ -15,6 +15,7 @@
 #include "game/services/AudioManager.h"
 #include "game/ui/UIManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -43,7 +44,7 @@ void KeepIf(bool bad, std::string_view entry, T& value, const T& before) {
 // A stage past the last or hearts outside the HUD's would index past the game's per-stage arrays or
 // leave the player with no heart; such entries come only from a damaged or edited file.
 void RejectUnplayableEntries(SaveManager& m, const Checked& before) {
-    KeepIf(m.stage < 0 || m.stage >= SaveManager::kStageCount, "stage", m.stage, before.stage);
+    KeepIf(m.stage < 0 || m.stage >= m.StageCount(), "stage", m.stage, before.stage);
     KeepIf(m.hp < 1 || m.hp > SaveManager::kMaxHearts, "hp", m.hp, before.hp);
     KeepIf(!std::isfinite(m.zoom), "zoom", m.zoom, before.zoom);
     for (size_t i = 0; i < m.bullets.size(); ++i) {
@@ -120,7 +121,7 @@ void SaveManager::Load() {
     }
     RejectUnplayableEntries(*this, before);
     // Both ways: after a return to the title from the second city, a new run starts in the first.
-    const bool secondCity = stage >= kSecondCityFirstStage;
+    const bool secondCity = stage >= SecondCityFirstStage();
     SetActive(meshCombine1, !secondCity);
     SetActive(meshCombine2, secondCity);
     if (UIManager* ui = UIManager::instance.Get()) {
@@ -149,20 +150,6 @@ namespace {
 
 constexpr float kStartFadeSeconds = 0.5f;
 constexpr int kRunHearts = 5;
-
-struct WorldRow {
-    int map, light, city;
-};
-
-/// The map, light and city of each stage.
-WorldRow WorldOf(int stage) {
-    if (stage <= 8) return {0, 0, 0};
-    if (stage <= 10) return {1, 1, 1};
-    if (stage <= 14) return {1, 2, 1};
-    if (stage <= 19) return {1, 3, 1};
-    if (stage == 20) return {1, 1, 1};
-    return {1, 3, 1};
-}
 
 /// The stage camera of `stage`, or null (and a log line) when the scene has none.
 engine::GameObject* StageCam(const Player& p, int stage) {
@@ -212,8 +199,19 @@ engine::Routine SaveManager::StartTimer() {
     }
 }
 
+int SaveManager::SecondCityFirstStage() const {
+    for (size_t s = 0; s < stageWorlds.size(); ++s)
+        if (stageWorlds[s].city != 0) return int(s);
+    return StageCount();
+}
+
+SaveManager::StageWorld SaveManager::WorldOf(int stage) const {
+    if (stageWorlds.empty()) return {};
+    return stageWorlds[size_t(std::clamp(stage, 0, StageCount() - 1))];
+}
+
 void SaveManager::LoadAstarGraph() {
-    const WorldRow row = WorldOf(stage);
+    const StageWorld row = WorldOf(stage);
     for (size_t m = 0; m < maps.size(); ++m) SetActive(maps[m], int(m) == row.map);
     LightOn(row.light);
     ChangeCity(row.city);
@@ -228,7 +226,7 @@ void SaveManager::ChangeCity(int cityNum) {
     // One cover per stage: those of the first city's stages stand in the first city.
     const auto& covers = p->hideObjects->hiddens;
     for (size_t i = 0; i < covers.size(); ++i)
-        if (covers[i]) covers[i]->gameObject().SetActive((int(i) < kSecondCityFirstStage) == first);
+        if (covers[i]) covers[i]->gameObject().SetActive((int(i) < SecondCityFirstStage()) == first);
 }
 
 void SaveManager::LightOn(int number) {

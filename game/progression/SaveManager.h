@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -29,9 +30,6 @@ public:
         "bullets", "zoom", "stage", "hp", "totalPlayTime", "totalHeadshot", "playTimerecord",
         "headshotRecord", "complete", "promotionCode", "touchUp", "showEnemyTargetIcon", "shaodwOn",
         "firstGet", "id", "nickName", "completeTutorial"};
-    static constexpr int kStageCount = 23;
-    /// Stages from this one on are fought in the second city.
-    static constexpr int kSecondCityFirstStage = 9;
     static constexpr int kMaxHearts = 10;
     static constexpr int kHandGunMagazine = 6;
 
@@ -83,6 +81,28 @@ public:
     engine::Handle<engine::GameObject> yourRanking;
     engine::Handle<engine::Light> lightComponent;
     engine::Handle<engine::ToggleSwitch> toggle;
+
+    /// Where a stage is fought: which of `maps` shows, the light's turn (LightOn) and the city
+    /// (ChangeCity); and whether the next stage, in another area, is reached through a fade rather
+    /// than a run.
+    struct StageWorld {
+        int map = 0;
+        int light = 0;
+        int city = 0;
+        bool fadeToNext = false;
+        static void Fields(engine::FieldTable<StageWorld>& t) {
+            t.Add("map", &StageWorld::map).Add("light", &StageWorld::light).Add("city", &StageWorld::city).Add("fadeToNext", &StageWorld::fadeToNext);
+        }
+    };
+    /// One entry per stage, in play order: the game scene fills it from its stage files, so their
+    /// number is the stage count.
+    std::vector<StageWorld> stageWorlds;
+
+    int StageCount() const { return int(stageWorlds.size()); }
+    /// The first stage fought outside the first city (the stage count when there is none).
+    int SecondCityFirstStage() const;
+    /// The world of `stage`; the nearest stage's for one outside the list, the first city's with none.
+    StageWorld WorldOf(int stage) const;
 
     /// Fixes the screen and frame rate, takes `instance` (or destroys this copy's object), reads the
     /// device language.
@@ -166,6 +186,7 @@ public:
             .Add("yourRanking", &SaveManager::yourRanking)
             .Add("lightComponent", &SaveManager::lightComponent)
             .Add("toggle", &SaveManager::toggle)
+            .Add("stageWorlds", &SaveManager::stageWorlds)
             .Method("Save", &SaveManager::Save)
             .Method("Load", &SaveManager::Load)
             .Method("ClickStartButton", &SaveManager::ClickStartButton)

@@ -8,10 +8,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/mesh/MeshLibrary.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RangeSensor.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/JsonValue.h"
+#include "engine/scene/SceneCompose.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -32,11 +34,15 @@
 #include "game/progression/SaveManager.h"
 #include "game/ui/ResultText.h"
 #include "tests/support/GameFixtures.h"
+#include "tests/support/SceneDump.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WarningFreeRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -51,7 +57,13 @@ using game::CommonEnemy;
 
 const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
 const std::string kGame = kContent + "/scenes/game.json";
-constexpr size_t kStages = game::SaveManager::kStageCount;
+/// The stages: as many as the game scene's parts (content/stages).
+const size_t kStages = [] {
+    std::string text, error;
+    engine::ReadTextFile(kGame, text, error);
+    const engine::Value* parts = engine::ParseJson(text, error).Find("parts");
+    return parts && parts->IsArray() ? parts->AsArray().size() : 0;
+}();
 
 class GameScene : public ::testing::Test {
 protected:
@@ -87,6 +99,7 @@ TEST_F(GameScene, EveryPerStageListHasOneSetEntryPerStage) {
     ASSERT_EQ(player->nextPosition->positions.size(), kStages);
     ASSERT_EQ(player->enemyParent->enemies.size(), kStages);
     ASSERT_EQ(player->hideObjects->hiddens.size(), kStages);
+    ASSERT_EQ(game::SaveManager::instance->StageCount(), int(kStages)) << "the stage count is the scene's";
 
     std::set<const GameObject*> distinctCams, distinctPositions, distinctGroups, distinctCovers;
     for (size_t s = 0; s < kStages; ++s) {
@@ -113,6 +126,24 @@ TEST_F(GameScene, EveryPerStageListHasOneSetEntryPerStage) {
     EXPECT_EQ(distinctPositions.size(), kStages);
     EXPECT_EQ(distinctGroups.size(), kStages);
     EXPECT_EQ(distinctCovers.size(), kStages);
+}
+
+// The built scene, object for object and field for field, against the stored dump: however the
+// scene's files are written, they build this. After a deliberate change of the scene, run the test
+// with FL_WRITE_SCENE_DUMP=1 to store the new dump.
+TEST_F(GameScene, BuildsExactlyTheStoredObjectsAndFields) {
+    const std::string stored = std::string(FL_SOURCE_DIR) + "/tests/game/data/game_scene.dump";
+    const std::string built = test::DumpScene(engine.ActiveScene());
+    if (std::getenv("FL_WRITE_SCENE_DUMP")) std::ofstream(stored, std::ios::binary | std::ios::trunc) << built;
+    std::ifstream in(stored, std::ios::binary);
+    ASSERT_TRUE(in) << "no stored dump at " << stored;
+    std::istringstream now(built);
+    std::string was, is;
+    for (int line = 1;; ++line) {
+        const bool more = bool(std::getline(in, was)), moreNow = bool(std::getline(now, is));
+        if (!more && !moreNow) break;
+        ASSERT_EQ(more ? was : "(end)", moreNow ? is : "(end)") << "first difference at line " << line << " of " << stored;
+    }
 }
 
 TEST_F(GameScene, EveryReferenceOfThePlayerTheSaveManagerAndTheFightIsSet) {
@@ -337,12 +368,9 @@ void Primitives(const engine::Value& v, std::vector<std::string>& out) {
 
 // A pooled object whose mesh is missing draws nothing and is only noticed when it is first spawned.
 TEST_F(GameScene, EveryMeshTheSceneAndItsTemplatesNameIsMade) {
-    std::ifstream file(kGame);
-    std::stringstream text;
-    text << file.rdbuf();
     std::string error;
-    const engine::Value scene = engine::ParseJson(text.str(), error);
-    ASSERT_TRUE(error.empty()) << error;
+    engine::Value scene;
+    ASSERT_TRUE(engine::ReadSceneDocument(kGame, scene, error)) << error;
     std::vector<std::string> names;
     Primitives(scene, names);
     ASSERT_FALSE(names.empty());
@@ -370,6 +398,94 @@ TEST_F(GameScene, TheHudHoldsEveryElementOfTheRangesHud) {
         if (o.Find("name")->AsString() == "HUD") Paths(*o.Find("children"), "/HUD", paths);
     ASSERT_GT(paths.size(), 50u);
     for (const std::string& path : paths) EXPECT_TRUE(GameObject::Find(path)) << path;
+}
+
+// Runners walk the street: the navigation mesh is built from the first city's roads and sidewalks,
+// one walk from each firing position of the city to the next, and from where each opening stage's
+// enemies run on appearing to the player's position.
+TEST_F(GameScene, RunnersHaveAMeshAlongTheStreetBetweenTheFiringPositionsAndTheEnemies) {
+    engine::NavMesh& nav = engine::NavMesh::Get();
+    nav.EnsureBuilt();
+    ASSERT_TRUE(nav.IsBuilt());
+    const int secondCity = game::SaveManager::instance->SecondCityFirstStage();
+    auto at = [&](int s) { return player->nextPosition->positions[size_t(s)]->transform.Position(); };
+    std::vector<glm::vec3> corners;
+    for (int s = 0; s + 1 < secondCity; ++s)
+        EXPECT_EQ(nav.FindPath(at(s), at(s + 1), corners), engine::NavMesh::PathStatus::Complete) << "stage " << s << " to " << s + 1;
+    for (int s = 0; s < 4; ++s)
+        for (const CommonEnemy* enemy : Group(size_t(s)))
+            EXPECT_EQ(nav.FindPath(enemy->destPosition, at(s), corners), engine::NavMesh::PathStatus::Complete)
+                << "stage " << s << " " << enemy->gameObject().name;
+}
+
+// content/README.md shows stage 4 as it is and says how to add a stage: copy the one before,
+// rename its objects, add it to the parts. Done so in a copy of the content folder, the new stage is
+// in every per-stage list, its objects beside the other stages'.
+TEST(ContentGuide, ShowsStageFourAsItIsAndAStageAddedAsItSaysTakesItsPlaceInEveryPerStageList) {
+    std::ifstream guideFile(kContent + "/README.md");
+    std::stringstream guide;
+    guide << guideFile.rdbuf();
+    const std::string text = guide.str();
+    const size_t from = text.find("```json\n"), to = text.find("```", from + 8);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string example = text.substr(from + 8, to - from - 8);
+    std::string error, stored;
+    const engine::Value shown = engine::ParseJson(example, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_TRUE(engine::ReadTextFile(kContent + "/stages/stage04.json", stored, error)) << error;
+    EXPECT_EQ(shown, engine::ParseJson(stored, error)) << "the guide's stage 4 is not stages/stage04.json";
+
+    test::TempFolder dir("fl_content_guide");
+    namespace fs = std::filesystem;
+    for (const char* folder : {"scenes", "stages", "prefabs", "anim"})
+        fs::copy(kContent + "/" + folder, dir.File(folder), fs::copy_options::recursive);
+    std::string added;  // step 1: the objects renamed, "StageCam04" to "StageCam23" and so on
+    for (size_t i = 0; i < example.size(); ++i) {
+        if (example.compare(i, 3, "04\"") == 0) {
+            added += "23";
+            ++i;
+        } else {
+            added += example[i];
+        }
+    }
+    test::TempFolder::WriteAll(dir.File("stages/stage23.json"), added);
+    engine::Value scene;
+    ASSERT_TRUE(engine::ReadTextFile(dir.File("scenes/game.json"), stored, error)) << error;
+    scene = engine::ParseJson(stored, error);
+    for (auto& [key, value] : scene.AsObject())
+        if (key == "parts") value.Push(engine::Value("stages/stage23.json"));
+    test::TempFolder::WriteAll(dir.File("scenes/game.json"), engine::ToJsonText(scene));
+
+    engine::Application::SetContentFolder(dir.Path());
+    engine::Engine engine;
+    const bool loaded = engine::SceneLoader::LoadFile(engine.ActiveScene(), dir.File("scenes/game.json"), error);
+    engine::Application::SetContentFolder(kContent);
+    ASSERT_TRUE(loaded) << error;
+    const game::Player* player = GameObject::Find("/Player")->GetComponent<game::Player>();
+    const game::CamRotation& cams = *player->camRotation;
+    const size_t kNew = kStages;
+    ASSERT_EQ(cams.cams.size(), kNew + 1);
+    ASSERT_EQ(cams.zoomValue.size(), kNew + 1);
+    ASSERT_EQ(cams.camMoveTime.size(), kNew + 1);
+    ASSERT_EQ(cams.rotations.size(), kNew + 1);
+    ASSERT_EQ(player->nextPosition->positions.size(), kNew + 1);
+    ASSERT_EQ(player->enemyParent->enemies.size(), kNew + 1);
+    ASSERT_EQ(player->hideObjects->hiddens.size(), kNew + 1);
+    EXPECT_EQ(game::SaveManager::instance->StageCount(), int(kNew) + 1);
+    EXPECT_EQ(game::SaveManager::instance->SecondCityFirstStage(), 9);
+    EXPECT_EQ(cams.cams[kNew].Get(), GameObject::Find("/Cameras/StageCam23"));
+    EXPECT_EQ(cams.zoomValue[kNew], 8);
+    EXPECT_EQ(cams.camMoveTime[kNew], 3.0f);
+    EXPECT_EQ(player->nextPosition->positions[kNew].Get(), GameObject::Find("/PlayerPositions/Position23"));
+    EXPECT_EQ(&player->hideObjects->hiddens[kNew]->gameObject(), GameObject::Find("/Covers/Cover23"));
+    GameObject* group = player->enemyParent->enemies[kNew].Get();
+    ASSERT_EQ(group, GameObject::Find("/EnemyParent/Stage23"));
+    ASSERT_EQ(group->ChildCount(), 1);
+    EXPECT_TRUE(group->GetChild(0)->GetComponent<CommonEnemy>());
+    GameObject* cameras = GameObject::Find("/Cameras");
+    EXPECT_EQ(cameras->GetChild(int(kNew) + 1)->name, "StageCam23") << "after the other stages' cameras";
+    EXPECT_EQ(cameras->GetChild(int(kNew) + 2)->name, "AimCam");
 }
 
 TEST(GameRun, StartsFromTheTitleHeadlessWithoutAWarning) {

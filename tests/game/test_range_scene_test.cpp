@@ -133,7 +133,8 @@ TEST_F(TestRangeScene, ThePlayerHasItsWeaponsCamerasAndTargetPointsAndThePoolHas
 
     // One entry of the per-stage camera data for each of the 23 positions.
     const game::CamRotation& stages = *player->camRotation;
-    constexpr size_t kStages = game::SaveManager::kStageCount;
+    const size_t kStages = size_t(game::SaveManager::instance->StageCount());
+    EXPECT_EQ(kStages, 23u);
     EXPECT_EQ(stages.rotations.size(), kStages);
     EXPECT_EQ(stages.camMoveTime.size(), kStages);
     EXPECT_EQ(stages.zoomValue.size(), kStages);

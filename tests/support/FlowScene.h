@@ -55,7 +55,9 @@
 namespace test {
 
 struct FlowScene {
-    static constexpr int kStages = game::SaveManager::kStageCount;
+    /// The game scene's stages (content/stages).
+    static constexpr int kStages = int(test::kGameStageWorlds.size());
+
     static constexpr float kFrame = 1.0f / 64;  // exact in binary: waits end on a frame
 
     /// The firing position of a stage, its facing, run time and zoom.
@@ -100,6 +102,7 @@ struct FlowScene {
 
         save = Object("SaveManager", true)->AddComponent<game::SaveManager>([&](game::SaveManager& m) {
             m.maps = {Handle(maps[0]), Handle(maps[1])};
+            m.stageWorlds = {test::kGameStageWorlds.begin(), test::kGameStageWorlds.end()};
             m.mainlight = Handle(&light->gameObject());
             m.meshCombine1 = Handle(city1);
             m.meshCombine2 = Handle(city2);

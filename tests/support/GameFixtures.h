@@ -13,17 +13,28 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/GameLayers.h"
 #include "game/combat/ObjectPooler.h"
+#include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <cmath>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace test {
+
+/// The worlds of the game scene's stages as content/stages sets them (map, light, city, a fade to
+/// the next): the first city's up to stage 8, for the tests that build the scene's managers by hand.
+inline constexpr std::array<game::SaveManager::StageWorld, 23> kGameStageWorlds = {{
+    {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, false},
+    {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, true},  {1, 1, 1, false}, {1, 1, 1, true},  {1, 2, 1, false},
+    {1, 2, 1, false}, {1, 2, 1, true},  {1, 2, 1, true},  {1, 3, 1, false}, {1, 3, 1, false}, {1, 3, 1, true},
+    {1, 3, 1, false}, {1, 3, 1, true},  {1, 1, 1, true},  {1, 3, 1, true},  {1, 3, 1, false},
+}};
 
 /// The game's sound player with 64 effect players and the sixteen effects as short quiet clips, so
 /// that which effect played can be read back from the players.

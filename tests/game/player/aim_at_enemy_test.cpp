@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/JsonValue.h"
+#include "engine/scene/SceneCompose.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Image.h"
 #include "game/GameLayers.h"
@@ -81,10 +82,9 @@ struct Sight {
     }
 
     void LoadEnemy() {
-        std::string text, error;
-        ASSERT_TRUE(engine::ReadTextFile(test::kContentFolder + "/scenes/game.json", text, error)) << error;
-        const engine::Value scene = engine::ParseJson(text, error);
-        ASSERT_TRUE(scene.IsObject()) << error;
+        std::string error;
+        engine::Value scene;
+        ASSERT_TRUE(engine::ReadSceneDocument(test::kContentFolder + "/scenes/game.json", scene, error)) << error;
         const engine::Value* found = nullptr;
         for (const engine::Value& o : scene.Find("objects")->AsArray())
             if (o.Find("name")->AsString() == "EnemyParent")

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/store/SaveStore.h"
+#include "tests/support/GameFixtures.h"
 #include "tests/support/HudScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -44,6 +45,7 @@ struct GameScene {
             m.yourRanking = engine::Handle(ranking);
             m.toggle = engine::Handle(shadowSwitch);
             m.bullets = {6, 30, 120, 250, 6};  // the special weapons' counts set on the scene component
+            m.stageWorlds = {test::kGameStageWorlds.begin(), test::kGameStageWorlds.end()};
         });
     }
     engine::SaveStore& Store() { return engine.GetSystem<engine::SaveStore>(); }

@@ -1,0 +1,357 @@
+#include "engine/scene/SceneCompose.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/JsonValue.h"
+
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+std::string ChildPath(const std::string& parentPath, const std::string& name) {
+    return parentPath + (parentPath == "/" || parentPath == "#" ? "" : "/") + name;
+}
+
+Value* FindMember(Value& object, std::string_view key) {
+    if (!object.IsObject()) return nullptr;
+    for (auto& [k, v] : object.AsObject())
+        if (k == key) return &v;
+    return nullptr;
+}
+
+class Composer {
+public:
+    Composer(std::string sceneFile) : contentRoot_(std::filesystem::path(sceneFile).parent_path().parent_path()) {
+        expanding_.push_back(std::move(sceneFile));
+    }
+
+    /// Expands the entries of an object list in place.
+    bool List(Value& list, const std::string& parentPath, const std::string& file) {
+        if (!list.IsArray()) return true;  // the loader names a wrong outline
+        for (Value& entry : list.AsArray())
+            if (!Entry(entry, parentPath, file)) return false;
+        return true;
+    }
+
+    std::string error;
+
+private:
+    bool Fail(const std::string& file, const std::string& what, const std::string& path) {
+        error = file + ": " + what + " at " + path;
+        return false;
+    }
+
+    static std::string NameOf(const Value& entry) {
+        const Value* name = entry.Find("name");
+        return name && name->IsString() ? name->AsString() : std::string();
+    }
+
+    bool Entry(Value& entry, const std::string& parentPath, const std::string& file) {
+        if (!entry.IsObject()) return true;
+        const Value* instance = entry.Find("instance");
+        if (!instance) {
+            Value* children = FindMember(entry, "children");
+            return !children || List(*children, ChildPath(parentPath, NameOf(entry)), file);
+        }
+        std::string name = NameOf(entry);
+        const std::string where = ChildPath(parentPath, name.empty() ? "(instance)" : name);
+        if (!instance->IsString()) return Fail(file, "\"instance\" expects a prefab file name", where);
+        const std::string prefabName = instance->AsString();
+        for (const std::string& open : expanding_)
+            if (open == prefabName) {
+                std::string chain;
+                for (size_t i = 1; i < expanding_.size(); ++i) chain += expanding_[i] + " -> ";
+                return Fail(file, "instances form a cycle: " + chain + prefabName, where);
+            }
+        const Value* prefab = Prefab(prefabName, file, where);
+        if (!prefab) return false;
+
+        Value result = *prefab;
+        if (name.empty()) name = NameOf(result);
+        else result.Set("name", name);
+        const std::string path = ChildPath(parentPath, name);
+        expanding_.push_back(prefabName);
+        const bool built = Entry(result, parentPath, prefabName);
+        expanding_.pop_back();
+        if (!built) return false;
+        if (!Apply(result, entry, path, file, prefabName)) return false;
+        result.Set(kInstanceKey, prefabName);
+        entry = std::move(result);
+        return true;
+    }
+
+    /// Lays the members of `over` (an instance entry or an override) over `target`.
+    bool Apply(Value& target, const Value& over, const std::string& path, const std::string& file, const std::string& prefabName) {
+        for (const auto& [key, v] : over.AsObject()) {
+            if (key == "instance" || key == "name") continue;
+            if (key == "components") {
+                if (v.IsArray()) {
+                    Value* own = FindMember(target, "components");
+                    if (!own) own = &target.Set("components", Value::MakeArray());
+                    if (!own->IsArray()) return Fail(prefabName, "\"components\" expects an array", path);
+                    for (const Value& c : v.AsArray()) own->Push(c);
+                    continue;
+                }
+                if (!v.IsObject()) return Fail(file, "\"components\" of an instance expects an object of component types or an array", path);
+                for (const auto& [type, fields] : v.AsObject())
+                    if (!OverrideComponent(target, type, fields, path, file, prefabName)) return false;
+            } else if (key == "children") {
+                if (!v.IsArray()) return Fail(file, "\"children\" expects an array", path);
+                Value added = v;
+                if (!List(added, path, file)) return false;
+                Value* own = FindMember(target, "children");
+                if (!own) own = &target.Set("children", Value::MakeArray());
+                if (!own->IsArray()) return Fail(prefabName, "\"children\" expects an array", path);
+                for (Value& c : added.AsArray()) own->Push(std::move(c));
+            } else if (key == "overrides") {
+                if (!v.IsObject()) return Fail(file, "\"overrides\" expects an object of object paths", path);
+                for (const auto& [below, o] : v.AsObject()) {
+                    Value* descendant = Descendant(target, below);
+                    if (!descendant)
+                        return Fail(file, "overrides \"" + below + "\", which " + prefabName + " has not", path);
+                    if (!o.IsObject()) return Fail(file, "the override of \"" + below + "\" expects an object", path);
+                    if (o.Find("instance") || o.Find("overrides"))
+                        return Fail(file, "the override of \"" + below + "\" may not hold \"instance\" or \"overrides\"", path);
+                    if (!Apply(*descendant, o, path + "/" + below, file, prefabName)) return false;
+                }
+            } else {
+                target.Set(key, v);  // an object property, checked by the loader
+            }
+        }
+        return true;
+    }
+
+    bool OverrideComponent(Value& target, const std::string& type, const Value& fields, const std::string& path,
+                           const std::string& file, const std::string& prefabName) {
+        Value* components = FindMember(target, "components");
+        Value* component = nullptr;
+        if (components && components->IsArray())
+            for (Value& c : components->AsArray())
+                if (const Value* t = c.Find("type"); t && t->IsString() && t->AsString() == type) {
+                    component = &c;
+                    break;
+                }
+        if (!component) return Fail(file, "overrides component \"" + type + "\", which " + prefabName + " has not here", path);
+        if (!fields.IsObject()) return Fail(file, "the override of component \"" + type + "\" expects an object of fields", path);
+        const ComponentType* info = TypeRegistry::Find(type);
+        for (const auto& [field, value] : fields.AsObject()) {
+            if (field == "type") return Fail(file, "the override of component \"" + type + "\" may not change its type", path);
+            if (field != "enabled" && (!info || !info->fields->FindField(field)))
+                return Fail(file, "overrides unknown field \"" + field + "\" of component \"" + type + "\"", path);
+            component->Set(field, value);
+        }
+        return true;
+    }
+
+    /// The entry below `root` at a path of child names ("Hips/Spine/HeadZone"); null when absent.
+    static Value* Descendant(Value& root, const std::string& below) {
+        Value* at = &root;
+        size_t start = 0;
+        while (start <= below.size()) {
+            const size_t end = std::min(below.find('/', start), below.size());
+            const std::string_view name = std::string_view(below).substr(start, end - start);
+            Value* children = FindMember(*at, "children");
+            Value* next = nullptr;
+            if (children && children->IsArray())
+                for (Value& c : children->AsArray())
+                    if (const Value* n = c.Find("name"); n && n->IsString() && n->AsString() == name) {
+                        next = &c;
+                        break;
+                    }
+            if (!next) return nullptr;
+            at = next;
+            start = end + 1;
+        }
+        return at;
+    }
+
+    const Value* Prefab(const std::string& name, const std::string& file, const std::string& where) {
+        if (auto it = cache_.find(name); it != cache_.end()) return &it->second;
+        const std::string path = (contentRoot_ / name).string();
+        std::string text, why;
+        if (!ReadTextFile(path, text, why)) {
+            Fail(file, "prefab \"" + name + "\" cannot be read (" + why + ")", where);
+            return nullptr;
+        }
+        Value prefab = ParseJson(text, why);
+        if (!why.empty()) {
+            error = path + ": " + why;
+            return nullptr;
+        }
+        if (!prefab.IsObject()) {
+            Fail(file, "prefab \"" + name + "\" is not one object entry", where);
+            return nullptr;
+        }
+        return &cache_.emplace(name, std::move(prefab)).first->second;
+    }
+
+    std::filesystem::path contentRoot_;
+    std::vector<std::string> expanding_;  // the scene file, then the prefabs being expanded
+    std::map<std::string, Value> cache_;
+};
+
+// Splices the scene's parts: each part file's objects where the scene holds {"fromParts": slot},
+// and a field {"fromParts": key} becomes the array of every part's value of that key, in part order.
+class Parts {
+public:
+    Parts(std::string sceneFile) : sceneFile_(std::move(sceneFile)),
+          contentRoot_(std::filesystem::path(sceneFile_).parent_path().parent_path()) {}
+
+    /// Reads the part files the scene names and places their objects at the scene's slots.
+    bool SpliceObjects(Value& document, std::string& error) {
+        const Value* names = document.Find("parts");
+        if (!names) return true;
+        if (!names->IsArray()) return Fail("\"parts\" expects an array of part files", error);
+        for (const Value& name : names->AsArray()) {
+            if (!name.IsString()) return Fail("\"parts\" expects an array of part files", error);
+            const std::string path = (contentRoot_ / name.AsString()).string();
+            Part part{name.AsString(), {}, {}};
+            std::string text, why;
+            if (!ReadTextFile(path, text, why)) return Fail("part \"" + name.AsString() + "\" cannot be read (" + why + ")", error);
+            part.json = ParseJson(text, why);
+            if (!why.empty()) {
+                error = path + ": " + why;
+                return false;
+            }
+            const Value* objects = part.json.Find("objects");
+            const Value* values = part.json.Find("values");
+            if (!part.json.IsObject() || (objects && !objects->IsObject()) || (values && !values->IsObject())) {
+                error = name.AsString() + ": a part is an object of \"objects\" by slot and \"values\" by key";
+                return false;
+            }
+            parts_.push_back(std::move(part));
+        }
+        for (const char* list : {"objects", "templates"})
+            if (Value* entries = FindMember(document, list))
+                if (!Objects(*entries, list[0] == 'o' ? "/" : "#", error)) return false;
+        return true;
+    }
+
+    /// Fills the list fields that ask for the parts' values (after instances are expanded, so that
+    /// prefabs may hold them too).
+    bool SpliceFields(Value& document, std::string& error) {
+        if (parts_.empty()) return true;
+        for (const char* list : {"objects", "templates"})
+            if (Value* entries = FindMember(document, list))
+                if (!Fields(*entries, error)) return false;
+        return true;
+    }
+
+private:
+    struct Part {
+        std::string name;
+        Value json;
+        std::map<std::string, std::string> placed;  // slot -> the path its object went to
+    };
+
+    bool Fail(const std::string& what, std::string& error) {
+        error = sceneFile_ + ": " + what;
+        return false;
+    }
+
+    static const std::string* Slot(const Value& v) {
+        if (!v.IsObject() || v.AsObject().size() != 1 || v.AsObject()[0].first != "fromParts") return nullptr;
+        return v.AsObject()[0].second.IsString() ? &v.AsObject()[0].second.AsString() : nullptr;
+    }
+
+    bool Objects(Value& list, const std::string& parentPath, std::string& error) {
+        if (!list.IsArray()) return true;
+        Value::Array spliced;
+        for (Value& entry : list.AsArray()) {
+            const std::string* slot = Slot(entry);
+            if (!slot) {
+                spliced.push_back(std::move(entry));
+                continue;
+            }
+            for (Part& part : parts_) {
+                const Value* objects = part.json.Find("objects");
+                const Value* got = objects ? objects->Find(*slot) : nullptr;
+                if (!got) return Fail("part \"" + part.name + "\" has no object \"" + *slot + "\" for " + parentPath, error);
+                if (!got->IsObject()) return Fail("the object \"" + *slot + "\" of part \"" + part.name + "\" is not one object entry", error);
+                const Value* name = got->Find("name");
+                if (name && name->IsString()) part.placed[*slot] = ChildPath(parentPath, name->AsString());
+                spliced.push_back(*got);
+            }
+        }
+        list = Value(std::move(spliced));
+        for (Value& entry : list.AsArray()) {
+            const Value* name = entry.Find("name");
+            if (Value* children = FindMember(entry, "children"); children && name && name->IsString())
+                if (!Objects(*children, ChildPath(parentPath, name->AsString()), error)) return false;
+        }
+        return true;
+    }
+
+    bool Fields(Value& list, std::string& error) {
+        if (!list.IsArray()) return true;
+        for (Value& entry : list.AsArray()) {
+            if (Value* components = FindMember(entry, "components"); components && components->IsArray())
+                for (Value& c : components->AsArray())
+                    if (c.IsObject())
+                        for (auto& [key, v] : c.AsObject())
+                            if (const std::string* slot = Slot(v))
+                                if (!Values(*slot, v, error)) return false;
+            if (Value* children = FindMember(entry, "children"))
+                if (!Fields(*children, error)) return false;
+        }
+        return true;
+    }
+
+    /// Every part's value of `key`; "@slot" stands for the path of the part's object in that slot.
+    bool Values(const std::string key, Value& out, std::string& error) {
+        Value::Array all;
+        for (const Part& part : parts_) {
+            const Value* values = part.json.Find("values");
+            const Value* v = values ? values->Find(key) : nullptr;
+            if (!v) return Fail("part \"" + part.name + "\" has no value \"" + key + "\"", error);
+            if (v->IsString() && !v->AsString().empty() && v->AsString()[0] == '@') {
+                auto it = part.placed.find(v->AsString().substr(1));
+                if (it == part.placed.end())
+                    return Fail("value \"" + key + "\" of part \"" + part.name + "\" names no object slot the scene places: " + v->AsString(), error);
+                all.emplace_back(it->second);
+            } else {
+                all.push_back(*v);
+            }
+        }
+        out = Value(std::move(all));
+        return true;
+    }
+
+    std::string sceneFile_;
+    std::filesystem::path contentRoot_;
+    std::vector<Part> parts_;
+};
+
+}  // namespace
+
+bool ComposeScene(Value& document, const std::string& fileName, std::string& error) {
+    if (!document.IsObject()) return true;  // the loader names a wrong outline
+    Parts parts(fileName);
+    if (!parts.SpliceObjects(document, error)) return false;
+    Composer composer(fileName);
+    for (const char* list : {"objects", "templates"})
+        if (Value* entries = FindMember(document, list))
+            if (!composer.List(*entries, list[0] == 'o' ? "/" : "#", fileName)) {
+                error = composer.error;
+                return false;
+            }
+    return parts.SpliceFields(document, error);
+}
+
+bool ReadSceneDocument(const std::string& path, Value& document, std::string& error) {
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    std::string parseError;
+    document = ParseJson(text, parseError);
+    if (!parseError.empty()) {
+        error = path + ": " + parseError;
+        return false;
+    }
+    return ComposeScene(document, path, error);
+}
+
+}  // namespace engine
