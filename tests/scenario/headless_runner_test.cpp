@@ -1,7 +1,7 @@
 #include "app/runner/ContentFolder.h"
 #include "app/runner/HeadlessRunner.h"
 #include "engine/core/Application.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 #include "tests/support/JsonText.h"
 #include "tests/support/TempFolder.h"
 

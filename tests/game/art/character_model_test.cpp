@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshRenderer.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/art/CharacterModel.h"
 
