@@ -1,3 +1,4 @@
+#include "app/demo/DemoComponents.h"
 #include "app/runner/ContentFolder.h"
 #include "app/runner/HeadlessRunner.h"
 #include "engine/core/Application.h"
@@ -17,6 +18,7 @@ class HeadlessRunner : public ::testing::Test {
 protected:
     void SetUp() override {
         app::RegisterRunnerTypes();
+        demo::RegisterDemoTypes();
         options.buildList = {std::string(FL_SOURCE_DIR) + "/content/scenes/demo.json"};
         options.dumpFile = dir.File("dump.json");
         options.quiet = true;
