@@ -1,6 +1,7 @@
 #include "game/progression/Intro.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/UiTweens.h"
 #include "game/enemies/EnemyParent.h"
 #include "game/player/Player.h"
