@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/SpriteLibrary.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/ToggleSwitch.h"
 #include "game/GameLayers.h"
 #include "game/combat/ObjectPooler.h"
