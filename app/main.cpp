@@ -1,5 +1,6 @@
 // The game's executable: a window by default, `--headless` without one (app/runner/HeadlessRunner.h),
-// `--screenshot PATH` rendered offscreen into a PNG (app/window/WindowRunner.h).
+// `--screenshot PATH` rendered offscreen into a PNG (app/window/WindowRunner.h). Built a second time
+// as firingline_demo, with the demo scene's components (app/demo) registered.
 
 #include "app/runner/ContentFolder.h"
 #include "app/runner/HeadlessRunner.h"
@@ -7,6 +8,9 @@
 #include "engine/EngineTypes.h"
 #include "engine/platform/SdlInput.h"
 #include "game/GameTypes.h"
+#ifdef FL_DEMO_COMPONENTS
+#include "app/demo/DemoComponents.h"
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +22,9 @@ int main(int argc, char** argv) {
     engine::RegisterEngineTypes();
     game::RegisterGameTypes();
     app::RegisterRunnerTypes();
+#ifdef FL_DEMO_COMPONENTS
+    demo::RegisterDemoTypes();
+#endif
 
     // A window plays in the device's language; --language (read below) still wins.
     bool wantsWindow = true;

@@ -39,6 +39,17 @@ function(fl_library name)
   fl_use_pch(${name} fl_pch)
 endfunction()
 
+# fl_leaf_library(NAME SOURCES... [DEPS ...]) — a library that stands below the object model (values,
+# the log, JSON, SQLite), for programs that link no scene graph: the ranking server, small tools.
+# Compiled without the shared precompiled set, which carries glm and the core's definitions.
+function(fl_leaf_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES FL_LEAF TRUE)
+endfunction()
+
 # fl_test(NAME SOURCES... [DEPS ...]) — a GoogleTest executable registered with CTest. Its main
 # (tests/support/TestMain.cpp) registers the engine's and the game's types first.
 function(fl_test name)

@@ -10,6 +10,9 @@ namespace demo {
 using game::ObjectPooler;
 
 void RegisterDemoTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     engine::TypeRegistry::Register<DemoSpawner>("DemoSpawner");
     engine::TypeRegistry::Register<DemoLifetime>("DemoLifetime");
     engine::TypeRegistry::Register<DemoSpinner>("DemoSpinner");

@@ -9,7 +9,7 @@
 
 namespace demo {
 
-/// Registers the demo components under the names the demo scenes use.
+/// Registers the demo components under the names the demo scene uses; again does nothing.
 void RegisterDemoTypes();
 
 class DemoSpawner : public engine::Component {

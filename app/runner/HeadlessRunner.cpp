@@ -1,6 +1,5 @@
 #include "app/runner/HeadlessRunner.h"
 
-#include "app/demo/DemoComponents.h"
 #include "app/runner/NumberReader.h"
 #include "app/runner/Scenario.h"
 #include "app/runner/StateDump.h"
@@ -9,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 #include "engine/scene/SceneManager.h"
 
 #include <cmath>
@@ -42,7 +41,6 @@ void RegisterRunnerTypes() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    demo::RegisterDemoTypes();
     RegisterServiceSteps();
     RegisterUiSteps();
     RegisterPointerSteps();

@@ -32,7 +32,7 @@ struct RunOptions {
     int width = 1280, height = 720;  // --size: the window's or the screenshot's size in pixels
 };
 
-/// Registers the demo components and the scenario steps and dump entries of the engine's facilities.
+/// Registers the scenario steps and the dump entries of the engine's and the game's facilities.
 /// Call it once at start, after the engine's and the game's registrations; again does nothing.
 void RegisterRunnerTypes();
 

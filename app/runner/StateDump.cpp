@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 
 #include <algorithm>
 #include <cerrno>

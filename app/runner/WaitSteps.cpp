@@ -21,7 +21,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScenarioInput.h"
 

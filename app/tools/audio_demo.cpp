@@ -7,6 +7,7 @@
 
 #include "app/runner/ContentFolder.h"
 #include "engine/EngineTypes.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

@@ -2,6 +2,8 @@
 // of playing effects and mixing.
 
 #include "bench/support/AllocationCounter.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoftwareMixer.h"
 #include "engine/core/Engine.h"

@@ -4,7 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 
 #include <algorithm>
 #include <cmath>

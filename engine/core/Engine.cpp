@@ -210,6 +210,7 @@ RunState::RunState()
     Layers::state_ = &layers;
     Random::state_ = &random;
     Log::state_ = &log;
+    HandleRegistry::state_ = &handles;
 }
 
 RunState::~RunState() {
@@ -219,6 +220,7 @@ RunState::~RunState() {
     Layers::state_ = nullptr;
     Random::state_ = nullptr;
     Log::state_ = nullptr;
+    HandleRegistry::state_ = nullptr;
 }
 
 RunState* Engine::StartRun() {

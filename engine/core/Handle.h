@@ -12,19 +12,36 @@ class Object;
 
 using HandleId = SlotId;
 
-/// Every GameObject and Component owns one slot; releasing it makes its handles stale.
+/// The slots of one run's objects (RunState::handles) or, with no engine, the process's.
+using HandlePool = SlotPool<Object*>;
+
+/// Every GameObject and Component owns one slot; releasing it makes its handles stale. Objects take
+/// their slots in the current run's pool, so what a run made goes with it. Every pool draws its
+/// generations from one counter: no id matches a slot of another pool or of an earlier run, and a
+/// handle kept from before the engine still finds its object.
 class HandleRegistry {
 public:
-    static HandleId Register(Object* object) { return slots_.Acquire(object); }
-    static void Release(HandleId id) { slots_.Release(id); }
+    static HandleId Register(Object* object) { return Current().Acquire(object); }
+    static void Release(HandleId id) {
+        if (Current().Find(id)) Current().Release(id);
+        else if (state_ && Defaults().Find(id)) Defaults().Release(id);  // made before the engine
+    }
     static Object* Resolve(HandleId id) {
-        Object* const* object = slots_.Find(id);
+        Object* const* object = Current().Find(id);
+        if (!object && state_) object = Defaults().Find(id);
         return object ? *object : nullptr;
     }
-    static size_t LiveCount() { return slots_.TakenCount(); }
+    /// Objects alive in the current run (with no engine, outside any run).
+    static size_t LiveCount() { return Current().TakenCount(); }
+    /// A pool for a new run, drawing from the shared counter.
+    static HandlePool NewPool() { return HandlePool(&NextGeneration); }
 
 private:
-    static SlotPool<Object*> slots_;
+    friend struct RunState;
+    static uint32_t NextGeneration();
+    static HandlePool& Defaults();
+    static HandlePool& Current() { return state_ ? *state_ : Defaults(); }
+    static inline HandlePool* state_ = nullptr;  // null: no engine, the defaults
 };
 
 /// A weak, typed reference to an Object. Reads as null once the target is destroyed.

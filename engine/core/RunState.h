@@ -1,6 +1,6 @@
 #pragma once
 // The state of one run: what the static facades Time, Screen, Application, Layers, Random and Log
-// read and change. Each Engine owns one, made before anything else the engine builds and gone
+// read and change, and the pool of the run's object handles. Each Engine owns one, made before anything else the engine builds and gone
 // after all of it, so a new engine starts clean whatever the last one did. Facilities above the
 // core keep theirs in their systems (controller cache: AnimationSystem; immediate-mode labels and
 // canvas camera hooks: EventSystem), which also live and die with the engine.
@@ -12,6 +12,7 @@
 // zero, its generator at the defaults' seed, and without a quit request.
 
 #include "engine/core/Application.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -26,6 +27,8 @@ struct RunState {
     LayerState layers;
     RandomState random;
     LogState log;
+    /// The slots of the objects this run makes (Handle.h).
+    HandlePool handles = HandleRegistry::NewPool();
 
     /// A run from the process defaults; the facades read it until it is destroyed.
     RunState();

@@ -27,6 +27,13 @@ struct SlotId {
 template <class T, template <class...> class Storage = std::vector>
 class SlotPool {
 public:
+    /// Where the generations of new and retired slots come from. Pools that share one source that
+    /// never repeats a number hand out ids no two of them match.
+    using GenerationSource = uint32_t (*)();
+
+    SlotPool() = default;
+    explicit SlotPool(GenerationSource source) : source_(source) {}
+
     /// Takes a free slot, or a new one, and moves `value` into it.
     SlotId Acquire(T value = T{}) {
         uint32_t index;
@@ -36,6 +43,7 @@ public:
         } else {
             index = uint32_t(slots_.size());
             slots_.emplace_back();
+            if (source_) slots_.back().generation = source_();
         }
         Slot& slot = slots_[index];
         slot.value = std::move(value);
@@ -60,7 +68,8 @@ public:
         Slot& slot = slots_[index];
         if (!slot.current) return;
         slot.current = false;
-        if (++slot.generation == 0) slot.generation = 1;  // 0 never matches a handed-out id
+        if (source_) slot.generation = source_();
+        else if (++slot.generation == 0) slot.generation = 1;  // 0 never matches a handed-out id
     }
     /// Hands a retired slot back for reuse; its value stays until the slot is taken again.
     void Free(uint32_t index) {
@@ -83,6 +92,7 @@ private:
         bool current = false;
     };
     Storage<Slot> slots_ = Storage<Slot>(1);  // slot 0 unused
+    GenerationSource source_ = nullptr;  // null: each slot counts its own
     std::vector<uint32_t> free_;
 };
 

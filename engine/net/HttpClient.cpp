@@ -1,7 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 
 #include <curl/curl.h>
 

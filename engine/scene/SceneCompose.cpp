@@ -2,7 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 
 #include <filesystem>
 #include <map>

@@ -4,7 +4,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Preload.h"
 #include "engine/core/Scene.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 #include "engine/scene/SceneCompose.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "engine/store/EventLog.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/JsonValue.h"
-#include "engine/store/Sqlite.h"
+#include "engine/json/JsonValue.h"
+#include "engine/sqlite/Sqlite.h"
 
 #include <algorithm>
 #include <ctime>

@@ -5,8 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/scene/JsonValue.h"
-#include "engine/store/Sqlite.h"
+#include "engine/json/JsonValue.h"
+#include "engine/sqlite/Sqlite.h"
 
 #include <cassert>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "game/combat/WeaponSelect.h"
 
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/player/Player.h"

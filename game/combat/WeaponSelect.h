@@ -4,10 +4,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 
 #include <glm/vec4.hpp>
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "game/enemies/EnemyAttackCanvas.h"
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Time.h"
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"

@@ -1,5 +1,7 @@
 #include "game/enemies/HideObjectsWhenEnable.h"
 
+#include "engine/mesh/MeshRenderer.h"
+#include "game/enemies/HideObjects.h"
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 

@@ -3,21 +3,8 @@
 // and where it goes, automatic fire, reloading, the press-drag-release aim with its cameras, the
 // kill combo, the hearts, defeat and retry.
 
-#include "engine/camera/Camera.h"
-#include "engine/camera/CameraBrain.h"
-#include "engine/camera/ImpulseSource.h"
-#include "engine/camera/ThirdPersonFollow.h"
-#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Component.h"
-#include "engine/mesh/MeshRenderer.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/Slider.h"
-#include "game/combat/FinishBullet.h"
-#include "game/enemies/CharacterAni.h"
-#include "game/enemies/EnemyParent.h"
-#include "game/enemies/HideObjects.h"
-#include "game/player/CamRotation.h"
-#include "game/player/PlayerPosition.h"
 
 #include <glm/vec3.hpp>
 
@@ -25,11 +12,26 @@
 #include <string>
 #include <vector>
 
+// What the player's handles point to: the files that follow them include these.
 namespace engine {
+class Camera;
+class CameraBrain;
+class ImpulseSource;
+class MeshRenderer;
+class Slider;
+class ThirdPersonFollow;
+class VirtualCamera;
 struct RaycastHit;
-}
+}  // namespace engine
 
 namespace game {
+
+class CamRotation;
+class CharacterAni;
+class EnemyParent;
+class FinishBullet;
+class HideObjects;
+class PlayerPosition;
 
 class Player : public engine::Component {
 public:

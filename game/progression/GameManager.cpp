@@ -1,5 +1,6 @@
 #include "game/progression/GameManager.h"
 
+#include "game/enemies/EnemyParent.h"
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 

@@ -1,7 +1,9 @@
 #include "game/progression/Intro.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/UiTweens.h"
+#include "game/enemies/EnemyParent.h"
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"

@@ -1,18 +1,28 @@
 #include "game/progression/SaveManager.h"
 
+#include "engine/camera/ThirdPersonFollow.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/render/Light.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Analytics.h"
-#include "engine/ui/UiTweens.h"
 #include "engine/store/SaveStore.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/ToggleSwitch.h"
+#include "engine/ui/UiTweens.h"
 #include "game/combat/WeaponSelect.h"
+#include "game/combat/WeaponSelectParent.h"
+#include "game/enemies/EnemyParent.h"
+#include "game/enemies/HideObjects.h"
+#include "game/player/CamRotation.h"
 #include "game/player/Player.h"
 #include "game/progression/GameManager.h"
 #include "game/services/AudioManager.h"
+#include "game/ui/Tutorial.h"
 #include "game/ui/UIManager.h"
 
 #include <algorithm>
@@ -327,6 +337,64 @@ void SaveManager::EndRun() {
     hp = kRunHearts;
     totalPlayTime = 0;
     totalHeadshot = 0;
+}
+
+void SaveManager::Fields(engine::FieldTable<SaveManager>& t) {
+    t.Add("language", &SaveManager::language)
+        .Add("systemLanguage", &SaveManager::systemLanguage)
+        .Add("korFont", &SaveManager::korFont)
+        .Add("korFontMaterial", &SaveManager::korFontMaterial)
+        .Add("weaponSelectParent", &SaveManager::weaponSelectParent)
+        .Add("maps", &SaveManager::maps)
+        .Add("mainlight", &SaveManager::mainlight)
+        .Add("bullets", &SaveManager::bullets)
+        .Add("zoom", &SaveManager::zoom)
+        .Add("stage", &SaveManager::stage)
+        .Add("hp", &SaveManager::hp)
+        .Add("totalPlayTime", &SaveManager::totalPlayTime)
+        .Add("totalHeadshot", &SaveManager::totalHeadshot)
+        .Add("playTimerecord", &SaveManager::playTimerecord)
+        .Add("headshotRecord", &SaveManager::headshotRecord)
+        .Add("complete", &SaveManager::complete)
+        .Add("promotionCode", &SaveManager::promotionCode)
+        .Add("touchUp", &SaveManager::touchUp)
+        .Add("showEnemyTargetIcon", &SaveManager::showEnemyTargetIcon)
+        .Add("shaodwOn", &SaveManager::shaodwOn)
+        .Add("firstGet", &SaveManager::firstGet)
+        .Add("id", &SaveManager::id)
+        .Add("nickName", &SaveManager::nickName)
+        .Add("explodables", &SaveManager::explodables)
+        .Add("timer", &SaveManager::timer)
+        .Add("canvas", &SaveManager::canvas)
+        .Add("audiomanager", &SaveManager::audiomanager)
+        .Add("tutorialCanvas", &SaveManager::tutorialCanvas)
+        .Add("completeTutorial", &SaveManager::completeTutorial)
+        .Add("tutorial", &SaveManager::tutorial)
+        .Add("tutorialOutline", &SaveManager::tutorialOutline)
+        .Add("intro", &SaveManager::intro)
+        .Add("fadecanvas", &SaveManager::fadecanvas)
+        .Add("player", &SaveManager::player)
+        .Add("meshCombine1", &SaveManager::meshCombine1)
+        .Add("meshCombine2", &SaveManager::meshCombine2)
+        .Add("yourRanking", &SaveManager::yourRanking)
+        .Add("lightComponent", &SaveManager::lightComponent)
+        .Add("toggle", &SaveManager::toggle)
+        .Add("stageWorlds", &SaveManager::stageWorlds)
+        .Method("Save", &SaveManager::Save)
+        .Method("Load", &SaveManager::Load)
+        .Method("ClickStartButton", &SaveManager::ClickStartButton)
+        .Method("LoadAstarGraph", &SaveManager::LoadAstarGraph)
+        .Method("ChangeCity", &SaveManager::ChangeCity)
+        .Method("LightOn", &SaveManager::LightOn)
+        .Method("StartTutorial", &SaveManager::StartTutorial)
+        .Method("CompleteTutorial", &SaveManager::CompleteTutorial)
+        .Method("Clear", &SaveManager::Clear)
+        .Method("ReturnToIntro", &SaveManager::ReturnToIntro)
+        .Method("SetTimescale", &SaveManager::SetTimescale)
+        .Method("ShodowOn", &SaveManager::ShodowOn)
+        .Method("ShodowOff", &SaveManager::ShodowOff)
+        .Method("ChangeZoom", &SaveManager::ChangeZoom)
+        .Method("FirebaseEvent", &SaveManager::FirebaseEvent);
 }
 
 }  // namespace game

@@ -4,11 +4,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Light.h"
-#include "engine/ui/Outline.h"
-#include "engine/ui/ToggleSwitch.h"
-#include "game/combat/WeaponSelectParent.h"
-#include "game/ui/Tutorial.h"
 
 #include <array>
 #include <limits>
@@ -16,7 +11,16 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Light;
+class Outline;
+class ToggleSwitch;
+}  // namespace engine
+
 namespace game {
+
+class Tutorial;
+class WeaponSelectParent;
 
 class SaveManager : public engine::Component {
 public:
@@ -146,63 +150,7 @@ public:
     /// Records the analytics event named `str`.
     void FirebaseEvent(const std::string& str);
 
-    static void Fields(engine::FieldTable<SaveManager>& t) {
-        t.Add("language", &SaveManager::language)
-            .Add("systemLanguage", &SaveManager::systemLanguage)
-            .Add("korFont", &SaveManager::korFont)
-            .Add("korFontMaterial", &SaveManager::korFontMaterial)
-            .Add("weaponSelectParent", &SaveManager::weaponSelectParent)
-            .Add("maps", &SaveManager::maps)
-            .Add("mainlight", &SaveManager::mainlight)
-            .Add("bullets", &SaveManager::bullets)
-            .Add("zoom", &SaveManager::zoom)
-            .Add("stage", &SaveManager::stage)
-            .Add("hp", &SaveManager::hp)
-            .Add("totalPlayTime", &SaveManager::totalPlayTime)
-            .Add("totalHeadshot", &SaveManager::totalHeadshot)
-            .Add("playTimerecord", &SaveManager::playTimerecord)
-            .Add("headshotRecord", &SaveManager::headshotRecord)
-            .Add("complete", &SaveManager::complete)
-            .Add("promotionCode", &SaveManager::promotionCode)
-            .Add("touchUp", &SaveManager::touchUp)
-            .Add("showEnemyTargetIcon", &SaveManager::showEnemyTargetIcon)
-            .Add("shaodwOn", &SaveManager::shaodwOn)
-            .Add("firstGet", &SaveManager::firstGet)
-            .Add("id", &SaveManager::id)
-            .Add("nickName", &SaveManager::nickName)
-            .Add("explodables", &SaveManager::explodables)
-            .Add("timer", &SaveManager::timer)
-            .Add("canvas", &SaveManager::canvas)
-            .Add("audiomanager", &SaveManager::audiomanager)
-            .Add("tutorialCanvas", &SaveManager::tutorialCanvas)
-            .Add("completeTutorial", &SaveManager::completeTutorial)
-            .Add("tutorial", &SaveManager::tutorial)
-            .Add("tutorialOutline", &SaveManager::tutorialOutline)
-            .Add("intro", &SaveManager::intro)
-            .Add("fadecanvas", &SaveManager::fadecanvas)
-            .Add("player", &SaveManager::player)
-            .Add("meshCombine1", &SaveManager::meshCombine1)
-            .Add("meshCombine2", &SaveManager::meshCombine2)
-            .Add("yourRanking", &SaveManager::yourRanking)
-            .Add("lightComponent", &SaveManager::lightComponent)
-            .Add("toggle", &SaveManager::toggle)
-            .Add("stageWorlds", &SaveManager::stageWorlds)
-            .Method("Save", &SaveManager::Save)
-            .Method("Load", &SaveManager::Load)
-            .Method("ClickStartButton", &SaveManager::ClickStartButton)
-            .Method("LoadAstarGraph", &SaveManager::LoadAstarGraph)
-            .Method("ChangeCity", &SaveManager::ChangeCity)
-            .Method("LightOn", &SaveManager::LightOn)
-            .Method("StartTutorial", &SaveManager::StartTutorial)
-            .Method("CompleteTutorial", &SaveManager::CompleteTutorial)
-            .Method("Clear", &SaveManager::Clear)
-            .Method("ReturnToIntro", &SaveManager::ReturnToIntro)
-            .Method("SetTimescale", &SaveManager::SetTimescale)
-            .Method("ShodowOn", &SaveManager::ShodowOn)
-            .Method("ShodowOff", &SaveManager::ShodowOff)
-            .Method("ChangeZoom", &SaveManager::ChangeZoom)
-            .Method("FirebaseEvent", &SaveManager::FirebaseEvent);
-    }
+    static void Fields(engine::FieldTable<SaveManager>& t);
 
 private:
     /// The first-run values of the record's entries (the records and `promotionCode` stay as they are).

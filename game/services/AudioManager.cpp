@@ -1,3 +1,5 @@
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "game/services/AudioManager.h"
 
 #include "engine/core/Log.h"
@@ -91,6 +93,27 @@ void AudioManager::SoundMute(bool mute) {
 
 bool AudioManager::GetMuteStatus() const {
     return gameObject().ChildCount() > 0 && gameObject().GetChild(0)->ActiveInHierarchy();
+}
+
+void AudioManager::Fields(engine::FieldTable<AudioManager>& t) {
+    t.Add("soundMixer", &AudioManager::soundMixer)
+        .Add("effectSources", &AudioManager::effectSources)
+        .Add("sound", &AudioManager::sound)
+        .Add("effectClip", &AudioManager::effectClip)
+        .Add("soundClip", &AudioManager::soundClip)
+        .Add("volume", &AudioManager::volume)
+        .Add("order", &AudioManager::order)
+        .Add("totalNum", &AudioManager::totalNum)
+        .Method("PlayEffect", &AudioManager::PlayEffect)
+        .Method("PlaySound", &AudioManager::PlaySound)
+        .Method("StopSound", &AudioManager::StopSound)
+        .Method("StopAllEffect", &AudioManager::StopAllEffect)
+        .Method("SetEffectObjectEnable", &AudioManager::SetEffectObjectEnable)
+        .Method("SetToEffectSourcesNull", &AudioManager::SetToEffectSourcesNull)
+        .Method("VolumeInit", &AudioManager::VolumeInit)
+        .Method("SetSoundVolume", &AudioManager::SetSoundVolume)
+        .Method("SetEffectVolume", &AudioManager::SetEffectVolume)
+        .Method("SoundMute", &AudioManager::SoundMute);
 }
 
 }  // namespace game

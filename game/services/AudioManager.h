@@ -3,11 +3,14 @@
 // player, and the volume and mute operations that settings controls are bound to.
 
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 
 #include <vector>
+
+namespace engine {
+class AudioMixer;
+class AudioSource;
+}  // namespace engine
 
 namespace game {
 
@@ -69,26 +72,7 @@ public:
     /// True while the manager's first child object is active: sound is on.
     bool GetMuteStatus() const;
 
-    static void Fields(engine::FieldTable<AudioManager>& t) {
-        t.Add("soundMixer", &AudioManager::soundMixer)
-            .Add("effectSources", &AudioManager::effectSources)
-            .Add("sound", &AudioManager::sound)
-            .Add("effectClip", &AudioManager::effectClip)
-            .Add("soundClip", &AudioManager::soundClip)
-            .Add("volume", &AudioManager::volume)
-            .Add("order", &AudioManager::order)
-            .Add("totalNum", &AudioManager::totalNum)
-            .Method("PlayEffect", &AudioManager::PlayEffect)
-            .Method("PlaySound", &AudioManager::PlaySound)
-            .Method("StopSound", &AudioManager::StopSound)
-            .Method("StopAllEffect", &AudioManager::StopAllEffect)
-            .Method("SetEffectObjectEnable", &AudioManager::SetEffectObjectEnable)
-            .Method("SetToEffectSourcesNull", &AudioManager::SetToEffectSourcesNull)
-            .Method("VolumeInit", &AudioManager::VolumeInit)
-            .Method("SetSoundVolume", &AudioManager::SetSoundVolume)
-            .Method("SetEffectVolume", &AudioManager::SetEffectVolume)
-            .Method("SoundMute", &AudioManager::SoundMute);
-    }
+    static void Fields(engine::FieldTable<AudioManager>& t);
 };
 
 }  // namespace game

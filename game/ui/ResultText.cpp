@@ -1,6 +1,7 @@
 #include "game/ui/ResultText.h"
 
 #include "engine/tween/Tween.h"
+#include "game/enemies/EnemyParent.h"
 #include "game/player/Player.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"

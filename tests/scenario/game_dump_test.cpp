@@ -4,7 +4,7 @@
 #include "app/runner/HeadlessRunner.h"
 #include "app/runner/StateDump.h"
 #include "engine/core/Engine.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 #include "engine/ui/Text.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"

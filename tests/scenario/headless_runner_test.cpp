@@ -1,7 +1,8 @@
+#include "app/demo/DemoComponents.h"
 #include "app/runner/ContentFolder.h"
 #include "app/runner/HeadlessRunner.h"
 #include "engine/core/Application.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 #include "tests/support/JsonText.h"
 #include "tests/support/TempFolder.h"
 
@@ -17,6 +18,7 @@ class HeadlessRunner : public ::testing::Test {
 protected:
     void SetUp() override {
         app::RegisterRunnerTypes();
+        demo::RegisterDemoTypes();
         options.buildList = {std::string(FL_SOURCE_DIR) + "/content/scenes/demo.json"};
         options.dumpFile = dir.File("dump.json");
         options.quiet = true;

@@ -4,7 +4,7 @@
 #include "app/runner/HeadlessRunner.h"
 #include "engine/core/Component.h"
 #include "engine/input/Input.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 #include "tests/support/SceneTextRun.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // weapon from the bar and fires it, takes three hits and opens and closes the quit panel. The run is
 // played once; each test reads its dump against the scene's own figures.
 
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 #include "game/player/Player.h"
 #include "tests/support/ScenarioRun.h"
 

@@ -2,7 +2,7 @@
 // JSON written inline in tests, scenes built from it, and the state dumps the headless runner writes.
 
 #include "engine/core/Value.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 #include "engine/scene/SceneLoader.h"
 
 #include <gtest/gtest.h>

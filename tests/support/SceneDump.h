@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 
 #include <glm/gtc/quaternion.hpp>
 

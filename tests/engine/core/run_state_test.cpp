@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -144,6 +145,37 @@ TEST(RunState, WhatIsSetWithNoEngineIsWhereEachEngineStartsAndNoRunChangesIt) {
 
     Layers::SetDefaultName(kScratchLayer, before);
     Random::Seed(RandomState::kDefaultSeed);
+}
+
+// A run's objects take their slots in the run's own handle pool: what was made before the engine is
+// not the run's, though its handles still find it, and no handle from one run finds an object of the next.
+TEST(RunState, EachRunKeepsItsObjectsInItsOwnHandlePool) {
+    struct Loose : Object {};
+    size_t fresh = 0;
+    {
+        Engine engine;
+        fresh = HandleRegistry::LiveCount();
+    }
+
+    auto loose = std::make_unique<Loose>();
+    const Handle<Object> looseHandle(loose.get());
+    Handle<GameObject> kept;
+    {
+        Engine engine;
+        EXPECT_EQ(HandleRegistry::LiveCount(), fresh) << "an object made before the engine counts in the run";
+        EXPECT_EQ(looseHandle.Get(), loose.get());
+        kept = Handle(GameObject::Create("first run"));
+        ASSERT_TRUE(kept);
+    }
+    EXPECT_FALSE(kept);
+
+    Engine engine;
+    for (int i = 0; i < 64; ++i) GameObject::Create("second run");
+    EXPECT_FALSE(kept) << "a handle from the first run finds an object of the second";
+    const size_t live = HandleRegistry::LiveCount();
+    loose.reset();
+    EXPECT_FALSE(looseHandle);
+    EXPECT_EQ(HandleRegistry::LiveCount(), live) << "releasing the object made before the engine changed the run's count";
 }
 
 // The facades point at one run's state: a second engine made beside the first would take them over

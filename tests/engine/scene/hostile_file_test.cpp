@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 #include "engine/scene/SceneLoader.h"
 #include "tests/support/TempFolder.h"
 

@@ -13,7 +13,7 @@
 #include "engine/mesh/MeshFilter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 #include "engine/scene/SceneCompose.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Image.h"

@@ -2,6 +2,8 @@
 #include "game/services/GameSounds.h"
 
 #include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneLoader.h"

@@ -1,4 +1,4 @@
-#include "engine/scene/JsonValue.h"
+#include "engine/json/JsonValue.h"
 
 #include <nlohmann/json.hpp>
 

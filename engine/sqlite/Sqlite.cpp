@@ -1,4 +1,4 @@
-#include "engine/store/Sqlite.h"
+#include "engine/sqlite/Sqlite.h"
 
 #include "engine/core/Log.h"
 

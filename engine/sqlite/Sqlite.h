@@ -1,5 +1,5 @@
 #pragma once
-// Private to engine/store: small RAII wrappers over the SQLite C API.
+// Small RAII wrappers over the SQLite C API, for the save store and the ranking storage.
 
 #include <sqlite3.h>
 

@@ -1,0 +1,29 @@
+// engine/json in a program that links nothing else of the engine: no object model, no scene graph,
+// as the ranking server and the tools use it.
+
+#include "engine/json/JsonValue.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+TEST(JsonLeaf, TextRoundTripsInItsMemberOrderAndFilesReadWhole) {
+    const std::string text = R"({"zeta":1,"alpha":[true,null,"x",2.5],"mid":{"b":-3,"a":"y"}})";
+    std::string error;
+    const engine::Value value = engine::ParseJson(text, error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(engine::ToJsonText(value, -1), text);
+
+    test::TempFolder folder("json_leaf");
+    const std::string file = folder.File("entry.json");
+    test::TempFolder::WriteAll(file, text);
+    std::string read;
+    ASSERT_TRUE(engine::ReadTextFile(file, read, error)) << error;
+    EXPECT_EQ(read, text);
+}
+
+TEST(JsonLeaf, BrokenTextIsNullWithItsPosition) {
+    std::string error;
+    EXPECT_TRUE(engine::ParseJson("{\n  \"name\": }", error).IsNull());
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+}
