@@ -103,12 +103,7 @@ Clip ReloadSound(Player::Weapon w) {
 }  // namespace
 
 void Player::Awake() {
-    if (!instance) {
-        instance = engine::Handle(this);
-    } else if (instance.Get() != this) {
-        engine::Object::Destroy(&gameObject());
-        return;
-    }
+    if (!instance.Claim(this, Rival::RemovesItsObject)) return;
     ani = engine::Handle(GetComponent<CharacterAni>());
     if (engine::Camera* cam = mainCam.Get()) brain = engine::Handle(cam->GetComponent<engine::CameraBrain>());
     if (engine::VirtualCamera* cam = aimCam.Get()) aimtransposer = engine::Handle(cam->GetComponent<engine::ThirdPersonFollow>());
@@ -141,7 +136,7 @@ void Player::Start() {
 void Player::OnDisable() { camEnableTween.Kill(); }
 
 void Player::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 bool Player::AimCamActive() const { return shoulderCam && shoulderCam->ActiveInHierarchy(); }

@@ -12,6 +12,7 @@
 #include "engine/mesh/MeshRenderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Slider.h"
+#include "game/SceneInstance.h"
 #include "game/combat/FinishBullet.h"
 #include "game/enemies/CharacterAni.h"
 #include "game/enemies/EnemyParent.h"
@@ -39,7 +40,7 @@ public:
     static constexpr std::array<int, kWeaponCount> BulletAmount = {6, 10, 24, 50, 6};
 
     /// Reads empty once the player is destroyed.
-    static inline engine::Handle<Player> instance;
+    static inline SceneInstance<Player> instance{"Player"};
 
     // Shooting and ammunition.
     Weapon weapon = Weapon::HandGun;

@@ -6,8 +6,7 @@
 namespace game {
 
 void GameManager::Awake() {
-    if (!instance) instance = engine::Handle(this);
-    else if (instance.Get() != this) engine::Object::Destroy(&gameObject());
+    instance.Claim(this, Rival::RemovesItsObject);
 }
 
 void GameManager::Start() { ResetTally(); }
@@ -19,7 +18,7 @@ void GameManager::ResetTally() {
 }
 
 void GameManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void GameManager::KillEnemy() {

@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/ToggleSwitch.h"
+#include "game/SceneInstance.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/ui/Tutorial.h"
 
@@ -22,7 +23,7 @@ public:
     enum class Language { Korea = 0, English = 1, Japan = 2 };
 
     /// Reads empty once the manager is destroyed, so a reloaded game scene can register its own.
-    static inline engine::Handle<SaveManager> instance;
+    static inline SceneInstance<SaveManager> instance{"SaveManager"};
 
     /// The save record's entries, in the order they are written.
     static constexpr std::array<std::string_view, 17> kRecordEntries = {

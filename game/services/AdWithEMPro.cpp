@@ -34,10 +34,11 @@ void HideHealAd() {
 }  // namespace
 
 void AdWithEMPro::Awake() {
-    if (!instance) instance = engine::Handle(this);
-    else if (instance.Get() != this) engine::Object::Destroy(&gameObject());
+    instance.Claim(this, Rival::RemovesItsObject);
     if (!Ads().IsInitialized()) Ads().Initialize();
 }
+
+void AdWithEMPro::OnDestroy() { instance.Release(this); }
 
 void AdWithEMPro::Start() {
     if (!Ads().IsRewardedAdReady()) RequestRewardBasedVideo();

@@ -3,6 +3,7 @@
 // retry, interstitials between stages, and the alerts when none is ready or one was skipped.
 
 #include "engine/core/Component.h"
+#include "game/SceneInstance.h"
 
 #include <string>
 #include <vector>
@@ -13,12 +14,13 @@ class AdWithEMPro : public engine::Component {
 public:
     enum class AdType { ShotGun = 0, Rifle = 1, Uzi = 2, Bazooka = 3, Heal = 4, Retry = 5 };
 
-    static inline engine::Handle<AdWithEMPro> instance;
+    static inline SceneInstance<AdWithEMPro> instance{"AdWithEMPro"};
 
     AdType adType = AdType::ShotGun;
     std::vector<engine::Handle<engine::GameObject>> weaponADs;
 
     void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void OnEnable() override;
     /// Also runs when the component is destroyed while live, so the subscriptions never outlive it.

@@ -14,12 +14,11 @@ constexpr float kHurtFadeSeconds = 0.6f;
 }  // namespace
 
 void UIManager::Awake() {
-    if (!instance) instance = engine::Handle(this);
-    else if (instance.Get() != this) engine::Object::Destroy(&gameObject());
+    instance.Claim(this, Rival::RemovesItsObject);
 }
 
 void UIManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 // The prompt opens on game time and collapses on real time. A new call stops the opening under way

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/SceneInstance.h"
 
 #include <vector>
 
@@ -18,7 +19,7 @@ class WeaponSelectParent;
 
 class UIManager : public engine::Component {
 public:
-    static inline engine::Handle<UIManager> instance;
+    static inline SceneInstance<UIManager> instance{"UIManager"};
 
     engine::Handle<WeaponSelectParent> weaponSelectParent;
     engine::Handle<engine::Text> bulletText;
