@@ -21,7 +21,7 @@ enum class Rival {
 template <class T>
 class SceneInstance {
 public:
-    explicit SceneInstance(const char* kind) : kind_(kind) {}
+    constexpr explicit SceneInstance(const char* kind) : kind_(kind) {}
 
     /// From Awake: takes the place for `self` when it is free (or already its own) and says whether
     /// `self` holds it. A rival is logged and, as `rival` says, removed with its object.

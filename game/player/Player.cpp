@@ -19,6 +19,7 @@
 #include "game/player/DamageCheck.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
+#include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/Tutorial.h"
 #include "game/ui/UIManager.h"
@@ -99,6 +100,15 @@ Clip ReloadSound(Player::Weapon w) {
         default: return Clip::Reload;
     }
 }
+
+// What the folders below tell the player.
+[[maybe_unused]] const bool kListening =
+    AdWithEMPro::healRewarded.Listen([] {
+        if (Player* player = Player::instance.Get()) player->GetFullHP();
+    }) &&
+    AdWithEMPro::retryRewarded.Listen([] {
+        if (Player* player = Player::instance.Get()) player->ReTry();
+    });
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
+#include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
 
 namespace game {
@@ -11,6 +12,15 @@ using engine::GameObject;
 
 namespace {
 constexpr float kHurtFadeSeconds = 0.6f;
+
+// What the folders below tell the HUD.
+[[maybe_unused]] const bool kListening =
+    AdWithEMPro::roundsRewarded.Listen([](int weapon) {
+        if (const UIManager* ui = UIManager::instance.Get()) ui->RefreshWeaponButton(weapon);
+    }) &&
+    AdWithEMPro::healOfferSpent.Listen([] {
+        if (UIManager* ui = UIManager::instance.Get(); ui && ui->healAd) ui->healAd->SetActive(false);
+    });
 }  // namespace
 
 void UIManager::Awake() {
