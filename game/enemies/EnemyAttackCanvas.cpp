@@ -3,7 +3,6 @@
 #include "engine/core/Time.h"
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -25,8 +24,7 @@ void EnemyAttackCanvas::OnEnable() {
     if (engine::GameObject* arrow = tempArrow.Get()) arrow->SetActive(true);
     engine::Time::SetTimeScale(0);
     save->showEnemyTargetIcon = true;
-    if (UIManager* hud = UIManager::instance.Get())
-        if (engine::GameObject* tuto = hud->enemyTargetTuto.Get()) tuto->SetActive(true);
+    firstWarningShown.Raise();
     save->Save();
 }
 

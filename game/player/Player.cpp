@@ -108,6 +108,9 @@ Clip ReloadSound(Player::Weapon w) {
     }) &&
     AdWithEMPro::retryRewarded.Listen([] {
         if (Player* player = Player::instance.Get()) player->ReTry();
+    }) &&
+    WeaponSelect::armed.Listen([](WeaponSelect::WeaponType weapon) {
+        if (Player* player = Player::instance.Get()) player->weapon = Player::Weapon(int(weapon));
     });
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include "engine/ui/UiTweens.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
+#include "game/enemies/EnemyAttackCanvas.h"
 #include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
+
+#include <string>
 
 namespace game {
 
@@ -20,6 +23,17 @@ constexpr float kHurtFadeSeconds = 0.6f;
     }) &&
     AdWithEMPro::healOfferSpent.Listen([] {
         if (UIManager* ui = UIManager::instance.Get(); ui && ui->healAd) ui->healAd->SetActive(false);
+    }) &&
+    WeaponSelect::pressed.Listen([] {
+        if (UIManager* ui = UIManager::instance.Get(); ui && ui->changeWeaponDesc) ui->changeWeaponDesc->SetActive(false);
+    }) &&
+    WeaponSelect::roundsShown.Listen([](int rounds) {
+        if (UIManager* ui = UIManager::instance.Get(); ui && ui->bulletText)
+            engine::UiTweens::Text(*ui->bulletText, std::to_string(rounds), 0.25f, true, engine::Tween::Scramble::Numerals);
+    }) &&
+    EnemyAttackCanvas::firstWarningShown.Listen([] {
+        if (UIManager* hud = UIManager::instance.Get())
+            if (engine::GameObject* tuto = hud->enemyTargetTuto.Get()) tuto->SetActive(true);
     });
 }  // namespace
 
