@@ -1,18 +1,8 @@
 #include "game/enemies/HideObjectsWhenEnable.h"
 
-#include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 
 namespace game {
-
-namespace {
-
-void ShowPlayerBody(bool on) {
-    if (Player* player = Player::instance.Get())
-        if (engine::MeshRenderer* body = player->SkinnedMesh.Get()) body->SetEnabled(on);
-}
-
-}  // namespace
 
 HiddenOBJ* HideObjectsWhenEnable::CurrentCover() const {
     const HideObjects* holder = hideObjects.Get();
@@ -23,7 +13,7 @@ HiddenOBJ* HideObjectsWhenEnable::CurrentCover() const {
 void HideObjectsWhenEnable::OnEnable() {
     disableTween.Kill();
     disableTween = engine::Tween::DelayedCall(timer, [this] {
-        ShowPlayerBody(false);
+        playerBodyShown.Raise(false);
         if (HiddenOBJ* cover = CurrentCover()) {
             cover->ColliderOff();
             cover->gameObject().SetActive(false);
@@ -33,7 +23,7 @@ void HideObjectsWhenEnable::OnEnable() {
 
 void HideObjectsWhenEnable::OnDisable() {
     disableTween.Kill();
-    ShowPlayerBody(true);
+    playerBodyShown.Raise(true);
     // Whether or not the hiding has happened: the cover of the position current now comes back.
     if (HiddenOBJ* cover = CurrentCover()) {
         cover->gameObject().SetActive(true);

@@ -15,9 +15,11 @@
 #include "game/combat/Trajectory3D.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
+#include "game/enemies/HideObjectsWhenEnable.h"
 #include "game/player/BossDamageCheck.h"
 #include "game/player/DamageCheck.h"
 #include "game/progression/GameManager.h"
+#include "game/progression/Intro.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
@@ -111,6 +113,14 @@ Clip ReloadSound(Player::Weapon w) {
     }) &&
     WeaponSelect::armed.Listen([](WeaponSelect::WeaponType weapon) {
         if (Player* player = Player::instance.Get()) player->weapon = Player::Weapon(int(weapon));
+    }) &&
+    HideObjectsWhenEnable::playerBodyShown.Listen([](bool on) {
+        if (Player* player = Player::instance.Get())
+            if (engine::MeshRenderer* body = player->SkinnedMesh.Get()) body->SetEnabled(on);
+    }) &&
+    Intro::stagePlayStarted.Listen([](int stage) {
+        const Player* player = Player::instance.Get();
+        if (EnemyParent* groups = player ? player->enemyParent.Get() : nullptr) groups->ShowOnly(stage);
     });
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/UiTweens.h"
-#include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
 
@@ -41,8 +40,7 @@ void Intro::StartPlay() {
         save->ClickStartButton();
         if (save->completeTutorial) {
             if (save->tutorialOutline) save->tutorialOutline->SetEnabled(false);
-            const Player* player = Player::instance.Get();
-            if (EnemyParent* groups = player ? player->enemyParent.Get() : nullptr) groups->ShowOnly(save->stage);
+            stagePlayStarted.Raise(save->stage);
         } else {
             save->StartTutorial();
         }

@@ -30,7 +30,6 @@ const std::map<std::string, int> kGameLevels = {
 const std::set<std::pair<std::string, std::string>> kKnownUpward = {
     {"game/services/AdWithEMPro.cpp", "game/progression/SaveManager.h"},
     {"game/progression/GameManager.cpp", "game/player/Player.h"},
-    {"game/progression/Intro.cpp", "game/player/Player.h"},
     {"game/progression/SaveManager.cpp", "game/combat/WeaponSelect.h"},
     {"game/progression/SaveManager.cpp", "game/player/Player.h"},
     {"game/progression/SaveManager.cpp", "game/ui/UIManager.h"},
@@ -49,7 +48,6 @@ const std::set<std::pair<std::string, std::string>> kKnownUpward = {
     {"game/enemies/CommonEnemy.cpp", "game/player/Player.h"},
     {"game/enemies/EnemyAttackCanvas.cpp", "game/player/Player.h"},
     {"game/enemies/EnemyBullet.cpp", "game/player/Player.h"},
-    {"game/enemies/HideObjectsWhenEnable.cpp", "game/player/Player.h"},
     {"game/enemies/HitZones.cpp", "game/player/DamageCheck.h"},
     {"game/player/Player.cpp", "game/ui/Tutorial.h"},
     {"game/player/Player.cpp", "game/ui/UIManager.h"},
