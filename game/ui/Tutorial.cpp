@@ -1,5 +1,6 @@
 #include "game/ui/Tutorial.h"
 
+#include "game/combat/TargetCheck.h"
 #include "game/progression/SaveManager.h"
 
 namespace game {
@@ -15,6 +16,12 @@ constexpr Line kTouchDown{"조준 : <color=#FF0000>타겟</color>으로 화면�
 constexpr Line kTouchUp{"사격 : 오른쪽 아래 액션 아이콘을 터치한 후 드래그 해 보세요.", "Touch the lower right icon and drag"};
 constexpr Line kLockTarget{"타겟이 조준되면 조준대의 색깔이 <color=#FF0000>빨간색</color>이 됩니다.\n터치를 때서 총알을 발사하세요.",
                            "On the target, aiming point color is changed to <color=#FF0000>red</color>.\nTouch Up to shoot"};
+
+// What the folders below tell the tutorial.
+[[maybe_unused]] const bool kListening = TargetCheck::tutorialTargetAimed.Listen([] {
+    if (const SaveManager* save = SaveManager::instance.Get())
+        if (Tutorial* tutorial = save->tutorial.Get()) tutorial->LockTarget();
+});
 
 }  // namespace
 
