@@ -18,12 +18,12 @@
 #include "game/enemies/BossDamageCheck.h"
 #include "game/enemies/DamageCheck.h"
 #include "game/enemies/HideObjectsWhenEnable.h"
+#include "game/player/PlayerEvents.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/Intro.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
-#include "game/ui/Tutorial.h"
 #include "game/ui/UIManager.h"
 
 #include <algorithm>
@@ -75,12 +75,6 @@ bool HitEnemy(Enemy* enemy, bool head, const glm::vec3& point, bool headshotEffe
     }
     if (headshotEffect) SpawnHeadshot(point);
     return true;
-}
-
-/// The tutorial's screen, while the tutorial is still to be done.
-Tutorial* PendingTutorial() {
-    const SaveManager* save = Save();
-    return save && !save->completeTutorial ? save->tutorial.Get() : nullptr;
 }
 
 Clip ShotSound(Player::Weapon w) {
@@ -201,7 +195,7 @@ void Player::Update() {
     if (Input::PointerUp()) {
         if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, true);
         if (touch) Release();
-        if (Tutorial* tutorial = PendingTutorial()) tutorial->TouchUp();
+        PlayerEvents::touchUp.Raise();
     }
 
     if (!Input::PointerHeld()) return;
@@ -299,7 +293,7 @@ void Player::Targetting() {
     touch = true;
     if (ani) ani->ShootIdle(CharacterAni::WeaponType::HandGun);
     if (ValidWeapon(int(weapon))) attackDelay = fixedAttackDelay[size_t(weapon)];
-    if (Tutorial* tutorial = PendingTutorial()) tutorial->TouchDown();
+    PlayerEvents::touchDown.Raise();
 }
 
 void Player::Shoot() {

@@ -45,7 +45,6 @@ const std::set<std::pair<std::string, std::string>> kKnownUpward = {
     {"game/enemies/CommonEnemy.cpp", "game/player/Player.h"},
     {"game/enemies/EnemyAttackCanvas.cpp", "game/player/Player.h"},
     {"game/enemies/EnemyBullet.cpp", "game/player/Player.h"},
-    {"game/player/Player.cpp", "game/ui/Tutorial.h"},
     {"game/player/Player.cpp", "game/ui/UIManager.h"},
 };
 
