@@ -9,10 +9,12 @@
 
 namespace game {
 
-/// Listeners are wired once, from a static initialiser in the listening folder's file, and reach
+/// Listeners are wired once, from a static initialiser in the listening component's file, and reach
 /// their scene's component through its SceneInstance; a raise with no listener does nothing, as a
-/// call to an absent component did. Listeners hear a raise in the order they were wired: give each
-/// answer whose order matters its own signal.
+/// call to an absent component did. That file must come with the component into every program: it
+/// does when it defines one of the component's virtuals (the linker takes a library's file only for
+/// what is used of it). Listeners hear a raise in the order they were wired: give each answer whose
+/// order matters its own signal.
 template <class... Args>
 class Signal {
 public:

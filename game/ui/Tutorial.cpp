@@ -39,6 +39,8 @@ Tutorial* PendingTutorial() {
 
 }  // namespace
 
+Tutorial::~Tutorial() = default;
+
 void Tutorial::Say(const char* korean, const char* english) {
     engine::Text* t = text.Get();
     if (!t) return;
