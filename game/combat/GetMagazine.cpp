@@ -6,7 +6,7 @@
 #include "game/combat/MagazineMove.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/player/Player.h"
-#include "game/ui/CompleteTutorial.h"
+#include "game/progression/CompleteTutorial.h"
 
 #include <string_view>
 

@@ -10,14 +10,12 @@ using engine::GameObject;
 using engine::Handle;
 
 void ObjectPooler::Awake() {
-    if (!instance) {
-        instance = engine::Handle(this);
-    } else if (instance.Get() != this) {
-        Destroy(&gameObject());
-    }
+    instance.Claim(this, Rival::RemovesItsObject);
     poolDictionary.clear();
     textCanvas = engine::Handle(gameObject().ChildCount() > 0 ? gameObject().GetChild(0) : nullptr);
 }
+
+void ObjectPooler::OnDestroy() { instance.Release(this); }
 
 const ObjectPooler::Pool* ObjectPooler::FindPool(std::string_view tag) const {
     for (const Pool& pool : pools)

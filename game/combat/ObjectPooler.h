@@ -4,6 +4,7 @@
 // ever destroyed by the pool.
 
 #include "engine/core/Component.h"
+#include "game/SceneInstance.h"
 
 #include <algorithm>
 #include <functional>
@@ -60,7 +61,7 @@ public:
     /// SpawnFromPool stops making instances of a tag at this many.
     static constexpr size_t kSpawnLimit = 200;
 
-    static inline engine::Handle<ObjectPooler> instance;
+    static inline SceneInstance<ObjectPooler> instance{"ObjectPooler"};
 
     /// Lets the queues be found by a tag's view: a request by a literal tag makes no string.
     struct TagHash {
@@ -72,6 +73,7 @@ public:
     std::unordered_map<std::string, Queue, TagHash, std::equal_to<>> poolDictionary;
 
     void Awake() override;
+    void OnDestroy() override;
 
     /// Fire and forget; a request is dropped when the oldest instance is in use and the tag has 200.
     void SpawnFromPool(std::string_view tag, const glm::vec3& position);

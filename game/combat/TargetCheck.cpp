@@ -3,9 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "game/player/Player.h"
+#include "game/progression/CompleteTutorial.h"
 #include "game/progression/SaveManager.h"
-#include "game/ui/CompleteTutorial.h"
-#include "game/ui/Tutorial.h"
 
 namespace game {
 
@@ -40,7 +39,7 @@ void TargetCheck::Check() {
     // Only on the change to red: the tutorial hears of its target once per time it is aimed at.
     const SaveManager* save = SaveManager::instance.Get();
     if (save && !save->completeTutorial && image->color != kRed && hit.gameObject()->GetComponent<CompleteTutorial>())
-        if (Tutorial* tutorial = save->tutorial.Get()) tutorial->LockTarget();
+        tutorialTargetAimed.Raise();
     image->color = kRed;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
+#include "game/Signal.h"
 
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace game {
 
 class TargetCheck : public engine::Component {
 public:
+    /// The tutorial's target crate turned the mark red: the tutorial says how to shoot.
+    static inline Signal<> tutorialTargetAimed;
+
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -25,8 +25,10 @@ const Wait& CachedWait(float second) {
 }  // namespace
 
 void Util::Awake() {
-    if (!instance) instance = engine::Handle(this);
+    instance.Claim(this, Rival::Stays);
 }
+
+void Util::OnDestroy() { instance.Release(this); }
 
 std::vector<glm::vec3> Util::GetCirclePositionAroundPlayer3D(int amount, float radius) {
     std::vector<glm::vec3> points;

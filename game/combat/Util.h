@@ -3,6 +3,7 @@
 // time, GUID prefixes, today's day and a seconds-to-minutes split.
 
 #include "engine/core/Component.h"
+#include "game/SceneInstance.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -15,9 +16,10 @@ namespace game::Qiro {
 
 class Util : public engine::Component {
 public:
-    static inline engine::Handle<Util> instance;
+    static inline SceneInstance<Util> instance{"Qiro.Util"};  // named as scene files name it
 
     void Awake() override;
+    void OnDestroy() override;
 
     /// `amount` points on a circle of `radius` in the XZ plane, from +Z towards +X.
     static std::vector<glm::vec3> GetCirclePositionAroundPlayer3D(int amount, float radius);

@@ -4,10 +4,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "game/combat/WeaponSelectParent.h"
-#include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AdWithEMPro.h"
-#include "game/ui/UIManager.h"
 
 #include <string>
 
@@ -33,7 +31,7 @@ void WeaponSelect::Awake() {
 }
 
 void WeaponSelect::SelectWeapon() {
-    if (UIManager* ui = UIManager::instance.Get(); ui && ui->changeWeaponDesc) ui->changeWeaponDesc->SetActive(false);
+    pressed.Raise();
 
     // A dry special weapon offers its advertisement; the armed weapon stays as it is.
     if (weaponType != WeaponType::HandGun && Rounds(weaponType) < 1) {
@@ -62,15 +60,14 @@ void WeaponSelect::SelectWeapon() {
         border.SetParent(&gameObject(), false);
         border.transform.SetLocalPosition({0, 0, 0});
     }
-    if (Player* player = Player::instance.Get()) player->weapon = Player::Weapon(int(weaponType));
+    armed.Raise(weaponType);
     Refresh();
 }
 
 void WeaponSelect::Refresh() {
     const int rounds = Rounds(weaponType);
     // The HUD's ammunition text shows the button refreshed last, chosen or not.
-    if (UIManager* ui = UIManager::instance.Get(); ui && ui->bulletText)
-        engine::UiTweens::Text(*ui->bulletText, std::to_string(rounds), 0.25f, true, engine::Tween::Scramble::Numerals);
+    roundsShown.Raise(rounds);
     if (weaponType == WeaponType::HandGun) return;
     if (textMesh) engine::UiTweens::Text(*textMesh, "x " + std::to_string(rounds), 0.25f, true, engine::Tween::Scramble::Numerals);
     if (gameObject().ChildCount() > kAdBadgeChild) gameObject().GetChild(kAdBadgeChild)->SetActive(rounds <= 0);

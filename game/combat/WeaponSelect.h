@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
+#include "game/Signal.h"
 
 #include <glm/vec4.hpp>
 
@@ -19,6 +20,12 @@ class WeaponSelectParent;
 class WeaponSelect : public engine::Component {
 public:
     enum class WeaponType { HandGun = 0, ShotGun = 1, M4 = 2, Uzi = 3, Bazooka = 4 };
+
+    /// A button was pressed (before anything else happens), its weapon armed, and a button's round
+    /// count shown: the HUD's ammunition text follows the last.
+    static inline Signal<> pressed;
+    static inline Signal<WeaponType> armed;
+    static inline Signal<int> roundsShown;
 
     WeaponType weaponType = WeaponType::HandGun;
     engine::Handle<engine::GameObject> adButton;

@@ -4,7 +4,6 @@
 #include "engine/core/Time.h"
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -26,8 +25,7 @@ void EnemyAttackCanvas::OnEnable() {
     if (engine::GameObject* arrow = tempArrow.Get()) arrow->SetActive(true);
     engine::Time::SetTimeScale(0);
     save->showEnemyTargetIcon = true;
-    if (UIManager* hud = UIManager::instance.Get())
-        if (engine::GameObject* tuto = hud->enemyTargetTuto.Get()) tuto->SetActive(true);
+    firstWarningShown.Raise();
     save->Save();
 }
 

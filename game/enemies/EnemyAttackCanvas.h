@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Canvas.h"
+#include "game/Signal.h"
 
 namespace game {
 
@@ -11,6 +12,9 @@ class EnemyAttackCanvas : public engine::Component {
 public:
     engine::Handle<engine::Canvas> tempCanvas;
     engine::Handle<engine::GameObject> tempArrow;
+
+    /// The first warning ever is up and time stands still: the HUD opens the target-icon hint.
+    static inline Signal<> firstWarningShown;
 
     void Awake() override;
     void OnEnable() override;

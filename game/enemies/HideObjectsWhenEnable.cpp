@@ -2,19 +2,9 @@
 
 #include "engine/mesh/MeshRenderer.h"
 #include "game/enemies/HideObjects.h"
-#include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 
 namespace game {
-
-namespace {
-
-void ShowPlayerBody(bool on) {
-    if (Player* player = Player::instance.Get())
-        if (engine::MeshRenderer* body = player->SkinnedMesh.Get()) body->SetEnabled(on);
-}
-
-}  // namespace
 
 HiddenOBJ* HideObjectsWhenEnable::CurrentCover() const {
     const HideObjects* holder = hideObjects.Get();
@@ -25,7 +15,7 @@ HiddenOBJ* HideObjectsWhenEnable::CurrentCover() const {
 void HideObjectsWhenEnable::OnEnable() {
     disableTween.Kill();
     disableTween = engine::Tween::DelayedCall(timer, [this] {
-        ShowPlayerBody(false);
+        playerBodyShown.Raise(false);
         if (HiddenOBJ* cover = CurrentCover()) {
             cover->ColliderOff();
             cover->gameObject().SetActive(false);
@@ -35,7 +25,7 @@ void HideObjectsWhenEnable::OnEnable() {
 
 void HideObjectsWhenEnable::OnDisable() {
     disableTween.Kill();
-    ShowPlayerBody(true);
+    playerBodyShown.Raise(true);
     // Whether or not the hiding has happened: the cover of the position current now comes back.
     if (HiddenOBJ* cover = CurrentCover()) {
         cover->gameObject().SetActive(true);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
+#include "game/Signal.h"
 #include "game/enemies/HideObjects.h"
 
 namespace game {
@@ -13,6 +14,9 @@ public:
     engine::Handle<HideObjects> hideObjects;
     float timer = 0;
     engine::Tween disableTween;
+
+    /// The player's body goes (false) while the hiding is on and comes back (true) with the cover.
+    static inline Signal<bool> playerBodyShown;
 
     void OnEnable() override;
     void OnDisable() override;

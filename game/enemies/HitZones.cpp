@@ -9,8 +9,8 @@
 #include "game/GameLayers.h"
 #include "game/art/CharacterModel.h"
 #include "game/enemies/CommonEnemy.h"
+#include "game/enemies/DamageCheck.h"
 #include "game/enemies/MeleeEnemy.h"
-#include "game/player/DamageCheck.h"
 
 #include <algorithm>
 #include <string>

@@ -23,17 +23,20 @@
 #include "game/combat/Trajectory3D.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
+#include "game/enemies/BossDamageCheck.h"
 #include "game/enemies/CharacterAni.h"
+#include "game/enemies/DamageCheck.h"
 #include "game/enemies/EnemyParent.h"
 #include "game/enemies/HideObjects.h"
-#include "game/player/BossDamageCheck.h"
+#include "game/enemies/HideObjectsWhenEnable.h"
 #include "game/player/CamRotation.h"
-#include "game/player/DamageCheck.h"
+#include "game/player/PlayerEvents.h"
 #include "game/player/PlayerPosition.h"
 #include "game/progression/GameManager.h"
+#include "game/progression/Intro.h"
 #include "game/progression/SaveManager.h"
+#include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
-#include "game/ui/Tutorial.h"
 #include "game/ui/UIManager.h"
 
 #include <algorithm>
@@ -87,12 +90,6 @@ bool HitEnemy(Enemy* enemy, bool head, const glm::vec3& point, bool headshotEffe
     return true;
 }
 
-/// The tutorial's screen, while the tutorial is still to be done.
-Tutorial* PendingTutorial() {
-    const SaveManager* save = Save();
-    return save && !save->completeTutorial ? save->tutorial.Get() : nullptr;
-}
-
 Clip ShotSound(Player::Weapon w) {
     switch (w) {
         case Player::Weapon::ShotGun: return Clip::ShotgunShoot;
@@ -113,15 +110,30 @@ Clip ReloadSound(Player::Weapon w) {
     }
 }
 
+// What the folders below tell the player.
+[[maybe_unused]] const bool kListening =
+    AdWithEMPro::healRewarded.Listen([] {
+        if (Player* player = Player::instance.Get()) player->GetFullHP();
+    }) &&
+    AdWithEMPro::retryRewarded.Listen([] {
+        if (Player* player = Player::instance.Get()) player->ReTry();
+    }) &&
+    WeaponSelect::armed.Listen([](WeaponSelect::WeaponType weapon) {
+        if (Player* player = Player::instance.Get()) player->weapon = Player::Weapon(int(weapon));
+    }) &&
+    HideObjectsWhenEnable::playerBodyShown.Listen([](bool on) {
+        if (Player* player = Player::instance.Get())
+            if (engine::MeshRenderer* body = player->SkinnedMesh.Get()) body->SetEnabled(on);
+    }) &&
+    Intro::stagePlayStarted.Listen([](int stage) {
+        const Player* player = Player::instance.Get();
+        if (EnemyParent* groups = player ? player->enemyParent.Get() : nullptr) groups->ShowOnly(stage);
+    });
+
 }  // namespace
 
 void Player::Awake() {
-    if (!instance) {
-        instance = engine::Handle(this);
-    } else if (instance.Get() != this) {
-        engine::Object::Destroy(&gameObject());
-        return;
-    }
+    if (!instance.Claim(this, Rival::RemovesItsObject)) return;
     ani = engine::Handle(GetComponent<CharacterAni>());
     if (engine::Camera* cam = mainCam.Get()) brain = engine::Handle(cam->GetComponent<engine::CameraBrain>());
     if (engine::VirtualCamera* cam = aimCam.Get()) aimtransposer = engine::Handle(cam->GetComponent<engine::ThirdPersonFollow>());
@@ -154,7 +166,7 @@ void Player::Start() {
 void Player::OnDisable() { camEnableTween.Kill(); }
 
 void Player::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 bool Player::AimCamActive() const { return shoulderCam && shoulderCam->ActiveInHierarchy(); }
@@ -196,7 +208,7 @@ void Player::Update() {
     if (Input::PointerUp()) {
         if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, true);
         if (touch) Release();
-        if (Tutorial* tutorial = PendingTutorial()) tutorial->TouchUp();
+        PlayerEvents::touchUp.Raise();
     }
 
     if (!Input::PointerHeld()) return;
@@ -294,7 +306,7 @@ void Player::Targetting() {
     touch = true;
     if (ani) ani->ShootIdle(CharacterAni::WeaponType::HandGun);
     if (ValidWeapon(int(weapon))) attackDelay = fixedAttackDelay[size_t(weapon)];
-    if (Tutorial* tutorial = PendingTutorial()) tutorial->TouchDown();
+    PlayerEvents::touchDown.Raise();
 }
 
 void Player::Shoot() {

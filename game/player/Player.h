@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
+#include "game/SceneInstance.h"
 
 #include <glm/vec3.hpp>
 
@@ -41,7 +42,7 @@ public:
     static constexpr std::array<int, kWeaponCount> BulletAmount = {6, 10, 24, 50, 6};
 
     /// Reads empty once the player is destroyed.
-    static inline engine::Handle<Player> instance;
+    static inline SceneInstance<Player> instance{"Player"};
 
     // Shooting and ammunition.
     Weapon weapon = Weapon::HandGun;

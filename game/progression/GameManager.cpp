@@ -7,8 +7,7 @@
 namespace game {
 
 void GameManager::Awake() {
-    if (!instance) instance = engine::Handle(this);
-    else if (instance.Get() != this) engine::Object::Destroy(&gameObject());
+    instance.Claim(this, Rival::RemovesItsObject);
 }
 
 void GameManager::Start() { ResetTally(); }
@@ -20,7 +19,7 @@ void GameManager::ResetTally() {
 }
 
 void GameManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void GameManager::KillEnemy() {

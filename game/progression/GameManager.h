@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
+#include "game/SceneInstance.h"
 
 #include <string>
 
@@ -11,7 +12,7 @@ namespace game {
 
 class GameManager : public engine::Component {
 public:
-    static inline engine::Handle<GameManager> instance;
+    static inline SceneInstance<GameManager> instance{"GameManager"};
 
     int killCount = 0;
     int headShotCount = 0;

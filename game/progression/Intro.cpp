@@ -4,7 +4,6 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/UiTweens.h"
 #include "game/enemies/EnemyParent.h"
-#include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
 
@@ -43,8 +42,7 @@ void Intro::StartPlay() {
         save->ClickStartButton();
         if (save->completeTutorial) {
             if (save->tutorialOutline) save->tutorialOutline->SetEnabled(false);
-            const Player* player = Player::instance.Get();
-            if (EnemyParent* groups = player ? player->enemyParent.Get() : nullptr) groups->ShowOnly(save->stage);
+            stagePlayStarted.Raise(save->stage);
         } else {
             save->StartTutorial();
         }

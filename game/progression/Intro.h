@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "game/Signal.h"
 
 namespace game {
 
@@ -17,6 +18,9 @@ public:
     static constexpr float kIdleSeconds = 30;
     static constexpr float kDimSeconds = 10;
     static constexpr float kStartFadeSeconds = 0.25f;
+
+    /// Play starts at the stored stage, the tutorial done: only that stage's enemy group is shown.
+    static inline Signal<int> stagePlayStarted;
 
     void OnEnable() override;
     void OnStartButton();

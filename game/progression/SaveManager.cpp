@@ -73,8 +73,7 @@ void SaveManager::Awake() {
     engine::Screen::SetResolution(1280, 720, false);
     engine::Application::SetTargetFrameRate(60);
 
-    if (!instance) instance = engine::Handle(this);
-    else if (instance.Get() != this) engine::Object::Destroy(&gameObject());
+    instance.Claim(this, Rival::RemovesItsObject);
 
     const engine::Application::Language device = engine::Application::SystemLanguage();
     systemLanguage = int(device);
@@ -86,7 +85,7 @@ void SaveManager::Awake() {
 }
 
 void SaveManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void SaveManager::Save() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/SceneInstance.h"
 
 #include <array>
 #include <limits>
@@ -27,7 +28,7 @@ public:
     enum class Language { Korea = 0, English = 1, Japan = 2 };
 
     /// Reads empty once the manager is destroyed, so a reloaded game scene can register its own.
-    static inline engine::Handle<SaveManager> instance;
+    static inline SceneInstance<SaveManager> instance{"SaveManager"};
 
     /// The save record's entries, in the order they are written.
     static constexpr std::array<std::string_view, 17> kRecordEntries = {

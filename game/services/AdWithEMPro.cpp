@@ -3,10 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/services/Advertising.h"
 #include "engine/services/AlertDialog.h"
-#include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
-#include "game/ui/UIManager.h"
 
 namespace game {
 namespace {
@@ -27,17 +25,14 @@ constexpr WeaponReward kWeaponRewards[] = {
     {4, 18, "get_bazooka"},
 };
 
-void HideHealAd() {
-    if (UIManager* ui = UIManager::instance.Get(); ui && ui->healAd) ui->healAd->SetActive(false);
-}
-
 }  // namespace
 
 void AdWithEMPro::Awake() {
-    if (!instance) instance = engine::Handle(this);
-    else if (instance.Get() != this) engine::Object::Destroy(&gameObject());
+    instance.Claim(this, Rival::RemovesItsObject);
     if (!Ads().IsInitialized()) Ads().Initialize();
 }
+
+void AdWithEMPro::OnDestroy() { instance.Release(this); }
 
 void AdWithEMPro::Start() {
     if (!Ads().IsRewardedAdReady()) RequestRewardBasedVideo();
@@ -119,18 +114,18 @@ void AdWithEMPro::GiveReward() {
             if (!save) return;
             save->FirebaseEvent(reward.event);
             save->bullets[size_t(reward.weapon)] = SaveManager::ClampedSum(save->bullets[size_t(reward.weapon)], reward.rounds);
-            if (const UIManager* ui = UIManager::instance.Get()) ui->RefreshWeaponButton(reward.weapon);
+            roundsRewarded.Raise(reward.weapon);
             break;
         }
         case AdType::Heal:
             if (save) save->FirebaseEvent("get_heal");
-            if (Player* player = Player::instance.Get()) player->GetFullHP();
-            HideHealAd();
+            healRewarded.Raise();
+            healOfferSpent.Raise();
             break;
         case AdType::Retry:
             if (save) save->FirebaseEvent("get_retry");
-            if (Player* player = Player::instance.Get()) player->ReTry();
-            HideHealAd();
+            retryRewarded.Raise();
+            healOfferSpent.Raise();
             break;
     }
 }

@@ -3,6 +3,8 @@
 // retry, interstitials between stages, and the alerts when none is ready or one was skipped.
 
 #include "engine/core/Component.h"
+#include "game/SceneInstance.h"
+#include "game/Signal.h"
 
 #include <string>
 #include <vector>
@@ -13,12 +15,20 @@ class AdWithEMPro : public engine::Component {
 public:
     enum class AdType { ShotGun = 0, Rifle = 1, Uzi = 2, Bazooka = 3, Heal = 4, Retry = 5 };
 
-    static inline engine::Handle<AdWithEMPro> instance;
+    static inline SceneInstance<AdWithEMPro> instance{"AdWithEMPro"};
+
+    /// A rewarded video paid out: rounds of a weapon (raised once the record holds them), a full heal,
+    /// a retry; then, after a heal or a retry, the heal offer is spent.
+    static inline Signal<int> roundsRewarded;
+    static inline Signal<> healRewarded;
+    static inline Signal<> retryRewarded;
+    static inline Signal<> healOfferSpent;
 
     AdType adType = AdType::ShotGun;
     std::vector<engine::Handle<engine::GameObject>> weaponADs;
 
     void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void OnEnable() override;
     /// Also runs when the component is destroyed while live, so the subscriptions never outlive it.

@@ -9,17 +9,13 @@
 namespace game {
 
 void AudioManager::Awake() {
-    if (instance && instance.Get() != this) {
-        engine::Object::Destroy(&gameObject());
-        return;
-    }
-    instance = engine::Handle(this);
+    instance.Claim(this, Rival::RemovesItsObject);
 }
 
 void AudioManager::Start() { totalNum = int(effectSources.size()); }
 
 void AudioManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void AudioManager::Play(EffectClips effect) {

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "game/SceneInstance.h"
 
 #include <vector>
 
@@ -38,7 +39,7 @@ public:
     enum class SoundClips {};
 
     /// Reads empty once the manager is destroyed, so a reloaded game scene can register its own.
-    static inline engine::Handle<AudioManager> instance;
+    static inline SceneInstance<AudioManager> instance{"AudioManager"};
 
     engine::Handle<engine::AudioMixer> soundMixer;
     std::vector<engine::Handle<engine::AudioSource>> effectSources;

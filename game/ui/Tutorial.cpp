@@ -1,5 +1,7 @@
 #include "game/ui/Tutorial.h"
 
+#include "game/combat/TargetCheck.h"
+#include "game/player/PlayerEvents.h"
 #include "game/progression/SaveManager.h"
 
 namespace game {
@@ -16,7 +18,28 @@ constexpr Line kTouchUp{"사격 : 오른쪽 아래 액션 아이콘을 터치한
 constexpr Line kLockTarget{"타겟이 조준되면 조준대의 색깔이 <color=#FF0000>빨간색</color>이 됩니다.\n터치를 때서 총알을 발사하세요.",
                            "On the target, aiming point color is changed to <color=#FF0000>red</color>.\nTouch Up to shoot"};
 
+/// The tutorial's screen, while the tutorial is still to be done.
+Tutorial* PendingTutorial() {
+    const SaveManager* save = SaveManager::instance.Get();
+    return save && !save->completeTutorial ? save->tutorial.Get() : nullptr;
+}
+
+// What the folders below tell the tutorial.
+[[maybe_unused]] const bool kListening =
+    TargetCheck::tutorialTargetAimed.Listen([] {
+        if (const SaveManager* save = SaveManager::instance.Get())
+            if (Tutorial* tutorial = save->tutorial.Get()) tutorial->LockTarget();
+    }) &&
+    PlayerEvents::touchDown.Listen([] {
+        if (Tutorial* tutorial = PendingTutorial()) tutorial->TouchDown();
+    }) &&
+    PlayerEvents::touchUp.Listen([] {
+        if (Tutorial* tutorial = PendingTutorial()) tutorial->TouchUp();
+    });
+
 }  // namespace
+
+Tutorial::~Tutorial() = default;
 
 void Tutorial::Say(const char* korean, const char* english) {
     engine::Text* t = text.Get();

@@ -15,6 +15,9 @@ public:
     engine::Handle<engine::Text> text;
     std::vector<engine::Handle<engine::Image>> images;
 
+    /// Defined in Tutorial.cpp, so that file (and the signals it listens to) comes with every tutorial.
+    ~Tutorial() override;
+
     /// A touch starts aiming: the pictures go, the line asks to drag onto the target.
     void TouchDown();
     /// The finger is lifted after aiming: the pictures return, the line asks to touch and drag.

@@ -6,7 +6,11 @@
 #include "engine/ui/UiTweens.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
+#include "game/enemies/EnemyAttackCanvas.h"
+#include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
+
+#include <string>
 
 namespace game {
 
@@ -14,15 +18,34 @@ using engine::GameObject;
 
 namespace {
 constexpr float kHurtFadeSeconds = 0.6f;
+
+// What the folders below tell the HUD.
+[[maybe_unused]] const bool kListening =
+    AdWithEMPro::roundsRewarded.Listen([](int weapon) {
+        if (const UIManager* ui = UIManager::instance.Get()) ui->RefreshWeaponButton(weapon);
+    }) &&
+    AdWithEMPro::healOfferSpent.Listen([] {
+        if (UIManager* ui = UIManager::instance.Get(); ui && ui->healAd) ui->healAd->SetActive(false);
+    }) &&
+    WeaponSelect::pressed.Listen([] {
+        if (UIManager* ui = UIManager::instance.Get(); ui && ui->changeWeaponDesc) ui->changeWeaponDesc->SetActive(false);
+    }) &&
+    WeaponSelect::roundsShown.Listen([](int rounds) {
+        if (UIManager* ui = UIManager::instance.Get(); ui && ui->bulletText)
+            engine::UiTweens::Text(*ui->bulletText, std::to_string(rounds), 0.25f, true, engine::Tween::Scramble::Numerals);
+    }) &&
+    EnemyAttackCanvas::firstWarningShown.Listen([] {
+        if (UIManager* hud = UIManager::instance.Get())
+            if (engine::GameObject* tuto = hud->enemyTargetTuto.Get()) tuto->SetActive(true);
+    });
 }  // namespace
 
 void UIManager::Awake() {
-    if (!instance) instance = engine::Handle(this);
-    else if (instance.Get() != this) engine::Object::Destroy(&gameObject());
+    instance.Claim(this, Rival::RemovesItsObject);
 }
 
 void UIManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 // The prompt opens on game time and collapses on real time. A new call stops the opening under way

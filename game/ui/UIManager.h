@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
+#include "game/SceneInstance.h"
 
 #include <vector>
 
@@ -21,7 +22,7 @@ class WeaponSelectParent;
 
 class UIManager : public engine::Component {
 public:
-    static inline engine::Handle<UIManager> instance;
+    static inline SceneInstance<UIManager> instance{"UIManager"};
 
     engine::Handle<WeaponSelectParent> weaponSelectParent;
     engine::Handle<engine::Text> bulletText;

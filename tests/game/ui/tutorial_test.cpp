@@ -2,7 +2,7 @@
 // pictures going and coming back, its end by the marked target (once), the enemy-target hint
 // ending the aim when it is hidden; and the game scene's tutorial screen and hint as they are set up.
 
-#include "game/ui/CompleteTutorial.h"
+#include "game/progression/CompleteTutorial.h"
 #include "game/ui/TargetIconTutoDisable.h"
 #include "game/ui/Tutorial.h"
 

@@ -1,4 +1,4 @@
-#include "game/ui/CompleteTutorial.h"
+#include "game/progression/CompleteTutorial.h"
 
 #include "game/progression/SaveManager.h"
 
