@@ -22,6 +22,7 @@
 #include "game/services/AudioManager.h"
 #include "game/ui/DisableTimer.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/FiringPosition.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Recorder.h"
@@ -137,16 +138,7 @@ struct Range {
             p.quitCanvas = hidden("QuitCanvas");
             p.finishBullet = Handle(hidden("FinishBullet")->AddComponent<game::FinishBullet>());
             p.dieObj = hidden("DieScreen");
-            for (int i = 0; i < Player::kWeaponCount; ++i) {
-                GameObject* model = GameObject::Create("Model" + std::to_string(i), o);
-                GameObject* point = GameObject::Create("Muzzle", model);
-                point->transform.SetLocalPosition({0, 0, 0.5f + 0.1f * float(i)});
-                GameObject* flash = GameObject::Create("MuzzleFlash", point);
-                flash->SetActive(false);
-                flash->AddComponent<game::DisableTimer>()->delay = 0.0625f;
-                p.weaponObjects.push_back(Handle(model));
-                p.bulletPos.push_back(Handle(point));
-            }
+            test::firing::Weapons(p, *o, {0, 0, 0.5f}, 0.0625f);
             p.fixedAttackDelay = {0.25f, 0.25f, 0.125f, 0.0625f, 0.25f};
             p.fixedComboDelay = 1;
         });
