@@ -4,6 +4,8 @@
 // MakePlayerObject and MakeMainCamera (GameFixtures.h) they make the player's side; the enemies'
 // side is the groups of empty stand-ins a tally counts or real enemies a test adds itself.
 
+#include "engine/camera/ThirdPersonFollow.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/physics/BoxCollider.h"
@@ -38,6 +40,24 @@ inline void Weapons(game::Player& p, engine::GameObject& body, glm::vec3 firstMu
         p.weaponObjects.emplace_back(model);
         p.bulletPos.emplace_back(muzzle);
     }
+}
+
+/// The camera the player aims through.
+struct AimCamera {
+    engine::GameObject* object = nullptr;
+    engine::VirtualCamera* camera = nullptr;
+    engine::ThirdPersonFollow* body = nullptr;
+};
+
+/// The aim camera as the scene has it ("ShoulderCam"): off until the aim, then above every stage
+/// camera (priority 20), its body at the shoulder. Off, so its fields may still be set before it wakes.
+inline AimCamera ShoulderCamera() {
+    AimCamera aim;
+    aim.object = engine::GameObject::Create("ShoulderCam");
+    aim.object->SetActive(false);
+    aim.camera = aim.object->AddComponent<engine::VirtualCamera>([](engine::VirtualCamera& v) { v.priority = 20; });
+    aim.body = aim.object->AddComponent<engine::ThirdPersonFollow>();
+    return aim;
 }
 
 /// How a cover is made.

@@ -223,9 +223,10 @@ struct FlowScene {
             rotation->camMoveTime.push_back(RunTimeOf(s));
             rotation->zoomValue.push_back(ZoomOf(s));
         }
-        shoulderCam = Object("ShoulderCam", false);
-        aimCam = shoulderCam->AddComponent<engine::VirtualCamera>([](engine::VirtualCamera& v) { v.priority = 20; });
-        aimBody = shoulderCam->AddComponent<engine::ThirdPersonFollow>();
+        const firing::AimCamera aim = firing::ShoulderCamera();
+        shoulderCam = aim.object;
+        aimCam = aim.camera;
+        aimBody = aim.body;
         clearPanel = Object("ClearPanel", false);
         shadowDesc = Object("ShadowDesc", false);
 

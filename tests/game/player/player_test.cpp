@@ -101,18 +101,14 @@ struct Range {
         stageCam = GameObject::Create("StageCam");
         stageCam->transform.SetPosition({0, 1, 0});
         stageCam->AddComponent<engine::VirtualCamera>();
-        shoulderCam = GameObject::Create("ShoulderCam");
-        shoulderCam->SetActive(false);
-        aimCam = shoulderCam->AddComponent<engine::VirtualCamera>([&](engine::VirtualCamera& v) {
-            v.priority = 20;
-            v.follow = Handle(stageCam);
-        });
+        const test::firing::AimCamera aim = test::firing::ShoulderCamera();
+        shoulderCam = aim.object;
+        aimCam = aim.camera;
+        aimCam->follow = Handle(stageCam);
         // No shoulder offset: the aim view is the stage camera's, so shots go straight down +Z.
-        shoulderCam->AddComponent<engine::ThirdPersonFollow>([](engine::ThirdPersonFollow& f) {
-            f.shoulderOffset = glm::vec3(0);
-            f.verticalArmLength = 0;
-            f.cameraDistance = 0;
-        });
+        aim.body->shoulderOffset = glm::vec3(0);
+        aim.body->verticalArmLength = 0;
+        aim.body->cameraDistance = 0;
         rotation = GameObject::Create("CamRotation")->AddComponent<game::CamRotation>([&](game::CamRotation& c) {
             c.cams = {Handle(stageCam)};
             c.rotations = {glm::vec3(0)};
