@@ -35,9 +35,9 @@ public:
         return true;
     }
 
-    /// False when the slot is in no list.
+    /// False when the slot is in no list, or in another one (which this leaves alone).
     bool Remove(ListSlot& slot) {
-        if (!slot.InList()) return false;
+        if (!slot.InList() || size_t(slot.index) >= entries_.size() || entries_[size_t(slot.index)].slot != &slot) return false;
         entries_[size_t(slot.index)] = {};
         slot.index = -1;
         --count_;

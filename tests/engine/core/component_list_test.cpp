@@ -108,13 +108,19 @@ TEST(ComponentList, ItemsJoiningAndLeavingDuringAWalk) {
     }
 }
 
-TEST(ComponentList, JoiningTwiceOrLeavingWhenOutChangesNothing) {
+TEST(ComponentList, JoiningTwiceOrLeavingWhenOutOrFromAnotherListChangesNothing) {
     Fixture f{"a", "b"};
     EXPECT_FALSE(f.list.Add(f["a"], f["a"].slot));
     EXPECT_TRUE(f.list.Remove(f["b"].slot));
     EXPECT_FALSE(f.list.Remove(f["b"].slot));
     EXPECT_EQ(f.Walk(), "a");
     EXPECT_EQ(f.list.Count(), 1u);
+
+    Fixture other{"x", "y"};
+    EXPECT_FALSE(f.list.Remove(other["x"].slot)) << "its index is in range here";
+    EXPECT_FALSE(f.list.Remove(other["y"].slot)) << "its index is past the end here";
+    EXPECT_EQ(f.Walk(), "a");
+    EXPECT_EQ(other.Walk(), "xy");
 }
 
 TEST(ComponentList, LeaversOutsideAWalkCloseUpWithoutOne) {
