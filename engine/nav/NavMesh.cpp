@@ -71,7 +71,7 @@ struct NavMesh::Source {
 
 namespace {
 
-/// What the walkables `walk(add)` passes to `add` give Recast, in the order of their handles.
+/// What the walkables `walk` hands its callback give Recast, in the order of their handles.
 template <class Walk>
 std::vector<NavMesh::Source> SourcesOf(size_t count, Walk&& walk) {
     std::vector<NavMesh::Source> out;
