@@ -4,6 +4,7 @@
 #include "app/runner/NumberReader.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/ComponentCalls.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -37,19 +38,6 @@ engine::GameObject* FindObject(const Value& step, std::string& error) {
     return o;
 }
 
-// Resolves nothing: scenario arguments are plain values.
-class PlainContext final : public engine::ReadContext {
-public:
-    engine::Object* ResolveObject(const std::string& path) override { return engine::GameObject::Find(path); }
-    engine::Object* ResolveComponent(const std::string& path, bool (*test)(engine::Object*)) override {
-        engine::GameObject* o = engine::GameObject::Find(path);
-        if (!o) return nullptr;
-        for (const auto& c : o->Components())
-            if (test(c.get())) return c.get();
-        return nullptr;
-    }
-};
-
 // {"do": "call", "object": "/SaveManager", "method": "SaveManager.Clear", "argument": 3}
 bool CallStep(const Value& step, std::string& error) {
     engine::GameObject* o = FindObject(step, error);
@@ -57,21 +45,15 @@ bool CallStep(const Value& step, std::string& error) {
     const Value* method = step.Find("method");
     if (!method || !method->IsString()) return (error = "call needs a \"method\" like \"Type.Operation\""), false;
     const std::string& name = method->AsString();
-    size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return (error = "method \"" + name + "\" is not Type.Operation"), false;
-    const engine::ComponentType* type = engine::TypeRegistry::Find(name.substr(0, dot));
-    if (!type) return (error = "unknown component \"" + name.substr(0, dot) + "\""), false;
-    const engine::MethodInfo* info = type->fields->FindMethod(name.substr(dot + 1));
-    if (!info) return (error = "component \"" + type->name + "\" has no operation \"" + name.substr(dot + 1) + "\""), false;
-    for (const auto& c : o->Components()) {
-        if (engine::TypeRegistry::Of(*c) != type) continue;
-        PlainContext ctx;
-        const Value* arg = step.Find("argument");
-        if (!info->Invoke(c.get(), arg ? *arg : Value(), ctx)) return (error = name + ": argument " + ctx.error), false;
-        return true;
-    }
-    error = "no " + type->name + " on " + o->Path();
-    return false;
+    const engine::ComponentType* type = nullptr;
+    const engine::MethodInfo* info = nullptr;
+    if (!engine::ResolveOperation(name, type, info, error)) return false;
+    engine::Component* c = engine::FindComponentOfType(*o, type);
+    if (!c) return (error = "no " + type->name + " on " + o->Path()), false;
+    engine::SceneReadContext ctx;
+    const Value* arg = step.Find("argument");
+    if (!info->Invoke(c, arg ? *arg : Value(), ctx)) return (error = name + ": argument " + ctx.error), false;
+    return true;
 }
 
 bool SetActiveStep(const Value& step, std::string& error) {

@@ -2,6 +2,7 @@
 // Advances every live animator once per frame in the animation phase, in the order they were
 // enabled. Animators enabled during the phase start next frame.
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/Engine.h"
 
 #include <map>
@@ -20,16 +21,14 @@ public:
 
     void Add(Animator& animator);
     void Remove(Animator& animator);
-    size_t Count() const { return count_; }
+    size_t Count() const { return animators_.Count(); }
 
     /// The controllers this run has loaded, by file path: each file is read once per engine.
     std::map<std::string, std::shared_ptr<const AnimatorController>>& Controllers() { return controllers_; }
 
 private:
     std::map<std::string, std::shared_ptr<const AnimatorController>> controllers_;
-    std::vector<Animator*> animators_;  // null where one was removed; compacted after the phase
-    size_t count_ = 0;
-    bool dirty_ = false;
+    ComponentList<Animator> animators_;
 };
 
 }  // namespace engine

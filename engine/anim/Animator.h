@@ -106,7 +106,7 @@ private:
     uint32_t generation_ = 0;  // bumped by Rebind: an event run in progress stops
     Pose pose_, scratch_;
     std::vector<Handle<Component>> receivers_;
-    int systemIndex_ = -1;
+    ListSlot systemSlot_;
 };
 
 }  // namespace engine

@@ -46,6 +46,10 @@ public:
     glm::mat4 WorldToCameraMatrix() const;
     /// View space to clip space, depth -1..1.
     glm::mat4 ProjectionMatrix() const;
+
+private:
+    friend class CameraSystem;
+    ListSlot systemSlot_;
 };
 
 }  // namespace engine

@@ -41,6 +41,8 @@ public:
     void Step(VirtualCamera* live, float gameSeconds, float realSeconds);
 
 private:
+    friend class CameraSystem;
+    ListSlot systemSlot_;
     Handle<VirtualCamera> current_;
     bool hasOutput_ = false;
     bool blending_ = false;

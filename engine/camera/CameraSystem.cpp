@@ -11,40 +11,27 @@
 
 namespace engine {
 
-namespace {
-
-template <class T>
-void AddOnce(std::vector<T*>& list, T& item) {
-    if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
-}
-
-template <class T>
-void RemoveFrom(std::vector<T*>& list, T& item) {
-    list.erase(std::remove(list.begin(), list.end(), &item), list.end());
-}
-
-}  // namespace
-
-void CameraSystem::Add(Camera& c) { AddOnce(cameras_, c); }
-void CameraSystem::Remove(Camera& c) { RemoveFrom(cameras_, c); }
+void CameraSystem::Add(Camera& c) { cameras_.Add(c, c.systemSlot_); }
+void CameraSystem::Remove(Camera& c) { cameras_.Remove(c.systemSlot_); }
 void CameraSystem::Add(VirtualCamera& v) {
     v.stamp_ = ++stamps_;
-    AddOnce(virtualCameras_, v);
+    virtualCameras_.Add(v, v.systemSlot_);
 }
-void CameraSystem::Remove(VirtualCamera& v) { RemoveFrom(virtualCameras_, v); }
-void CameraSystem::Add(CameraBrain& b) { AddOnce(brains_, b); }
-void CameraSystem::Remove(CameraBrain& b) { RemoveFrom(brains_, b); }
+void CameraSystem::Remove(VirtualCamera& v) { virtualCameras_.Remove(v.systemSlot_); }
+void CameraSystem::Add(CameraBrain& b) { brains_.Add(b, b.systemSlot_); }
+void CameraSystem::Remove(CameraBrain& b) { brains_.Remove(b.systemSlot_); }
 
 Camera* CameraSystem::MainCamera() const {
-    for (Camera* c : cameras_)
-        if (c->gameObject().CompareTag("MainCamera")) return c;
-    return cameras_.empty() ? nullptr : cameras_.front();
+    if (Camera* tagged = cameras_.Find([](const Camera& c) { return c.gameObject().CompareTag("MainCamera"); }))
+        return tagged;
+    return cameras_.Find([](const Camera&) { return true; });
 }
 
 VirtualCamera* CameraSystem::LiveVirtualCamera() const {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : virtualCameras_)
-        if (!best || v->priority > best->priority || (v->priority == best->priority && v->stamp_ > best->stamp_)) best = v;
+    virtualCameras_.ForEach([&](VirtualCamera& v) {
+        if (!best || v.priority > best->priority || (v.priority == best->priority && v.stamp_ > best->stamp_)) best = &v;
+    });
     return best;
 }
 
@@ -76,7 +63,7 @@ void CameraSystem::OnPhase(FramePhase phase, float dt) {
     if (phase != FramePhase::Camera) return;
     VirtualCamera* live = LiveVirtualCamera();
     const float real = Time::UnscaledDeltaTime();
-    for (size_t i = 0; i < brains_.size(); ++i) brains_[i]->Step(live, dt, real);
+    brains_.ForEach([&](CameraBrain& b) { b.Step(live, dt, real); });
     // An impulse is over once both clocks have passed its end.
     for (Impulse& i : impulses_)
         if (i.duration > 0 && Time::GameTime() - i.gameStart >= i.duration && Time::RealTime() - i.realStart >= i.duration)

@@ -2,6 +2,7 @@
 // The camera rig: the cameras, virtual cameras and blenders that are live, and the camera
 // impulses under way. Runs the blenders in the camera phase, after tweens and animation.
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/Engine.h"
 
 #include <glm/vec3.hpp>
@@ -48,9 +49,9 @@ public:
     static constexpr float kImpulseHz = 8.0f;
 
 private:
-    std::vector<Camera*> cameras_;
-    std::vector<VirtualCamera*> virtualCameras_;
-    std::vector<CameraBrain*> brains_;
+    ComponentList<Camera> cameras_;
+    ComponentList<VirtualCamera> virtualCameras_;
+    ComponentList<CameraBrain> brains_;
     std::array<Impulse, 16> impulses_{};  // a ring: a 17th impulse replaces the oldest
     size_t nextImpulse_ = 0;
     uint64_t stamps_ = 0;

@@ -59,6 +59,7 @@ public:
 
 private:
     friend class CameraSystem;
+    ListSlot systemSlot_;
     uint64_t stamp_ = 0;
 };
 

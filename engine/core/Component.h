@@ -6,6 +6,7 @@
 // first Update; Update every frame; OnDisable when it stops being enabled and active; OnDestroy
 // when it is removed (only after Awake).
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/TypeRegistry.h"
@@ -72,8 +73,7 @@ private:
     bool destroyQueued_ = false;
     bool callsUpdate_ = false;
     bool callsFixedUpdate_ = false;
-    int updateIndex_ = -1;
-    int fixedIndex_ = -1;
+    ListSlot updateSlot_, fixedSlot_;
     int routineCount_ = 0;
 };
 

@@ -75,6 +75,26 @@ Component* FindComponentByTypeInScene(std::string_view type) {
     return nullptr;
 }
 
+bool ResolveOperation(std::string_view qualified, const ComponentType*& type, const MethodInfo*& method, std::string& error) {
+    const size_t dot = qualified.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == qualified.size()) {
+        error = "method \"" + std::string(qualified) + "\" is not written as Type.Operation";
+        return false;
+    }
+    const std::string_view typeName = qualified.substr(0, dot), operation = qualified.substr(dot + 1);
+    type = TypeRegistry::Find(typeName);
+    if (!type) {
+        error = "method \"" + std::string(qualified) + "\" names no component type \"" + std::string(typeName) + "\"";
+        return false;
+    }
+    method = type->fields ? type->fields->FindMethod(operation) : nullptr;
+    if (!method) {
+        error = "component \"" + type->name + "\" has no operation \"" + std::string(operation) + "\"";
+        return false;
+    }
+    return true;
+}
+
 bool CallOperation(Component& component, std::string_view method, const Value& argument) {
     const ComponentType* type = TypeRegistry::Of(component);
     const MethodInfo* info = type && type->fields ? type->fields->FindMethod(method) : nullptr;

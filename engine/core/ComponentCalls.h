@@ -9,6 +9,7 @@
 #include "engine/core/Value.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -33,6 +34,12 @@ Component* FindComponentByType(const GameObject& object, std::string_view type);
 /// The first such component on any object of the active scene, inactive objects included, roots
 /// and children in hierarchy order; null when there is none.
 Component* FindComponentByTypeInScene(std::string_view type);
+
+/// The operation a "Type.Operation" name stands for (the type name may itself hold dots, as in
+/// "Studio.Door.Open"): the one reading of such names. False, with `error` saying what is missing,
+/// when the name is not of that form, no type has that name or the type has no such operation;
+/// nothing is logged: the caller reports it where the name was written (a scene, a scenario).
+bool ResolveOperation(std::string_view qualified, const ComponentType*& type, const MethodInfo*& method, std::string& error);
 
 /// Calls operation `method` of `component` through its type's field table. False, with an error
 /// line, when the type has no such operation or the argument does not fit.

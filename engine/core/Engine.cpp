@@ -62,55 +62,27 @@ void Engine::ReplaceActiveScene(std::unique_ptr<Scene> scene) {
 }
 
 void Engine::Track(Component& c) {
-    if (c.callsUpdate_ && c.updateIndex_ < 0) {
-        c.updateIndex_ = int(updateList_.size());
-        updateList_.push_back(&c);
-    }
-    if (c.callsFixedUpdate_ && c.fixedIndex_ < 0) {
-        c.fixedIndex_ = int(fixedList_.size());
-        fixedList_.push_back(&c);
-    }
+    if (c.callsUpdate_) updateList_.Add(c, c.updateSlot_);
+    if (c.callsFixedUpdate_) fixedList_.Add(c, c.fixedSlot_);
     if (!c.started_) pendingStart_.push_back(&c);
 }
 
 void Engine::Untrack(Component& c) {
-    if (c.updateIndex_ >= 0) {
-        updateList_[size_t(c.updateIndex_)] = nullptr;
-        c.updateIndex_ = -1;
-        updateDirty_ = true;
-    }
-    if (c.fixedIndex_ >= 0) {
-        fixedList_[size_t(c.fixedIndex_)] = nullptr;
-        c.fixedIndex_ = -1;
-        fixedDirty_ = true;
-    }
+    updateList_.Remove(c.updateSlot_);
+    fixedList_.Remove(c.fixedSlot_);
     if (!c.started_) std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
 }
 
 void Engine::QueueDestroy(Object* object) { destroyQueue_.push_back(object->GetHandleId()); }
-
-void Engine::Compact(std::vector<Component*>& list, bool fixed) {
-    size_t out = 0;
-    for (Component* c : list) {
-        if (!c) continue;
-        (fixed ? c->fixedIndex_ : c->updateIndex_) = int(out);
-        list[out++] = c;
-    }
-    list.resize(out);
-}
 
 void Engine::RunPhase(FramePhase phase, float dt) {
     for (EngineSystem* system : phaseSystems_[size_t(phase)]) system->OnPhase(phase, dt);
 }
 
 void Engine::RunFixedUpdates() {
-    const size_t count = fixedList_.size();
-    for (size_t i = 0; i < count; ++i)
-        if (Component* c = fixedList_[i]; c && c->started_) c->FixedUpdate();
-    if (fixedDirty_) {
-        Compact(fixedList_, true);
-        fixedDirty_ = false;
-    }
+    fixedList_.ForEach([](Component& c) {
+        if (c.started_) c.FixedUpdate();
+    });
 }
 
 void Engine::RunStarts() {
@@ -125,13 +97,10 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates() {
-    const size_t count = updateList_.size();  // enabled during Update: first Update next frame
-    for (size_t i = 0; i < count; ++i)
-        if (Component* c = updateList_[i]; c && c->started_) c->Update();
-    if (updateDirty_) {
-        Compact(updateList_, false);
-        updateDirty_ = false;
-    }
+    // Enabled during Update: first Update next frame.
+    updateList_.ForEach([](Component& c) {
+        if (c.started_) c.Update();
+    });
 }
 
 void Engine::ProcessDestroyQueue() {

@@ -34,6 +34,7 @@
 // in list order, and a system that is not in the list cannot be asked for. SaveStore and
 // Analytics take part in no phase.
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
@@ -121,7 +122,7 @@ public:
     void Track(Component& c);
     void Untrack(Component& c);
     void QueueDestroy(Object* object);
-    size_t UpdateCount() const { return updateList_.size(); }
+    size_t UpdateCount() const { return updateList_.Count(); }
 
     /// This run's state (RunState.h): what the static facades read and change while this engine exists.
     RunState& Run() { return *run_; }
@@ -140,7 +141,6 @@ private:
     void RunUpdates();
     void RunFixedUpdates();
     void ProcessDestroyQueue();
-    static void Compact(std::vector<Component*>& list, bool fixed);
 
     struct SystemEntry {
         const std::type_info* type;
@@ -161,9 +161,9 @@ private:
     Scheduler scheduler_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
-    std::vector<Component*> updateList_, fixedList_, pendingStart_;
+    ComponentList<Component> updateList_, fixedList_;
+    std::vector<Component*> pendingStart_;
     std::vector<HandleId> destroyQueue_, destroying_;
-    bool updateDirty_ = false, fixedDirty_ = false;
     bool held_ = false;
     float fixedAccumulator_ = 0;
 };

@@ -48,6 +48,7 @@ public:
 
     // Crowd bookkeeping, kept by NavMesh.
     int crowdIndex = -1;
+    ListSlot meshSlot;
     bool requestPending = false;
     bool wasStopped = false;
     glm::vec3 lastWritten{0};

@@ -71,16 +71,17 @@ struct NavMesh::Source {
 
 namespace {
 
-/// What `walkables` give Recast, in the order of their handles.
-std::vector<NavMesh::Source> SourcesOf(const std::vector<NavWalkable*>& walkables) {
+/// What the walkables `walk` hands its callback give Recast, in the order of their handles.
+template <class Walk>
+std::vector<NavMesh::Source> SourcesOf(size_t count, Walk&& walk) {
     std::vector<NavMesh::Source> out;
-    out.reserve(walkables.size());
-    for (NavWalkable* w : walkables) {
+    out.reserve(count);
+    walk([&](NavWalkable* w) {
         GameObject& o = w->gameObject();
         const glm::mat4 toWorld = o.transform.LocalToWorldMatrix();
         if (auto* filter = o.GetComponent<MeshFilter>(); filter && filter->GetMesh()) {
             out.push_back({w->GetHandleId().Key(), filter->GetMesh(), filter->GetMesh()->Version(), toWorld, w->walkable});
-            continue;
+            return;
         }
         glm::mat4 box(1);
         if (auto* c = o.GetComponent<BoxCollider>()) {
@@ -90,9 +91,19 @@ std::vector<NavMesh::Source> SourcesOf(const std::vector<NavWalkable*>& walkable
             box[2][2] = c->size.z;
         }
         out.push_back({w->GetHandleId().Key(), nullptr, 0, toWorld * box, w->walkable});
-    }
+    });
     std::sort(out.begin(), out.end(), [](const NavMesh::Source& a, const NavMesh::Source& b) { return a.walkable < b.walkable; });
     return out;
+}
+
+std::vector<NavMesh::Source> SourcesOf(const std::vector<NavWalkable*>& walkables) {
+    return SourcesOf(walkables.size(), [&](auto add) {
+        for (NavWalkable* w : walkables) add(w);
+    });
+}
+
+std::vector<NavMesh::Source> SourcesOf(const ComponentList<NavWalkable>& walkables) {
+    return SourcesOf(walkables.Count(), [&](auto add) { walkables.ForEach([&](NavWalkable& w) { add(&w); }); });
 }
 
 /// The walkables under `object` that are enabled and active once the chain up to (not including)
@@ -142,24 +153,24 @@ NavMesh::~NavMesh() = default;
 bool NavMesh::IsBuilt() const { return impl_->mesh != nullptr; }
 
 void NavMesh::AddWalkable(NavWalkable& walkable) {
-    walkables_.push_back(&walkable);
+    walkables_.Add(walkable, walkable.meshSlot_);
     dirty_ = true;
 }
 
 void NavMesh::RemoveWalkable(NavWalkable& walkable) {
-    std::erase(walkables_, &walkable);
+    walkables_.Remove(walkable.meshSlot_);
     dirty_ = true;
 }
 
 void NavMesh::Register(NavAgent& agent) {
     agent.crowdIndex = -1;
-    agents_.push_back(&agent);
+    agents_.Add(agent, agent.meshSlot);
 }
 
 void NavMesh::Unregister(NavAgent& agent) {
     if (agent.crowdIndex >= 0 && impl_->crowd) impl_->crowd->removeAgent(agent.crowdIndex);
     agent.crowdIndex = -1;
-    std::erase(agents_, &agent);
+    agents_.Remove(agent.meshSlot);
 }
 
 void NavMesh::EnsureBuilt() {
@@ -183,19 +194,19 @@ void NavMesh::PrepareScene(GameObject& staging) {
 
 void NavMesh::Adopt(std::unique_ptr<Impl> impl) {
     // The old crowd goes with the old mesh: agents join the new one at their next step.
-    for (NavAgent* a : agents_) {
-        a->crowdIndex = -1;
-        a->requestPending = a->hasDestination_;
-    }
+    agents_.ForEach([](NavAgent& a) {
+        a.crowdIndex = -1;
+        a.requestPending = a.hasDestination_;
+    });
     impl_ = std::move(impl);
 }
 
 bool NavMesh::Build() {
     dirty_ = false;
-    for (NavAgent* a : agents_) a->crowdIndex = -1;
+    agents_.ForEach([](NavAgent& a) { a.crowdIndex = -1; });
     impl_->Reset();
     if (!BuildFrom(SourcesOf(walkables_), *impl_)) return false;
-    for (NavAgent* a : agents_) a->requestPending = a->hasDestination_;
+    agents_.ForEach([](NavAgent& a) { a.requestPending = a.hasDestination_; });
     return true;
 }
 
@@ -349,7 +360,8 @@ void NavMesh::StepAgents(float dt) {
     EnsureBuilt();
     dtCrowd* crowd = impl_->crowd;
     if (!crowd) return;
-    for (NavAgent* a : agents_) {
+    agents_.ForEach([&](NavAgent& agent) {
+        NavAgent* a = &agent;
         dtCrowdAgentParams p{};
         p.radius = a->radius;
         p.height = a->height;
@@ -370,7 +382,7 @@ void NavMesh::StepAgents(float dt) {
         }
         if (a->crowdIndex < 0) {
             a->crowdIndex = crowd->addAgent(&here.x, &p);
-            if (a->crowdIndex < 0) continue;
+            if (a->crowdIndex < 0) return;
             a->lastWritten = here;
             a->requestPending = a->hasDestination_ && !a->arrived_;
             a->wasStopped = false;
@@ -388,7 +400,7 @@ void NavMesh::StepAgents(float dt) {
             std::fill(ag->vel, ag->vel + 3, 0.0f);
             std::fill(ag->dvel, ag->dvel + 3, 0.0f);
             std::fill(ag->nvel, ag->nvel + 3, 0.0f);
-            continue;
+            return;
         }
         a->wasStopped = false;
         if (!a->hasDestination_ && ag->targetState != DT_CROWDAGENT_TARGET_NONE) crowd->resetMoveTarget(a->crowdIndex);
@@ -398,12 +410,13 @@ void NavMesh::StepAgents(float dt) {
             if (impl_->Nearest(a->destination_, ref, target)) crowd->requestMoveTarget(a->crowdIndex, ref, &target.x);
             a->requestPending = false;
         }
-    }
+    });
 
     crowd->update(dt, nullptr);
 
-    for (NavAgent* a : agents_) {
-        if (a->crowdIndex < 0) continue;
+    agents_.ForEach([&](NavAgent& agent) {
+        NavAgent* a = &agent;
+        if (a->crowdIndex < 0) return;
         dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex);
         const glm::vec3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
         const glm::vec3 vel(ag->vel[0], ag->vel[1], ag->vel[2]);
@@ -415,7 +428,7 @@ void NavMesh::StepAgents(float dt) {
             t.LookAt(pos + glm::vec3(vel.x, 0, vel.z));
         if (!a->hasDestination_) {
             a->remaining_ = 0;
-            continue;
+            return;
         }
         float remaining = 0;
         glm::vec3 from = pos;
@@ -435,7 +448,7 @@ void NavMesh::StepAgents(float dt) {
             std::fill(ag->vel, ag->vel + 3, 0.0f);
             a->velocity_ = glm::vec3(0);
         }
-    }
+    });
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // background load has it built ahead from the staged scene's walkables; once they are the ones
 // active (the same objects, meshes and places), that mesh is taken instead of building again.
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Preload.h"
 
@@ -77,8 +78,8 @@ private:
     void Adopt(std::unique_ptr<Impl> impl);
 
     std::unique_ptr<Impl> impl_;
-    std::vector<NavAgent*> agents_;
-    std::vector<NavWalkable*> walkables_;
+    ComponentList<NavAgent> agents_;
+    ComponentList<NavWalkable> walkables_;
     bool dirty_ = false;
     int buildCount_ = 0;
     // Built ahead for a staged scene, with what it was built from.

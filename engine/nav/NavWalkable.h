@@ -14,6 +14,10 @@ public:
     void OnDisable() override;
 
     static void Fields(FieldTable<NavWalkable>& t) { t.Add("walkable", &NavWalkable::walkable); }
+
+private:
+    friend class NavMesh;
+    ListSlot meshSlot_;
 };
 
 }  // namespace engine

@@ -94,6 +94,8 @@ private:
     static void LayOut(const Transform& parent, const UiRect& now, const UiRect& reference, const UiRect& safeNow,
                        const UiRect& safeReference);
 
+    friend class EventSystem;
+    ListSlot eventSlot_;
     UiRect laidOutRect_{glm::vec2(-1), glm::vec2(-1)}, laidOutSafe_;
     uint64_t laidOutElements_ = 0;
 };

@@ -80,17 +80,13 @@ void EventSystem::OnPhase(FramePhase phase, float) {
     else if (phase == FramePhase::EndOfFrame) RunGui();
 }
 
-void EventSystem::AddCanvas(Canvas& canvas) {
-    Handle<Canvas> h(&canvas);
-    if (std::find(canvases_.begin(), canvases_.end(), h) == canvases_.end()) canvases_.push_back(h);
-}
+void EventSystem::AddCanvas(Canvas& canvas) { canvases_.Add(canvas, canvas.eventSlot_); }
 
-void EventSystem::RemoveCanvas(Canvas& canvas) {
-    Handle<Canvas> h(&canvas);
-    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), h), canvases_.end());
-}
+void EventSystem::RemoveCanvas(Canvas& canvas) { canvases_.Remove(canvas.eventSlot_); }
 
-void EventSystem::AddGui(Handle<GuiBehaviour> gui) { guis_.push_back(gui); }
+void EventSystem::AddGui(GuiBehaviour& gui) { guis_.Add(gui, gui.guiSlot_); }
+
+void EventSystem::RemoveGui(GuiBehaviour& gui) { guis_.Remove(gui.guiSlot_); }
 
 namespace {
 bool ObjectBefore(const std::pair<const GameObject*, Graphic*>& entry, const GameObject* object) { return entry.first < object; }
@@ -124,8 +120,9 @@ Graphic* EventSystem::GraphicOn(const GameObject& object) const {
 
 void EventSystem::SortCanvases() const {
     order_.clear();
-    for (const auto& h : canvases_)
-        if (Canvas* c = h.Get(); c && c->IsActiveAndEnabled() && c->IsRoot()) order_.push_back(c);
+    canvases_.ForEach([&](Canvas& c) {
+        if (c.IsActiveAndEnabled() && c.IsRoot()) order_.push_back(&c);
+    });
     // Topmost first; among equals the later enabled is on top. An insertion sort: stable, few
     // canvases, and no scratch buffer to allocate every frame.
     std::reverse(order_.begin(), order_.end());
@@ -194,8 +191,9 @@ Component* EventSystem::PressedControl() const { return pressed_.Get(); }
 Component* EventSystem::DraggedControl() const { return dragging_ ? dragged_.Get() : nullptr; }
 
 void EventSystem::Dispatch() {
-    for (const auto& h : canvases_)
-        if (Canvas* c = h.Get(); c && c->IsActiveAndEnabled()) c->ApplyScreenPlacement();
+    canvases_.ForEach([](Canvas& c) {
+        if (c.IsActiveAndEnabled()) c.ApplyScreenPlacement();
+    });
 
     if (Input::TouchCount() > 0) pointerOver_ = Raycast(Input::GetTouch(0).position) != nullptr;
     else pointerOver_ = Input::PointerPresent() && Raycast(Input::PointerPosition()) != nullptr;
@@ -246,16 +244,10 @@ void EventSystem::Dispatch() {
 
 void EventSystem::RunGui() {
     Gui::Clear();
-    size_t out = 0;
-    const size_t count = guis_.size();  // one made during the pass draws from the next frame
-    for (size_t i = 0; i < count; ++i) {
-        Handle<GuiBehaviour> h = guis_[i];
-        GuiBehaviour* gui = h.Get();
-        if (!gui) continue;
-        if (gui->IsActiveAndEnabled()) gui->OnGui();
-        guis_[out++] = h;
-    }
-    guis_.erase(guis_.begin() + std::ptrdiff_t(out), guis_.begin() + std::ptrdiff_t(count));
+    // One made during the pass draws from the next frame.
+    guis_.ForEach([](GuiBehaviour& gui) {
+        if (gui.IsActiveAndEnabled()) gui.OnGui();
+    });
 }
 
 }  // namespace engine

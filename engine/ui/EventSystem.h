@@ -13,6 +13,7 @@
 // pixels the drag begins; if another control took the press, that press ends without a click.
 // A release over the pressed control clicks it.
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Canvas.h"
@@ -73,7 +74,8 @@ public:
     // Registration, by the components themselves.
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
-    void AddGui(Handle<GuiBehaviour> gui);
+    void AddGui(GuiBehaviour& gui);
+    void RemoveGui(GuiBehaviour& gui);
     void AddGraphic(Graphic& graphic);
     void RemoveGraphic(Graphic& graphic);
     /// The first enabled graphic on an object; null when none.
@@ -92,9 +94,9 @@ private:
                           const glm::vec3& direction) const;
 
     static inline EventSystem* current_ = nullptr;
-    std::vector<Handle<Canvas>> canvases_;
+    ComponentList<Canvas> canvases_;
     mutable std::vector<Canvas*> order_;
-    std::vector<Handle<GuiBehaviour>> guis_;
+    ComponentList<GuiBehaviour> guis_;
     // Enabled graphics by object: the hit test looks them up instead of casting every component.
     std::vector<std::pair<const GameObject*, Graphic*>> graphics_;  // sorted by object
     Handle<Component> pressed_, dragged_, selected_;

@@ -25,6 +25,11 @@ void Gui::Clear() {
     if (EventSystem* events = EventSystem::Current()) events->guiLabelCount_ = 0;
 }
 
-GuiBehaviour::GuiBehaviour() { EventSystem::Get().AddGui(Handle<GuiBehaviour>(this)); }
+// Listed from its making to its end, enabled or not: the pass asks each whether it is enabled.
+GuiBehaviour::GuiBehaviour() { EventSystem::Get().AddGui(*this); }
+
+GuiBehaviour::~GuiBehaviour() {
+    if (EventSystem* events = EventSystem::Current()) events->RemoveGui(*this);
+}
 
 }  // namespace engine

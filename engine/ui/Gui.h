@@ -46,7 +46,12 @@ public:
 class GuiBehaviour : public Component {
 public:
     GuiBehaviour();
+    ~GuiBehaviour() override;
     virtual void OnGui() {}
+
+private:
+    friend class EventSystem;
+    ListSlot guiSlot_;
 };
 
 }  // namespace engine

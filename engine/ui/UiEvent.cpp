@@ -5,30 +5,9 @@
 
 namespace engine {
 
-bool UiCall::ResolveMethod(const std::string& qualified, const ComponentType*& type, const MethodInfo*& method,
-                           std::string& error) {
-    const size_t dot = qualified.rfind('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == qualified.size()) {
-        error = "method \"" + qualified + "\" is not written as Type.Operation";
-        return false;
-    }
-    const std::string typeName = qualified.substr(0, dot);
-    type = TypeRegistry::Find(typeName);
-    if (!type) {
-        error = "method \"" + qualified + "\" names no component type \"" + typeName + "\"";
-        return false;
-    }
-    method = type->fields ? type->fields->FindMethod(std::string_view(qualified).substr(dot + 1)) : nullptr;
-    if (!method) {
-        error = "component type \"" + typeName + "\" has no operation \"" + qualified.substr(dot + 1) + "\"";
-        return false;
-    }
-    return true;
-}
-
 bool UiCall::Make(GameObject& object, const std::string& qualified, UiCall& out, std::string& error) {
     UiCall call;
-    if (!ResolveMethod(qualified, call.type, call.method, error)) return false;
+    if (!ResolveOperation(qualified, call.type, call.method, error)) return false;
     if (!FindComponentOfType(object, call.type)) {
         error = "object " + object.Path() + " has no " + call.type->name;
         return false;
@@ -99,7 +78,7 @@ bool FieldTypeOf<UiEvent>::Read(void* field, const Value& value, ReadContext& ct
         if (!objectPath || !objectPath->IsString()) return ctx.Fail("call expects \"object\": a scene path");
         if (!methodName || !methodName->IsString()) return ctx.Fail("call expects \"method\": \"Type.Operation\"");
         std::string error;
-        if (!UiCall::ResolveMethod(methodName->AsString(), call.type, call.method, error)) return ctx.Fail(error);
+        if (!ResolveOperation(methodName->AsString(), call.type, call.method, error)) return ctx.Fail(error);
         auto* target = dynamic_cast<GameObject*>(ctx.ResolveObject(objectPath->AsString()));
         if (!target) return ctx.Fail("call names no object: \"" + objectPath->AsString() + "\"");
         if (!FindComponentOfType(*target, call.type))

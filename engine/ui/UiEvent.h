@@ -28,9 +28,6 @@ struct UiCall {
     bool hasArgument = false;
     Value argument;
 
-    /// Finds "Type.Operation" (the type name may itself hold dots, as in "Studio.Door.Open").
-    static bool ResolveMethod(const std::string& qualified, const ComponentType*& type, const MethodInfo*& method,
-                              std::string& error);
     /// Makes a call in code; false (and `error`) when the type, operation or component is missing.
     static bool Make(GameObject& object, const std::string& qualified, UiCall& out, std::string& error);
     std::string MethodName() const;

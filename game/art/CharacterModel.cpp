@@ -157,32 +157,13 @@ void CharacterModel::OnDisable() {
     if (auto* system = engine::Engine::Get().FindSystem<CharacterPoseSystem>()) system->Remove(*this);
 }
 
-void CharacterPoseSystem::Add(CharacterModel& m) {
-    if (m.systemIndex_ >= 0) return;
-    m.systemIndex_ = int(models_.size());
-    models_.push_back(&m);
-}
+void CharacterPoseSystem::Add(CharacterModel& m) { models_.Add(m, m.systemSlot_); }
 
-void CharacterPoseSystem::Remove(CharacterModel& m) {
-    if (m.systemIndex_ < 0) return;
-    models_[size_t(m.systemIndex_)] = nullptr;
-    m.systemIndex_ = -1;
-    dirty_ = true;
-}
+void CharacterPoseSystem::Remove(CharacterModel& m) { models_.Remove(m.systemSlot_); }
 
 void CharacterPoseSystem::OnPhase(engine::FramePhase phase, float) {
     if (phase != engine::FramePhase::Animation) return;
-    for (CharacterModel* m : models_)
-        if (m) m->ApplyPose();
-    if (!dirty_) return;
-    size_t out = 0;
-    for (CharacterModel* m : models_) {
-        if (!m) continue;
-        m->systemIndex_ = int(out);
-        models_[out++] = m;
-    }
-    models_.resize(out);
-    dirty_ = false;
+    models_.ForEach([](CharacterModel& m) { m.ApplyPose(); });
 }
 
 }  // namespace game

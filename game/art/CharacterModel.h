@@ -9,6 +9,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Preload.h"
 #include "engine/anim/Pose.h"
@@ -56,7 +57,7 @@ private:
     bool prepared_ = false;
     std::array<engine::Handle<engine::GameObject>, engine::kBodyPartCount> parts_;
     Kind kind_ = Kind::Player;
-    int systemIndex_ = -1;
+    engine::ListSlot systemSlot_;
 };
 
 /// Applies every enabled figure's pose in the animation phase; listed after AnimationSystem.
@@ -67,8 +68,7 @@ public:
     void Remove(CharacterModel& model);
 
 private:
-    std::vector<CharacterModel*> models_;  // null where one was removed; compacted after the phase
-    bool dirty_ = false;
+    engine::ComponentList<CharacterModel> models_;
 };
 
 }  // namespace game

@@ -43,43 +43,23 @@ void TargetCheck::Check() {
     image->color = kRed;
 }
 
-void AimMarkSystem::Add(TargetCheck& mark) {
-    if (mark.systemIndex_ >= 0) return;
-    mark.systemIndex_ = int(marks_.size());
-    marks_.push_back(&mark);
-}
+void AimMarkSystem::Add(TargetCheck& mark) { marks_.Add(mark, mark.systemSlot_); }
 
-void AimMarkSystem::Remove(TargetCheck& mark) {
-    if (mark.systemIndex_ < 0) return;
-    marks_[size_t(mark.systemIndex_)] = nullptr;
-    mark.systemIndex_ = -1;
-    dirty_ = true;
-}
+void AimMarkSystem::Remove(TargetCheck& mark) { marks_.Remove(mark.systemSlot_); }
 
 void AimMarkSystem::OnPhase(engine::FramePhase phase, float) {
     if (phase != engine::FramePhase::EndOfFrame) return;
     bool synced = false;
-    // A check may switch a mark off (the tutorial's target found): the list is walked by index.
-    for (size_t i = 0; i < marks_.size(); ++i) {
-        TargetCheck* mark = marks_[i];
-        if (!mark) continue;
+    // A check may switch a mark off (the tutorial's target found).
+    marks_.ForEach([&](TargetCheck& mark) {
         // The volumes still stand where the frame's updates left them; the tweens, poses and
         // cameras have moved on since.
         if (!synced) {
             engine::Physics::SyncTransforms();
             synced = true;
         }
-        mark->Check();
-    }
-    if (!dirty_) return;
-    size_t out = 0;
-    for (TargetCheck* m : marks_) {
-        if (!m) continue;
-        m->systemIndex_ = int(out);
-        marks_[out++] = m;
-    }
-    marks_.resize(out);
-    dirty_ = false;
+        mark.Check();
+    });
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 // shot fired on the next frame meets what the mark showed.
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentList.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
 #include "game/Signal.h"
@@ -31,7 +32,7 @@ public:
 private:
     friend class AimMarkSystem;
     engine::Handle<engine::Image> img;
-    int systemIndex_ = -1;
+    engine::ListSlot systemSlot_;
 };
 
 /// Brings the physics volumes to the frame's placements, then checks every enabled crosshair; runs
@@ -43,8 +44,7 @@ public:
     void Remove(TargetCheck& mark);
 
 private:
-    std::vector<TargetCheck*> marks_;  // null where one was removed; compacted after the phase
-    bool dirty_ = false;
+    engine::ComponentList<TargetCheck> marks_;
 };
 
 }  // namespace game

@@ -134,6 +134,11 @@ TEST_F(HeadlessRunner, BadScenariosStopTheRunWithAReason) {
          "scenario step \"call\": no object at /Nowhere"},
         {R"({"steps":[{"at":0,"do":"call","object":"/ObjectPooler","method":"ObjectPooler.Explode"}]})",
          "scenario step \"call\": component \"ObjectPooler\" has no operation \"Explode\""},
+        // The same reading of "Type.Operation" as the scene's bindings, with the same words.
+        {R"({"steps":[{"at":0,"do":"call","object":"/ObjectPooler","method":"Pooler.DisableAll"}]})",
+         "scenario step \"call\": method \"Pooler.DisableAll\" names no component type \"Pooler\""},
+        {R"({"steps":[{"at":0,"do":"call","object":"/ObjectPooler","method":"ObjectPooler."}]})",
+         "scenario step \"call\": method \"ObjectPooler.\" is not written as Type.Operation"},
         {R"({"dump":{"objects":[{"path":"/Util","fields":["wings"]}]}})",
          "dump field \"wings\" is neither a property nor Component.field"},
     };

@@ -42,6 +42,7 @@
 #include "game/services/AudioManager.h"
 #include "game/ui/ResultText.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/FiringPosition.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -202,17 +203,12 @@ struct FlowScene {
         positions = positionsObject->AddComponent<game::PlayerPosition>();
         GameObject* groupsObject = GameObject::Create("Enemies");
         groups = groupsObject->AddComponent<game::EnemyParent>();
-        GameObject* coversObject = GameObject::Create("Covers");
-        covers = coversObject->AddComponent<game::HideObjects>();
+        covers = firing::Covers(*GameObject::Create("Covers"), kStages, firing::CoverKind::Marker);
         for (int s = 0; s < kStages; ++s) {
-            const std::string n = std::to_string(s);
-            GameObject* at = GameObject::Create("Position" + n, positionsObject);
+            GameObject* at = GameObject::Create("Position" + std::to_string(s), positionsObject);
             at->transform.SetPosition(PositionOf(s));
             positions->positions.emplace_back(at);
-            GameObject* group = Object("Group" + n, false, groupsObject);
-            for (int e = 0; e < groupSize; ++e) GameObject::Create("Enemy" + n + "." + std::to_string(e), group);
-            groups->enemies.emplace_back(group);
-            covers->hiddens.emplace_back(GameObject::Create("Cover" + n, coversObject)->AddComponent<game::HiddenOBJ>());
+            firing::Group(*groups, groupsObject, s, groupSize, false);
         }
     }
 
@@ -230,9 +226,10 @@ struct FlowScene {
             rotation->camMoveTime.push_back(RunTimeOf(s));
             rotation->zoomValue.push_back(ZoomOf(s));
         }
-        shoulderCam = Object("ShoulderCam", false);
-        aimCam = shoulderCam->AddComponent<engine::VirtualCamera>([](engine::VirtualCamera& v) { v.priority = 20; });
-        aimBody = shoulderCam->AddComponent<engine::ThirdPersonFollow>();
+        const firing::AimCamera aim = firing::ShoulderCamera();
+        shoulderCam = aim.object;
+        aimCam = aim.camera;
+        aimBody = aim.body;
         clearPanel = Object("ClearPanel", false);
         shadowDesc = Object("ShadowDesc", false);
 

@@ -20,6 +20,7 @@
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/FiringPosition.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/SourceContent.h"
 #include "tests/support/TempFolder.h"
@@ -108,13 +109,7 @@ struct Stage {
                 dummy->transform.SetLocalPosition({float(i) - 1, 3, -2});
                 p.dummyTargets.push_back(Handle(dummy));
             }
-            for (int i = 0; i < Player::kWeaponCount; ++i) {
-                GameObject* weapon = GameObject::Create("Model" + std::to_string(i), o);
-                GameObject* muzzle = GameObject::Create("Muzzle", weapon);
-                muzzle->transform.SetLocalPosition({0.3f, 1.2f, 0.5f + 0.1f * float(i)});
-                p.weaponObjects.push_back(Handle(weapon));
-                p.bulletPos.push_back(Handle(muzzle));
-            }
+            test::firing::Weapons(p, *o, {0.3f, 1.2f, 0.5f});
         });
     }
 

@@ -13,6 +13,7 @@
 #include "game/player/Player.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
+#include "tests/support/FiringPosition.h"
 #include "tests/support/HudScene.h"
 
 #include <gtest/gtest.h>
@@ -35,25 +36,14 @@ struct Position {
         tally = GameObject::Create("GameManager")->AddComponent<game::GameManager>();
         body = GameObject::Create("Body")->AddComponent<engine::MeshRenderer>();
         hud.player->SkinnedMesh = Handle(body);
-        GameObject* holder = GameObject::Create("HideObjects");
-        hideObjects = holder->AddComponent<game::HideObjects>();
-        for (int stage = 0; stage < 2; ++stage) {
-            GameObject* o = GameObject::Create("Cover" + std::to_string(stage), holder);
-            o->layer = int(game::GameLayer::HiddenObj);
-            o->AddComponent<engine::BoxCollider>();
-            GameObject::Create("Sandbag", o)->AddComponent<engine::BoxCollider>();
-            hideObjects->hiddens.emplace_back(o->AddComponent<game::HiddenOBJ>());
-        }
+        hideObjects = test::firing::Covers(*GameObject::Create("HideObjects"), 2, test::firing::CoverKind::Solid);
     }
 
     /// The group of stage 0, reached through the player as the tally reaches it, with `size` children.
     GameObject* Group(int size) {
-        GameObject* group = GameObject::Create("Group0");
-        for (int i = 0; i < size; ++i) GameObject::Create("Enemy" + std::to_string(i), group);
         auto* parent = GameObject::Create("EnemyParent")->AddComponent<game::EnemyParent>();
-        parent->enemies.emplace_back(group);
         hud.player->enemyParent = Handle(parent);
-        return group;
+        return test::firing::Group(*parent, nullptr, 0, size, true);
     }
 
     game::HideObjectsWhenEnable* Hider(float timer) {

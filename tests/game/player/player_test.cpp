@@ -29,6 +29,7 @@
 #include "game/services/AudioManager.h"
 #include "game/ui/DisableTimer.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/FiringPosition.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Recorder.h"
@@ -107,18 +108,14 @@ struct Range {
         stageCam = GameObject::Create("StageCam");
         stageCam->transform.SetPosition({0, 1, 0});
         stageCam->AddComponent<engine::VirtualCamera>();
-        shoulderCam = GameObject::Create("ShoulderCam");
-        shoulderCam->SetActive(false);
-        aimCam = shoulderCam->AddComponent<engine::VirtualCamera>([&](engine::VirtualCamera& v) {
-            v.priority = 20;
-            v.follow = Handle(stageCam);
-        });
+        const test::firing::AimCamera aim = test::firing::ShoulderCamera();
+        shoulderCam = aim.object;
+        aimCam = aim.camera;
+        aimCam->follow = Handle(stageCam);
         // No shoulder offset: the aim view is the stage camera's, so shots go straight down +Z.
-        shoulderCam->AddComponent<engine::ThirdPersonFollow>([](engine::ThirdPersonFollow& f) {
-            f.shoulderOffset = glm::vec3(0);
-            f.verticalArmLength = 0;
-            f.cameraDistance = 0;
-        });
+        aim.body->shoulderOffset = glm::vec3(0);
+        aim.body->verticalArmLength = 0;
+        aim.body->cameraDistance = 0;
         rotation = GameObject::Create("CamRotation")->AddComponent<game::CamRotation>([&](game::CamRotation& c) {
             c.cams = {Handle(stageCam)};
             c.rotations = {glm::vec3(0)};
@@ -144,16 +141,7 @@ struct Range {
             p.quitCanvas = hidden("QuitCanvas");
             p.finishBullet = Handle(hidden("FinishBullet")->AddComponent<game::FinishBullet>());
             p.dieObj = hidden("DieScreen");
-            for (int i = 0; i < Player::kWeaponCount; ++i) {
-                GameObject* model = GameObject::Create("Model" + std::to_string(i), o);
-                GameObject* point = GameObject::Create("Muzzle", model);
-                point->transform.SetLocalPosition({0, 0, 0.5f + 0.1f * float(i)});
-                GameObject* flash = GameObject::Create("MuzzleFlash", point);
-                flash->SetActive(false);
-                flash->AddComponent<game::DisableTimer>()->delay = 0.0625f;
-                p.weaponObjects.push_back(Handle(model));
-                p.bulletPos.push_back(Handle(point));
-            }
+            test::firing::Weapons(p, *o, {0, 0, 0.5f}, 0.0625f);
             p.fixedAttackDelay = {0.25f, 0.25f, 0.125f, 0.0625f, 0.25f};
             p.fixedComboDelay = 1;
         });
