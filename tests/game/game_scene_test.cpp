@@ -72,7 +72,8 @@ const std::string kGame = kContent + "/scenes/game.json";
 const size_t kStages = [] {
     std::string text, error;
     engine::ReadTextFile(kGame, text, error);
-    const engine::Value* parts = engine::ParseJson(text, error).Find("parts");
+    const engine::Value document = engine::ParseJson(text, error);
+    const engine::Value* parts = document.Find("parts");
     return parts && parts->IsArray() ? parts->AsArray().size() : 0;
 }();
 
