@@ -102,7 +102,7 @@ private:
     std::unique_ptr<engine::SdlAudioDevice> audio_;
 };
 
-/// Steps at the fixed frame time and writes the last frame, read before any swap.
+/// Steps at the fixed frame time, finishes each frame as a swap would, and writes the last one.
 class ScreenshotDriver final : public FrameDriver {
 public:
     ScreenshotDriver(engine::SdlWindow& window, std::string path) : window_(window), path_(std::move(path)) {}
@@ -113,6 +113,9 @@ public:
     }
 
     bool EndFrame(int64_t frame, std::string&) override {
+        // No swap ends these frames, so nothing waits for the rasterizer: without this it queues
+        // every frame's work (and its memory) until the final read-back.
+        engine::Renderer::Finish();
         drawn_ = frame;
         return true;
     }
