@@ -12,7 +12,6 @@
 #include "engine/render/Decal.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/ui/SpriteLibrary.h"
 
 #include <GLES3/gl3.h>
@@ -181,10 +180,8 @@ TEST_F(Render, TurningTheShadowsOffLightsTheFloorUnderTheCube) {
     EXPECT_EQ(renderer().LastFrame().shadowCasters, 0);
 
     light->shadows = engine::Light::Shadows::Hard;
-    const float distance = engine::RenderSettings::shadowDistance;
-    engine::RenderSettings::shadowDistance = 0;
+    renderer().settings.shadowDistance = 0;
     Frame();
-    engine::RenderSettings::shadowDistance = distance;
     EXPECT_NEAR(At(shade).Sum(), unshadowed.Sum(), 10) << "a shadow distance of 0 draws none";
 }
 
