@@ -16,6 +16,9 @@ struct RenderSettings {
     glm::vec3 skyHorizon{0.74f, 0.8f, 0.86f};
     /// Ambient light from above and from below (the ground's bounce).
     glm::vec3 ambientSky{0.42f, 0.46f, 0.52f}, ambientGround{0.24f, 0.22f, 0.2f};
+    /// The 3D view is drawn at this fraction of the screen's width and height (0.25..1) and
+    /// scaled up to it; the interface is always drawn at the screen's own resolution.
+    float renderScale = 1;
 };
 
 }  // namespace engine

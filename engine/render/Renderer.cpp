@@ -29,7 +29,7 @@
 namespace engine {
 namespace {
 
-constexpr int kShadowMapSize = 1024;
+constexpr int kShadowMapSize = 512;
 // Pieces fainter than this cast no shadow: a glass pane, a fragment fading out.
 constexpr float kShadowAlpha = 0.6f;
 
@@ -457,6 +457,13 @@ void Renderer::FreeGl() {
     const GLuint textures[3] = {shadowTexture_, whiteTexture_, glyphTexture_};
     glDeleteTextures(3, textures);
     glDeleteFramebuffers(1, &shadowFbo_);
+    if (sceneFbo_) {
+        glDeleteFramebuffers(1, &sceneFbo_);
+        const GLuint renderbuffers[2] = {sceneColor_, sceneDepth_};
+        glDeleteRenderbuffers(2, renderbuffers);
+        sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+        sceneSize_ = glm::ivec2(0);
+    }
     glReady_ = false;
 }
 
@@ -598,9 +605,13 @@ void Renderer::Draw() {
         DrawShadowMap();
     }
 
-    // 2–6. The view.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    // 2–6. The view, at the render scale.
+    const float scale = std::clamp(settings.renderScale, 0.25f, 1.0f);
+    viewSize_ = glm::ivec2(std::max(1, int(std::lround(float(width) * scale))), std::max(1, int(std::lround(float(height) * scale))));
+    const bool scaled = viewSize_ != glm::ivec2(width, height) && SceneTarget(viewSize_.x, viewSize_.y);
+    if (!scaled) viewSize_ = glm::ivec2(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? sceneFbo_ : 0);
+    glViewport(0, 0, viewSize_.x, viewSize_.y);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xff);
@@ -609,6 +620,14 @@ void Renderer::Draw() {
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (camera) DrawView(shadows, normalOffset, top);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, viewSize_.x, viewSize_.y, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        CheckErrors("scale");
+    }
 
     // 7. The interface.
     DrawInterface(width, height);
@@ -616,6 +635,28 @@ void Renderer::Draw() {
     glBindVertexArray(0);
     glUseProgram(0);
     stats_.cpuSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+bool Renderer::SceneTarget(int width, int height) {
+    if (sceneFbo_ && sceneSize_ == glm::ivec2(width, height)) return true;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sceneSize_ = complete ? glm::ivec2(width, height) : glm::ivec2(0);
+    if (!complete) Log::Warning("render", "the scaled view's target is incomplete; drawing the view at full size");
+    return complete;
 }
 
 void Renderer::CollectScene() {
@@ -845,7 +886,9 @@ void Renderer::DrawOutlines() {
     glUseProgram(outlineProgram_);
     const GLint mvp = U(outlineProgram_, "u_mvp"), centerClip = U(outlineProgram_, "u_centerClip"),
                 widthU = U(outlineProgram_, "u_width"), color = U(outlineProgram_, "u_color");
-    glUniform2f(U(outlineProgram_, "u_viewport"), float(Screen::Width()), float(Screen::Height()));
+    glUniform2f(U(outlineProgram_, "u_viewport"), float(viewSize_.x), float(viewSize_.y));
+    // Widths are screen pixels, whatever the render scale.
+    const float pixel = float(viewSize_.x) / float(std::max(1, Screen::Width()));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_STENCIL_TEST);
@@ -875,7 +918,7 @@ void Renderer::DrawOutlines() {
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     each([&](const RenderItem& item) {
         glUniform4fv(color, 1, glm::value_ptr(item.outlineColor));
-        if (setup(item, std::max(item.outlineWidth, 0.0f))) glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        if (setup(item, std::max(item.outlineWidth, 0.0f) * pixel)) glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.outlines;
     });
     glDisable(GL_STENCIL_TEST);

@@ -23,6 +23,8 @@
 //                   or alpha-blended as each says, in scene order.
 //   6. Outlines     objects with an enabled Outline: their silhouette is marked in the stencil
 //                   buffer, then drawn grown by the outline width outside the mark, over the scene.
+//   (With settings.renderScale below 1, steps 2–6 draw into a smaller offscreen target that is
+//   then scaled up onto the screen with linear filtering.)
 //   7. Interface    the frame's UiDrawList (see SetInterfaceBuilder) in list order, screen pixels,
 //                   no depth, straight alpha blending; textures: white, the glyph atlas, sprites.
 // What is drawn and in which order (culling, sorting, the shadow box and its casters) is worked
@@ -137,6 +139,9 @@ private:
     void Collect(GameObject& object);
     /// Takes the view from the main camera; returns the sky's colour overhead.
     glm::vec3 TakeView(const Camera* camera, float aspect);
+    /// The offscreen target a scaled 3D view is drawn into, sized width × height; false when GL
+    /// refuses it (the view is then drawn at full size).
+    bool SceneTarget(int width, int height);
     void DrawShadowMap();
     /// Opaque, sky, decals, translucent, billboards and outlines.
     void DrawView(bool shadows, float normalOffset, const glm::vec3& top);
@@ -157,6 +162,9 @@ private:
     unsigned decalProgram_ = 0;
     unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     unsigned shadowTexture_ = 0, shadowFbo_ = 0, whiteTexture_ = 0, glyphTexture_ = 0;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    glm::ivec2 sceneSize_{0, 0};  // of the scene target's buffers
+    glm::ivec2 viewSize_{1, 1};  // the 3D view's pixels this frame
     uint32_t glyphVersion_ = 0;
     int glyphWidth_ = 0, glyphHeight_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;

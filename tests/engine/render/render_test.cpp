@@ -315,6 +315,34 @@ TEST_F(Render, ADecalOnAWallBehindAnotherFromTheCameraIsHidden) {
     EXPECT_NEAR(covered.b, front.b, 3);
 }
 
+TEST_F(Render, AScaledDownViewShowsTheSameSceneUnderAnInterfaceAtFullResolution) {
+    CubeOnAFloor();
+    // A white bar with a hard left edge at x = 101 over the scene.
+    engine::Renderer::SetInterfaceBuilder([](engine::Scene&, int width, int height, engine::UiDrawList& out) {
+        EXPECT_EQ(width, kWidth) << "the interface is laid out for the whole screen";
+        EXPECT_EQ(height, kHeight);
+        out.Clear();
+        out.vertices = {{{101, 10}, {0, 0}, {1, 1, 1, 1}}, {{141, 10}, {1, 0}, {1, 1, 1, 1}}, {{141, 20}, {1, 1}, {1, 1, 1, 1}},
+                        {{101, 20}, {0, 1}, {1, 1, 1, 1}}};
+        out.indices = {0, 1, 2, 0, 2, 3};
+        engine::UiDrawCommand command;
+        command.indexCount = 6;
+        out.commands.push_back(command);
+    });
+    const glm::vec3 litSide = cube->transform.TransformPoint({0, 0, -0.5f}), floor(-4, 0, 2);
+    Frame();
+    const Rgb fullCube = At(litSide), fullFloor = At(floor);
+    for (const float scale : {0.75f, 0.5f}) {
+        SCOPED_TRACE("render scale " + std::to_string(scale));
+        renderer().settings.renderScale = scale;
+        Frame();
+        EXPECT_NEAR(At(litSide).Sum(), fullCube.Sum(), 24) << "the cube is where it was, as lit";
+        EXPECT_NEAR(At(floor).Sum(), fullFloor.Sum(), 24);
+        EXPECT_EQ(At(101, 15).Sum(), 255 * 3) << "the interface's edge stays sharp";
+        EXPECT_LT(At(100, 15).Sum(), 255 * 3 - 60) << "nothing of the bar left of its edge";
+    }
+}
+
 TEST_F(Render, InterfaceQuadsLandWhereTheirVerticesSayWithTheirTextures) {
     // A white quad, a sprite of a red bottom row and a blue top row, and a glyph strip whose left
     // texel is empty and its right one full.
