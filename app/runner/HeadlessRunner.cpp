@@ -155,7 +155,7 @@ std::string Usage() {
     return "usage: firingline [--headless] [--scene FILE]... [--frames N] [--seconds S] [--frame-time S]\n"
            "                  [--seed N] [--scenario FILE] [--dump FILE] [--data DIR] [--content DIR]\n"
            "                  [--language LOCALE] [--ads complete|skip|nofill] [--quiet]\n"
-           "                  [--screenshot PATH] [--size WxH]\n"
+           "                  [--screenshot PATH] [--size WxH] [--render-scale 0.25..1]\n"
            "Without --headless the game opens a window; --screenshot renders offscreen (no display\n"
            "needed) at the fixed frame time and writes the last frame as a PNG.\n";
 }
@@ -200,6 +200,10 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
             double x;
             if (!value(v) || !ParseNumber(flag, v, kMinFrameTime, kMaxFrameTime, x, error)) return false;
             options.frameTime = float(x);
+        } else if (flag == "--render-scale") {
+            double x;
+            if (!value(v) || !ParseNumber(flag, v, 0.25, 1, x, error)) return false;
+            options.renderScale = float(x);
         } else if (flag == "--scenario") {
             if (!path("a file", v)) return false;
             options.scenarioFile = v;

@@ -27,11 +27,12 @@ using Clock = std::chrono::steady_clock;
 /// Paces a window's frames on real time and shows each one.
 class WindowDriver final : public FrameDriver {
 public:
-    WindowDriver(engine::SdlWindow& window, Clock::time_point processStart, bool quiet)
-        : window_(window), processStart_(processStart), quiet_(quiet) {}
+    WindowDriver(engine::SdlWindow& window, Clock::time_point processStart, bool quiet, float renderScale)
+        : window_(window), processStart_(processStart), quiet_(quiet), renderScale_(renderScale) {}
 
     bool Started(std::string&) override {
         engine::Screen::SetSurface(window_.DrawableWidth(), window_.DrawableHeight());
+        if (engine::Renderer* renderer = engine::Renderer::Find()) renderer->settings.renderScale = renderScale_;
         engine::Engine& engine = engine::Engine::Get();
         engine.GetSystem<engine::AlertDialog>().SetPresenter(std::make_unique<engine::SdlAlertPresenter>(window_.Handle()));
         audio_ = std::make_unique<engine::SdlAudioDevice>(engine.GetSystem<engine::AudioSystem>().SharedMixer());
@@ -96,23 +97,29 @@ private:
     engine::SdlWindow& window_;
     Clock::time_point processStart_;
     bool quiet_;
+    float renderScale_;
     const engine::Scene* shownScene_ = nullptr;
     int shownIndex_ = -1;
     Clock::time_point last_;
     std::unique_ptr<engine::SdlAudioDevice> audio_;
 };
 
-/// Steps at the fixed frame time and writes the last frame, read before any swap.
+/// Steps at the fixed frame time, finishes each frame as a swap would, and writes the last one.
 class ScreenshotDriver final : public FrameDriver {
 public:
-    ScreenshotDriver(engine::SdlWindow& window, std::string path) : window_(window), path_(std::move(path)) {}
+    ScreenshotDriver(engine::SdlWindow& window, std::string path, float renderScale)
+        : window_(window), path_(std::move(path)), renderScale_(renderScale) {}
 
     bool Started(std::string&) override {
         engine::Screen::SetSurface(window_.DrawableWidth(), window_.DrawableHeight());
+        if (engine::Renderer* renderer = engine::Renderer::Find()) renderer->settings.renderScale = renderScale_;
         return true;
     }
 
     bool EndFrame(int64_t frame, std::string&) override {
+        // No swap ends these frames, so nothing waits for the rasterizer: without this it queues
+        // every frame's work (and its memory) until the final read-back.
+        engine::Renderer::Finish();
         drawn_ = frame;
         return true;
     }
@@ -138,6 +145,7 @@ public:
 private:
     engine::SdlWindow& window_;
     std::string path_;
+    float renderScale_;
     int64_t drawn_ = 0;
 };
 
@@ -167,7 +175,7 @@ RunResult RunWindowed(const RunOptions& options, Clock::time_point processStart)
         result.ok = false;
         return result;
     }
-    WindowDriver driver(window, processStart, options.quiet);
+    WindowDriver driver(window, processStart, options.quiet, options.renderScale);
     result = RunGame(options, driver);  // the engine and its GL objects go before the context
     window.Close();
     return result;
@@ -189,7 +197,7 @@ RunResult RunScreenshot(const RunOptions& options) {
     }
     RunOptions run = options;
     if (run.frames < 0 && run.seconds < 0 && run.scenarioFile.empty()) run.frames = 60;
-    ScreenshotDriver driver(window, options.screenshotFile);
+    ScreenshotDriver driver(window, options.screenshotFile, options.renderScale);
     result = RunGame(run, driver);
     window.Close();
     return result;

@@ -16,10 +16,16 @@ glm::vec4 AsVec4(const glm::quat& q) { return glm::vec4(q.x, q.y, q.z, q.w); }
 }  // namespace
 
 glm::quat Transform::LocalRotation() const { return AsQuat(localRotation_); }
-void Transform::SetLocalRotation(const glm::quat& q) { localRotation_ = AsVec4(glm::normalize(q)); }
+void Transform::SetLocalRotation(const glm::quat& q) {
+    localRotation_ = AsVec4(glm::normalize(q));
+    Moved();
+}
 
 glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(LocalRotation()); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = AsVec4(FromEuler(degrees)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation_ = AsVec4(FromEuler(degrees));
+    Moved();
+}
 glm::vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }
 
@@ -44,9 +50,24 @@ glm::mat4 Transform::LocalMatrix() const {
     return m;
 }
 
-glm::mat4 Transform::LocalToWorldMatrix() const {
+void Transform::Moved() {
+    if (stale_) return;
+    stale_ = true;
+    for (Transform* c : children_) c->Moved();
+}
+
+void Transform::RebuildWorld() const {
     const glm::mat4 local = LocalMatrix();
-    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+    const glm::mat4 world = parent_ ? parent_->LocalToWorldMatrix() * local : local;
+    for (int i = 0; i < 4; ++i) world_[i] = world[i];
+    worldRotation_ = AsVec4(parent_ ? glm::normalize(parent_->Rotation() * LocalRotation()) : LocalRotation());
+    stale_ = false;
+    ++rebuilds_;
+}
+
+glm::mat4 Transform::LocalToWorldMatrix() const {
+    if (stale_) RebuildWorld();
+    return glm::mat4(world_[0], world_[1], world_[2], world_[3]);
 }
 
 glm::vec3 Transform::Position() const {
@@ -56,14 +77,17 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(const glm::vec3& p) {
     localPosition_ = (parent_ ? glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(p, 1)) : p) - anchorShift_;
+    Moved();
 }
 
 glm::quat Transform::Rotation() const {
-    return parent_ ? glm::normalize(parent_->Rotation() * LocalRotation()) : LocalRotation();
+    if (stale_) RebuildWorld();
+    return AsQuat(worldRotation_);
 }
 
 void Transform::SetRotation(const glm::quat& q) {
     localRotation_ = AsVec4(glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q));
+    Moved();
 }
 
 glm::vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
@@ -83,8 +107,12 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
 
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
     glm::quat r = FromEuler(eulerDegrees);
-    if (space == Space::Self) localRotation_ = AsVec4(glm::normalize(LocalRotation() * r));
-    else SetRotation(r * Rotation());
+    if (space == Space::Self) {
+        localRotation_ = AsVec4(glm::normalize(LocalRotation() * r));
+        Moved();
+    } else {
+        SetRotation(r * Rotation());
+    }
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -94,11 +122,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     owner_.DetachFromParent();
     parent_ = parent;
     owner_.AttachToParent();
+    Moved();
     if (worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);
         glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1);
         localScale_ = scale / glm::max(glm::abs(parentScale), glm::vec3(1e-6f)) * glm::sign(parentScale);
+        Moved();
     }
     owner_.RefreshActivation();  // after the placement, so activation steps see where the object is
 }

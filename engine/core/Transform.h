@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -27,16 +28,22 @@ public:
     GameObject& gameObject() const { return owner_; }
 
     const glm::vec3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        if (p != localPosition_) localPosition_ = p, Moved();
+    }
     glm::quat LocalRotation() const;
     void SetLocalRotation(const glm::quat& q);
     const glm::vec3& LocalScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        if (s != localScale_) localScale_ = s, Moved();
+    }
     /// How far the interface layout has moved an element from its local position, in its parent's
     /// units: its anchor's move since the reference layout (engine/ui/Canvas.h). Part of where the
     /// object is (its matrices and world position), never of LocalPosition; 0 off a canvas.
     const glm::vec3& AnchorShift() const { return anchorShift_; }
-    void SetAnchorShift(const glm::vec3& shift) { anchorShift_ = shift; }
+    void SetAnchorShift(const glm::vec3& shift) {
+        if (shift != anchorShift_) anchorShift_ = shift, Moved();
+    }
 
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& p);
@@ -63,6 +70,7 @@ public:
     /// The placement relative to the parent: translation (local position and anchor shift) ×
     /// rotation × scale.
     glm::mat4 LocalMatrix() const;
+    /// Kept from the last call until this transform or one above it moves (or is re-parented).
     glm::mat4 LocalToWorldMatrix() const;
     glm::mat4 WorldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
@@ -86,7 +94,16 @@ public:
     static glm::vec3 ToEuler(const glm::quat& q);
     static glm::quat FromEuler(const glm::vec3& degrees);
 
+    /// How many times the kept world placement was worked out again: it changes only after this
+    /// transform or one above it moved, so a reader can tell a still object from a moved one.
+    uint32_t WorldRebuilds() const { return rebuilds_; }
+
 private:
+    /// Marks the kept world placement of this transform and everything below it stale. A stale
+    /// transform's descendants are all stale, so the walk stops at the first one already marked.
+    void Moved();
+    void RebuildWorld() const;
+
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -94,6 +111,11 @@ private:
     glm::vec4 localRotation_{0, 0, 0, 1};  // the quaternion's x, y, z, w
     glm::vec3 localScale_{1};
     glm::vec3 anchorShift_{0};
+    // The world matrix (columns) and rotation (x, y, z, w), worked out on demand.
+    mutable glm::vec4 world_[4];
+    mutable glm::vec4 worldRotation_{0, 0, 0, 1};
+    mutable bool stale_ = true;
+    mutable uint32_t rebuilds_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // Settings of the picture that are not any one object's: the shadow distance, fog and the sky.
-// Process-wide, like a quality setting; the renderer reads them each frame.
+// Each run's renderer holds its own (Renderer::settings) and reads them each frame.
 
 #include <glm/vec3.hpp>
 
@@ -8,14 +8,17 @@ namespace engine {
 
 struct RenderSettings {
     /// Shadows are drawn up to this distance from the camera; the shadow map covers no more.
-    static inline float shadowDistance = 25;
+    float shadowDistance = 25;
     /// Linear fog between these distances from the camera, towards the sky's horizon colour.
-    static inline float fogStart = 30, fogEnd = 160;
-    static inline bool fog = true;
+    float fogStart = 30, fogEnd = 160;
+    bool fog = true;
     /// The sky: the camera's background colour overhead, this colour at the horizon.
-    static inline glm::vec3 skyHorizon{0.74f, 0.8f, 0.86f};
+    glm::vec3 skyHorizon{0.74f, 0.8f, 0.86f};
     /// Ambient light from above and from below (the ground's bounce).
-    static inline glm::vec3 ambientSky{0.42f, 0.46f, 0.52f}, ambientGround{0.24f, 0.22f, 0.2f};
+    glm::vec3 ambientSky{0.42f, 0.46f, 0.52f}, ambientGround{0.24f, 0.22f, 0.2f};
+    /// The 3D view is drawn at this fraction of the screen's width and height (0.25..1) and
+    /// scaled up to it; the interface is always drawn at the screen's own resolution.
+    float renderScale = 1;
 };
 
 }  // namespace engine

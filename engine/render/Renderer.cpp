@@ -12,7 +12,6 @@
 #include "engine/render/Billboard.h"
 #include "engine/render/Decal.h"
 #include "engine/render/Light.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/SpriteLibrary.h"
 
@@ -30,9 +29,7 @@
 namespace engine {
 namespace {
 
-constexpr int kShadowMapSize = 1024;
-// How far behind the fitted view (towards the light) casters still throw shadows into it.
-constexpr float kCasterReach = 60;
+constexpr int kShadowMapSize = 512;
 // Pieces fainter than this cast no shadow: a glass pane, a fragment fading out.
 constexpr float kShadowAlpha = 0.6f;
 
@@ -309,22 +306,6 @@ GLuint LinkProgram(const char* vertex, const char* fragment, const char* name) {
 
 GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
-/// The six planes (inward normals) of a view-projection with depth −1..1.
-void FrustumPlanes(const glm::mat4& m, glm::vec4 out[6]) {
-    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
-        r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
-    out[0] = r3 + r0, out[1] = r3 - r0, out[2] = r3 + r1, out[3] = r3 - r1, out[4] = r3 + r2, out[5] = r3 - r2;
-    for (int i = 0; i < 6; ++i) out[i] /= glm::length(glm::vec3(out[i]));
-}
-
-/// The world box of a local box under `model`: centre and half extents.
-void WorldBox(const glm::mat4& model, const glm::vec3& lo, const glm::vec3& hi, glm::vec3& center, glm::vec3& extent) {
-    const glm::vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
-    center = glm::vec3(model * glm::vec4(c, 1));
-    const glm::mat3 a(model);
-    extent = glm::abs(a[0]) * e.x + glm::abs(a[1]) * e.y + glm::abs(a[2]) * e.z;
-}
-
 /// Whether the triangles close a volume: every edge, matched by position, is walked once each way.
 /// Only a closed mesh may leave its faces towards the light out of the shadow map.
 bool IsClosed(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles) {
@@ -346,14 +327,6 @@ bool IsClosed(const std::vector<glm::vec3>& vertices, const std::vector<int>& tr
     std::sort(edges.begin(), edges.end());
     std::sort(reversed.begin(), reversed.end());
     return edges == reversed;
-}
-
-bool BoxInside(const glm::vec4 planes[6], const glm::vec3& center, const glm::vec3& extent) {
-    for (int i = 0; i < 6; ++i) {
-        const glm::vec3 n(planes[i]);
-        if (glm::dot(n, center) + planes[i].w < -glm::dot(extent, glm::abs(n))) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -484,10 +457,17 @@ void Renderer::FreeGl() {
     const GLuint textures[3] = {shadowTexture_, whiteTexture_, glyphTexture_};
     glDeleteTextures(3, textures);
     glDeleteFramebuffers(1, &shadowFbo_);
+    if (sceneFbo_) {
+        glDeleteFramebuffers(1, &sceneFbo_);
+        const GLuint renderbuffers[2] = {sceneColor_, sceneDepth_};
+        glDeleteRenderbuffers(2, renderbuffers);
+        sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+        sceneSize_ = glm::ivec2(0);
+    }
     glReady_ = false;
 }
 
-const Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+const GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     GpuMesh& gpu = meshes_[mesh.get()];
     if (!gpu.owner.expired() && gpu.version == mesh->Version()) return gpu.indexCount > 0 ? &gpu : nullptr;
     if (!gpu.vao) {
@@ -573,180 +553,80 @@ void Renderer::Collect(GameObject& object) {
     if (renderer && filter && filter->GetMesh()) {
         if (const GpuMesh* gpu = Upload(filter->GetMesh())) {
             const glm::vec4& color = renderer->Color();
-            items_.push_back({gpu, object.transform.LocalToWorldMatrix(), color, 0, 0, color.a >= kShadowAlpha, outline != nullptr,
-                              outline ? outline->outlineColor : glm::vec4(0), outline ? outline->outlineWidth : 0});
+            RenderItem& item = list_.items.emplace_back();
+            item.mesh = gpu;
+            item.boundsMin = gpu->boundsMin, item.boundsMax = gpu->boundsMax;
+            item.model = object.transform.LocalToWorldMatrix();
+            item.color = color;
+            item.castsShadow = color.a >= kShadowAlpha;
+            if (outline) item.outline = true, item.outlineColor = outline->outlineColor, item.outlineWidth = outline->outlineWidth;
         }
     }
     for (Transform* child : object.transform.Children()) Collect(child->gameObject());
 }
 
-void Renderer::Draw() {
-    if (glFailed_) return;
+bool Renderer::GlReady() {
+    if (glFailed_) return false;
     if (!glReady_) {
         glReady_ = true;
         if (!InitGl()) {
             glFailed_ = true;
             Log::Error("render", "the renderer could not start; nothing will be drawn");
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void Renderer::Draw() {
+    if (!GlReady()) return;
     const auto started = std::chrono::steady_clock::now();
     const int width = std::max(1, Screen::Width()), height = std::max(1, Screen::Height());
     const int uploadsBefore = stats_.meshUploads;
     stats_ = Stats{};
     stats_.meshUploads = uploadsBefore;
 
-    // The scene as it stands after the frame's logic.
-    items_.clear();
-    billboards_.clear();
-    decals_.clear();
-    lightFound_ = false;
-    shadowsOn_ = false;
-    lightColor_ = glm::vec3(0);
-    Engine& engine = Engine::Get();
-    for (Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()})
-        for (Transform* root : scene->Roots()) Collect(root->gameObject());
-
-    Camera* camera = Camera::Main();
-    glm::vec3 top(0.19f, 0.3f, 0.47f);
-    float fov = 60, nearPlane = 0.3f, farPlane = 1000;
-    if (camera) {
-        view_ = camera->WorldToCameraMatrix();
-        proj_ = camera->ProjectionMatrix();
-        cameraPos_ = camera->transform().Position();
-        const glm::quat r = camera->transform().Rotation();
-        cameraForward_ = r * glm::vec3(0, 0, 1);
-        cameraRight_ = r * glm::vec3(1, 0, 0);
-        cameraUp_ = r * glm::vec3(0, 1, 0);
-        top = glm::vec3(camera->backgroundColor);
-        fov = camera->fieldOfView, nearPlane = camera->nearClipPlane, farPlane = camera->farClipPlane;
-    }
-    viewProj_ = proj_ * view_;
-    FrustumPlanes(viewProj_, frustum_);
-
-    // Culling to the view; the order of each list.
-    opaque_.clear();
-    translucent_.clear();
-    for (DrawItem& item : items_) {
-        glm::vec3 center, extent;
-        WorldBox(item.model, item.mesh->boundsMin, item.mesh->boundsMax, center, extent);
-        item.depth = glm::dot(center - cameraPos_, cameraForward_);
-        item.nearest = glm::distance(glm::clamp(cameraPos_, center - extent, center + extent), cameraPos_);
-        if (!camera || !BoxInside(frustum_, center, extent)) {
-            ++stats_.culled;
-            continue;
-        }
-        (item.color.a >= 0.999f ? opaque_ : translucent_).push_back(&item);
-    }
-    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth < b->depth; });
-    std::sort(translucent_.begin(), translucent_.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
-    stats_.opaque = int(opaque_.size());
-    stats_.translucent = int(translucent_.size());
+    CollectScene();
+    const Camera* camera = Camera::Main();
+    const glm::vec3 top = TakeView(camera, float(width) / float(height));
+    if (camera) list_.CullAndSort(view_);
+    stats_.culled = camera ? list_.Culled() : int(list_.items.size());
+    stats_.opaque = camera ? int(list_.Opaque().size()) : 0;
+    stats_.translucent = camera ? int(list_.Translucent().size()) : 0;
     stats_.billboards = int(billboards_.size());
 
-    // 1. Shadow map. Its texel comes from a sphere holding the view out to the shadow distance, so it
-    // does not change as the camera turns; its box is the light-space bounds of that slice of the view,
-    // snapped outwards to whole texels so edges do not crawl, and only that part of the map is drawn.
-    const bool shadows = camera && lightFound_ && shadowsOn_ && RenderSettings::shadowDistance > 0;
+    // 1. Shadow map, fitted to the view; only its fitted part is drawn.
+    const bool shadows = camera && lightFound_ && shadowsOn_ && settings.shadowDistance > 0;
     float normalOffset = 0;
     if (shadows) {
-        const float d = std::min(RenderSettings::shadowDistance, farPlane);
-        const float t = std::tan(glm::radians(fov) * 0.5f);
-        const float aspect = float(width) / float(height);
-        const float zMid = (nearPlane + d) * 0.5f;
-        const glm::vec3 centerView(0, 0, zMid);
-        const glm::vec3 farCorner(t * aspect * d, t * d, d);
-        const float radius = std::max(glm::length(farCorner - centerView), glm::length(glm::vec3(t * aspect * nearPlane, t * nearPlane, nearPlane) - centerView));
-        const glm::vec3 up = std::abs(lightDir_.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        const glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), lightDir_, up);
-        // The slice's bounds are inside the sphere's, so even snapped outwards they fit the map inside
-        // its one-texel border.
-        const float texel = 2 * radius / float(kShadowMapSize - 4);
-        glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-        for (const float z : {nearPlane, d})
-            for (const float sx : {-1.0f, 1.0f})
-                for (const float sy : {-1.0f, 1.0f}) {
-                    const glm::vec3 corner = cameraPos_ + cameraForward_ * z + cameraRight_ * (sx * t * aspect * z) + cameraUp_ * (sy * t * z);
-                    const glm::vec3 p(lightView * glm::vec4(corner, 1));
-                    lo = glm::min(lo, p), hi = glm::max(hi, p);
-                }
-        lo.x = std::floor(lo.x / texel) * texel, lo.y = std::floor(lo.y / texel) * texel;
-        shadowTexels_.x = std::clamp(int(std::ceil((hi.x - lo.x) / texel)), 1, kShadowMapSize - 2);
-        shadowTexels_.y = std::clamp(int(std::ceil((hi.y - lo.y) / texel)), 1, kShadowMapSize - 2);
-        hi.x = lo.x + float(shadowTexels_.x) * texel, hi.y = lo.y + float(shadowTexels_.y) * texel;
-        const glm::mat4 lightProj = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z - kCasterReach, hi.z);
-        lightViewProj_ = lightProj * lightView;
-        // Clip space to the drawn texels (from the second one) and depth to 0..1.
-        const glm::vec2 scale = glm::vec2(shadowTexels_) * (0.5f / float(kShadowMapSize));
-        glm::mat4 toTexture(1);
-        toTexture[0][0] = scale.x, toTexture[1][1] = scale.y, toTexture[2][2] = 0.5f;
-        toTexture[3] = glm::vec4(scale + 1.0f / float(kShadowMapSize), 0.5f, 1);
-        shadowMatrix_ = toTexture * lightViewProj_;
-        normalOffset = texel * 1.5f;
-        glm::vec4 lightPlanes[6];
-        FrustumPlanes(lightViewProj_, lightPlanes);
-        casters_.clear();
-        for (DrawItem& item : items_) {
-            if (!item.castsShadow) continue;
-            glm::vec3 bc, be;
-            WorldBox(item.model, item.mesh->boundsMin, item.mesh->boundsMax, bc, be);
-            if (BoxInside(lightPlanes, bc, be)) casters_.push_back(&item);
-        }
-        stats_.shadowCasters = int(casters_.size());
-        DrawShadowMap(lightViewProj_);
+        list_.FitShadows(view_, lightDir_, settings.shadowDistance, kShadowMapSize);
+        normalOffset = list_.Shadow().texel * 1.5f;
+        stats_.shadowCasters = int(list_.Casters().size());
+        DrawShadowMap();
     }
 
-    // 2–4. The view.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    // 2–6. The view, at the render scale.
+    const float scale = std::clamp(settings.renderScale, 0.25f, 1.0f);
+    viewSize_ = glm::ivec2(std::max(1, int(std::lround(float(width) * scale))), std::max(1, int(std::lround(float(height) * scale))));
+    const bool scaled = viewSize_ != glm::ivec2(width, height) && SceneTarget(viewSize_.x, viewSize_.y);
+    if (!scaled) viewSize_ = glm::ivec2(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? sceneFbo_ : 0);
+    glViewport(0, 0, viewSize_.x, viewSize_.y);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xff);
-    glClearColor(RenderSettings::skyHorizon.r, RenderSettings::skyHorizon.g, RenderSettings::skyHorizon.b, 1);
+    glClearColor(settings.skyHorizon.r, settings.skyHorizon.g, settings.skyHorizon.b, 1);
     glClearDepthf(1);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (camera) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        // Front faces wind clockwise in our left-handed world, which the projection turns to
-        // counter-clockwise on screen (y up, depth growing away).
-        glFrontFace(GL_CCW);
-        glDisable(GL_BLEND);
-
-        // Pieces wholly beyond the shadow distance, where shadows have faded out, skip the lookup.
-        shadowReach_ = shadows ? RenderSettings::shadowDistance : -1;
-        for (const GLuint lit : {litProgram_, litShadowProgram_}) {
-            glUseProgram(lit);
-            SetSceneLighting(lit, normalOffset, shadowStrength_);
-        }
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-        glActiveTexture(GL_TEXTURE0);
-        DrawItems(opaque_);
-        CheckErrors("opaque");
-
-        DrawSky(top);
-        CheckErrors("sky");
-
-        DrawDecals(shadows, normalOffset);
-        CheckErrors("decal");
-
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        DrawItems(translucent_);
-        CheckErrors("translucent");
-
-        DrawBillboards();
-        CheckErrors("billboard");
-        DrawOutlines();
-        CheckErrors("outline");
-        glDepthMask(GL_TRUE);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DEPTH_TEST);
+    if (camera) DrawView(shadows, normalOffset, top);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, viewSize_.x, viewSize_.y, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        CheckErrors("scale");
     }
 
     // 7. The interface.
@@ -757,15 +637,109 @@ void Renderer::Draw() {
     stats_.cpuSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
+bool Renderer::SceneTarget(int width, int height) {
+    if (sceneFbo_ && sceneSize_ == glm::ivec2(width, height)) return true;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sceneSize_ = complete ? glm::ivec2(width, height) : glm::ivec2(0);
+    if (!complete) Log::Warning("render", "the scaled view's target is incomplete; drawing the view at full size");
+    return complete;
+}
+
+void Renderer::CollectScene() {
+    // The scene as it stands after the frame's logic.
+    list_.Clear();
+    billboards_.clear();
+    decals_.clear();
+    lightFound_ = false;
+    shadowsOn_ = false;
+    lightColor_ = glm::vec3(0);
+    Engine& engine = Engine::Get();
+    for (Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()})
+        for (Transform* root : scene->Roots()) Collect(root->gameObject());
+}
+
+glm::vec3 Renderer::TakeView(const Camera* camera, float aspect) {
+    view_.aspect = aspect;
+    if (!camera) return glm::vec3(0.19f, 0.3f, 0.47f);
+    view_.view = camera->WorldToCameraMatrix();
+    view_.proj = camera->ProjectionMatrix();
+    view_.position = camera->transform().Position();
+    const glm::quat r = camera->transform().Rotation();
+    view_.forward = r * glm::vec3(0, 0, 1);
+    view_.right = r * glm::vec3(1, 0, 0);
+    view_.up = r * glm::vec3(0, 1, 0);
+    view_.fieldOfView = camera->fieldOfView, view_.nearPlane = camera->nearClipPlane, view_.farPlane = camera->farClipPlane;
+    return glm::vec3(camera->backgroundColor);
+}
+
+void Renderer::DrawView(bool shadows, float normalOffset, const glm::vec3& top) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Front faces wind clockwise in our left-handed world, which the projection turns to
+    // counter-clockwise on screen (y up, depth growing away).
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+
+    // Pieces wholly beyond the shadow distance, where shadows have faded out, skip the lookup.
+    shadowReach_ = shadows ? settings.shadowDistance : -1;
+    for (const GLuint lit : {litProgram_, litShadowProgram_}) {
+        glUseProgram(lit);
+        SetSceneLighting(lit, normalOffset, shadowStrength_);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
+    DrawItems(list_.Opaque());
+    CheckErrors("opaque");
+
+    DrawSky(top);
+    CheckErrors("sky");
+
+    DrawDecals(shadows, normalOffset);
+    CheckErrors("decal");
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawItems(list_.Translucent());
+    CheckErrors("translucent");
+
+    DrawBillboards();
+    CheckErrors("billboard");
+    DrawOutlines();
+    CheckErrors("outline");
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
 void Renderer::Finish() { glFinish(); }
 
-void Renderer::DrawShadowMap(const glm::mat4& lightViewProj) {
+void Renderer::DrawShadowMap() {
+    const glm::mat4& lightViewProj = list_.Shadow().lightViewProj;
+    const glm::ivec2 texels = list_.Shadow().texels;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     // All of it is cleared: lookups off the drawn texels, and the border the edge clamps to, read lit.
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glViewport(1, 1, shadowTexels_.x, shadowTexels_.y);
+    glViewport(1, 1, texels.x, texels.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Closed pieces draw only their faces turned from the light: half the pixels, and a lit face
@@ -779,7 +753,7 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProj) {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depthProgram_);
     const GLint mvp = U(depthProgram_, "u_mvp");
-    for (const DrawItem* item : casters_) {
+    for (const RenderItem* item : list_.Casters()) {
         const glm::mat4 m = lightViewProj * item->model;
         glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
         if (item->mesh->closed != culling) {
@@ -796,7 +770,7 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProj) {
     CheckErrors("shadow");
 }
 
-void Renderer::DrawItems(const std::vector<DrawItem*>& items) {
+void Renderer::DrawItems(const std::vector<RenderItem*>& items) {
     struct Locations {
         GLuint program;
         GLint model, normal, color;
@@ -805,7 +779,7 @@ void Renderer::DrawItems(const std::vector<DrawItem*>& items) {
         {litProgram_, U(litProgram_, "u_model"), U(litProgram_, "u_normalMatrix"), U(litProgram_, "u_color")},
         {litShadowProgram_, U(litShadowProgram_, "u_model"), U(litShadowProgram_, "u_normalMatrix"), U(litShadowProgram_, "u_color")}};
     const Locations* current = nullptr;
-    for (const DrawItem* item : items) {
+    for (const RenderItem* item : items) {
         const Locations* wanted = &programs[item->nearest < shadowReach_ ? 1 : 0];
         if (wanted != current) glUseProgram((current = wanted)->program);
         const GLint model = current->model, normal = current->normal, color = current->color;
@@ -819,29 +793,29 @@ void Renderer::DrawItems(const std::vector<DrawItem*>& items) {
 }
 
 void Renderer::SetSceneLighting(unsigned program, float normalOffset, float shadowStrength) const {
-    glUniformMatrix4fv(U(program, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniformMatrix4fv(U(program, "u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    glUniformMatrix4fv(U(program, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(list_.ViewProj()));
+    glUniformMatrix4fv(U(program, "u_shadowMatrix"), 1, GL_FALSE, glm::value_ptr(list_.Shadow().shadowMatrix));
     glUniform1f(U(program, "u_normalOffset"), normalOffset);
     glUniform3fv(U(program, "u_lightDir"), 1, glm::value_ptr(lightDir_));
     glUniform3fv(U(program, "u_lightColor"), 1, glm::value_ptr(lightColor_));
-    glUniform3fv(U(program, "u_ambientSky"), 1, glm::value_ptr(RenderSettings::ambientSky));
-    glUniform3fv(U(program, "u_ambientGround"), 1, glm::value_ptr(RenderSettings::ambientGround));
-    glUniform3fv(U(program, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
-    glUniform3fv(U(program, "u_fogColor"), 1, glm::value_ptr(RenderSettings::skyHorizon));
-    const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 1e-3f);
-    glUniform3f(U(program, "u_fog"), RenderSettings::fogStart, 1 / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
+    glUniform3fv(U(program, "u_ambientSky"), 1, glm::value_ptr(settings.ambientSky));
+    glUniform3fv(U(program, "u_ambientGround"), 1, glm::value_ptr(settings.ambientGround));
+    glUniform3fv(U(program, "u_cameraPos"), 1, glm::value_ptr(view_.position));
+    glUniform3fv(U(program, "u_fogColor"), 1, glm::value_ptr(settings.skyHorizon));
+    const float fogSpan = std::max(settings.fogEnd - settings.fogStart, 1e-3f);
+    glUniform3f(U(program, "u_fog"), settings.fogStart, 1 / fogSpan, settings.fog ? 1.0f : 0.0f);
     // Shadows fade out over the last 15 % of the shadow distance.
-    const float fadeSpan = 0.15f * std::max(RenderSettings::shadowDistance, 1e-3f);
+    const float fadeSpan = 0.15f * std::max(settings.shadowDistance, 1e-3f);
     glUniform3f(U(program, "u_shadow"), shadowStrength, 1 / fadeSpan, -0.85f / 0.15f);
 }
 
 void Renderer::DrawSky(const glm::vec3& top) {
     glUseProgram(skyProgram_);
     glUniform3fv(U(skyProgram_, "u_top"), 1, glm::value_ptr(top));
-    const glm::mat4 inv = glm::inverse(viewProj_);
+    const glm::mat4 inv = glm::inverse(list_.ViewProj());
     glUniformMatrix4fv(U(skyProgram_, "u_invViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3fv(U(skyProgram_, "u_cameraPos"), 1, glm::value_ptr(cameraPos_));
-    glUniform3fv(U(skyProgram_, "u_horizon"), 1, glm::value_ptr(RenderSettings::skyHorizon));
+    glUniform3fv(U(skyProgram_, "u_cameraPos"), 1, glm::value_ptr(view_.position));
+    glUniform3fv(U(skyProgram_, "u_horizon"), 1, glm::value_ptr(settings.skyHorizon));
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
@@ -864,8 +838,8 @@ void Renderer::DrawDecals(bool shadows, float normalOffset) {
     glPolygonOffset(-1.0f, -4.0f);
     glActiveTexture(GL_TEXTURE0);
     for (const DecalItem& d : decals_) {
-        if (glm::dot(cameraPos_ - d.center, d.normal) <= 0) continue;  // seen from inside the surface
-        if (!BoxInside(frustum_, d.center, glm::abs(d.right) + glm::abs(d.up))) continue;
+        if (glm::dot(view_.position - d.center, d.normal) <= 0) continue;  // seen from inside the surface
+        if (!list_.InView(d.center, glm::abs(d.right) + glm::abs(d.up))) continue;
         const GLuint sprite = d.sprite->empty() ? 0 : SpriteTexture(*d.sprite);
         glBindTexture(GL_TEXTURE_2D, sprite ? sprite : whiteTexture_);
         glUniform1f(round, sprite ? 0.0f : 1.0f);
@@ -886,9 +860,9 @@ void Renderer::DrawDecals(bool shadows, float normalOffset) {
 void Renderer::DrawBillboards() {
     if (billboards_.empty()) return;
     glUseProgram(billboardProgram_);
-    glUniformMatrix4fv(U(billboardProgram_, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniform3fv(U(billboardProgram_, "u_right"), 1, glm::value_ptr(cameraRight_));
-    glUniform3fv(U(billboardProgram_, "u_up"), 1, glm::value_ptr(cameraUp_));
+    glUniformMatrix4fv(U(billboardProgram_, "u_viewProj"), 1, GL_FALSE, glm::value_ptr(list_.ViewProj()));
+    glUniform3fv(U(billboardProgram_, "u_right"), 1, glm::value_ptr(view_.right));
+    glUniform3fv(U(billboardProgram_, "u_up"), 1, glm::value_ptr(view_.up));
     const GLint center = U(billboardProgram_, "u_center"), size = U(billboardProgram_, "u_size"), color = U(billboardProgram_, "u_color");
     glBindVertexArray(quadVao_);
     glDisable(GL_CULL_FACE);
@@ -906,23 +880,25 @@ void Renderer::DrawBillboards() {
 
 void Renderer::DrawOutlines() {
     bool any = false;
-    for (const DrawItem* list : opaque_) any = any || list->outline;
-    for (const DrawItem* list : translucent_) any = any || list->outline;
+    for (const auto* list : {&list_.Opaque(), &list_.Translucent()})
+        for (const RenderItem* item : *list) any = any || item->outline;
     if (!any) return;
     glUseProgram(outlineProgram_);
     const GLint mvp = U(outlineProgram_, "u_mvp"), centerClip = U(outlineProgram_, "u_centerClip"),
                 widthU = U(outlineProgram_, "u_width"), color = U(outlineProgram_, "u_color");
-    glUniform2f(U(outlineProgram_, "u_viewport"), float(Screen::Width()), float(Screen::Height()));
+    glUniform2f(U(outlineProgram_, "u_viewport"), float(viewSize_.x), float(viewSize_.y));
+    // Widths are screen pixels, whatever the render scale.
+    const float pixel = float(viewSize_.x) / float(std::max(1, Screen::Width()));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_STENCIL_TEST);
     auto each = [&](auto&& draw) {
-        for (const auto* list : {&opaque_, &translucent_})
-            for (const DrawItem* item : *list)
+        for (const auto* list : {&list_.Opaque(), &list_.Translucent()})
+            for (const RenderItem* item : *list)
                 if (item->outline) draw(*item);
     };
-    auto setup = [&](const DrawItem& item, float w) {
-        const glm::mat4 m = viewProj_ * item.model;
+    auto setup = [&](const RenderItem& item, float w) {
+        const glm::mat4 m = list_.ViewProj() * item.model;
         const glm::vec4 c = m * glm::vec4((item.mesh->boundsMin + item.mesh->boundsMax) * 0.5f, 1);
         glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
         glUniform4fv(centerClip, 1, glm::value_ptr(c));
@@ -934,15 +910,15 @@ void Renderer::DrawOutlines() {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilFunc(GL_ALWAYS, 1, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    each([&](const DrawItem& item) {
+    each([&](const RenderItem& item) {
         if (setup(item, 0)) glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     });
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilFunc(GL_NOTEQUAL, 1, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    each([&](const DrawItem& item) {
+    each([&](const RenderItem& item) {
         glUniform4fv(color, 1, glm::value_ptr(item.outlineColor));
-        if (setup(item, std::max(item.outlineWidth, 0.0f))) glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        if (setup(item, std::max(item.outlineWidth, 0.0f) * pixel)) glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.outlines;
     });
     glDisable(GL_STENCIL_TEST);

@@ -7,12 +7,12 @@
 // Draw order of a frame, and the blending of each step:
 //   1. Shadow map   when the first live Light has Shadows::Hard: depth of the casters (opaque
 //                   pieces, and translucent ones of alpha ≥ 0.6) into one small depth map whose
-//                   light-space box is fitted to the view out to RenderSettings::shadowDistance;
+//                   light-space box is fitted to the view out to settings.shadowDistance;
 //                   closed pieces draw only their faces turned from the light.
 //   2. Opaque       MeshRenderers with alpha ≥ 0.999, culled to the view, front to back; depth
 //                   test and write, no blending. Lambert + hemisphere ambient, shadow, linear fog.
 //   3. Sky          one full-screen triangle at the far plane where nothing was drawn: a gradient
-//                   from RenderSettings::skyHorizon to the camera's background colour overhead.
+//                   from settings.skyHorizon to the camera's background colour overhead.
 //   3b. Decals      quads on the surfaces they were placed on, after the opaque scene and the sky:
 //                   depth test pulled towards the camera by a polygon offset, no depth write,
 //                   straight alpha blending; lit like the surface (Lambert, ambient, shadow, fog).
@@ -23,11 +23,17 @@
 //                   or alpha-blended as each says, in scene order.
 //   6. Outlines     objects with an enabled Outline: their silhouette is marked in the stencil
 //                   buffer, then drawn grown by the outline width outside the mark, over the scene.
+//   (With settings.renderScale below 1, steps 2–6 draw into a smaller offscreen target that is
+//   then scaled up onto the screen with linear filtering.)
 //   7. Interface    the frame's UiDrawList (see SetInterfaceBuilder) in list order, screen pixels,
 //                   no depth, straight alpha blending; textures: white, the glyph atlas, sprites.
+// What is drawn and in which order (culling, sorting, the shadow box and its casters) is worked
+// out on the CPU by RenderList; the passes above only draw its lists.
 // Meshes are uploaded once per Mesh::Version(); sprites once per name.
 
 #include "engine/core/Engine.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/UiDrawList.h"
 
 #include <glm/mat3x3.hpp>
@@ -44,9 +50,20 @@
 
 namespace engine {
 
+class Camera;
 class Mesh;
 class Scene;
 class GameObject;
+
+/// A mesh as uploaded: its buffers and what drawing it needs to know.
+struct GpuMesh {
+    std::weak_ptr<const Mesh> owner;  // expired: the address may belong to another mesh now
+    uint32_t version = 0;
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+    bool closed = false;  // a volume's surface: its faces towards the light need no shadow map
+    glm::vec3 boundsMin{0}, boundsMax{0};
+};
 
 class Renderer final : public EngineSystem {
 public:
@@ -82,6 +99,9 @@ public:
     /// Reads the framebuffer (call before the swap) as RGBA, the top row first.
     static bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
 
+    /// This run's picture settings (shadow distance, fog, sky, ambient light).
+    RenderSettings settings;
+
     /// Checks glGetError after each pass and logs the pass that raised one; on in debug builds.
     bool checkErrors;
     /// GL errors seen since the renderer was made (counted only while checkErrors is on).
@@ -96,25 +116,6 @@ public:
     const Stats& LastFrame() const { return stats_; }
 
 private:
-    struct GpuMesh {
-        std::weak_ptr<const Mesh> owner;  // expired: the address may belong to another mesh now
-        uint32_t version = 0;
-        unsigned vao = 0, vbo = 0, ibo = 0;
-        int indexCount = 0;
-        bool closed = false;  // a volume's surface: its faces towards the light need no shadow map
-        glm::vec3 boundsMin{0}, boundsMax{0};
-    };
-    struct DrawItem {
-        const GpuMesh* mesh;
-        glm::mat4 model;
-        glm::vec4 color;
-        float depth;  // along the view direction
-        float nearest;  // distance from the camera to the nearest point of the world box
-        bool castsShadow;
-        bool outline;
-        glm::vec4 outlineColor;
-        float outlineWidth;
-    };
     struct BillboardItem {
         glm::vec3 position;
         glm::vec2 size;
@@ -131,9 +132,20 @@ private:
     bool InitGl();
     void FreeGl();
     const GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+    /// Starts GL on the first frame; false when it could not.
+    bool GlReady();
+    /// Fills the list, the billboards, the decals and the light from the active and kept scenes.
+    void CollectScene();
     void Collect(GameObject& object);
-    void DrawShadowMap(const glm::mat4& lightViewProj);
-    void DrawItems(const std::vector<DrawItem*>& items);
+    /// Takes the view from the main camera; returns the sky's colour overhead.
+    glm::vec3 TakeView(const Camera* camera, float aspect);
+    /// The offscreen target a scaled 3D view is drawn into, sized width × height; false when GL
+    /// refuses it (the view is then drawn at full size).
+    bool SceneTarget(int width, int height);
+    void DrawShadowMap();
+    /// Opaque, sky, decals, translucent, billboards and outlines.
+    void DrawView(bool shadows, float normalOffset, const glm::vec3& top);
+    void DrawItems(const std::vector<RenderItem*>& items);
     /// The uniforms the lit and decal programs share: view, shadow matrix and strength, light, ambient, fog.
     void SetSceneLighting(unsigned program, float normalOffset, float shadowStrength) const;
     void DrawSky(const glm::vec3& top);
@@ -150,6 +162,9 @@ private:
     unsigned decalProgram_ = 0;
     unsigned skyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     unsigned shadowTexture_ = 0, shadowFbo_ = 0, whiteTexture_ = 0, glyphTexture_ = 0;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    glm::ivec2 sceneSize_{0, 0};  // of the scene target's buffers
+    glm::ivec2 viewSize_{1, 1};  // the 3D view's pixels this frame
     uint32_t glyphVersion_ = 0;
     int glyphWidth_ = 0, glyphHeight_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -158,16 +173,12 @@ private:
     std::vector<float> vertexScratch_;
 
     // This frame's view of the scene, kept between frames for their capacity.
-    std::vector<DrawItem> items_;
-    std::vector<DrawItem*> opaque_, translucent_, casters_;
+    RenderList list_;
+    RenderView view_;
     std::vector<BillboardItem> billboards_;
     std::vector<DecalItem> decals_;
     UiDrawList ui_;
-    glm::mat4 view_{1}, proj_{1}, viewProj_{1}, lightViewProj_{1}, shadowMatrix_{1};
-    glm::vec4 frustum_[6];
-    glm::vec3 cameraPos_{0}, cameraForward_{0, 0, 1}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0};
     glm::vec3 lightDir_{0, -1, 0}, lightColor_{0};
-    glm::ivec2 shadowTexels_{1, 1};  // the part of the shadow map drawn this frame
     float shadowStrength_ = 0;
     float shadowReach_ = -1;  // pieces nearer than this are drawn with the shadow lookup
     bool lightFound_ = false, shadowsOn_ = false;

@@ -172,6 +172,7 @@ TEST_F(HeadlessRunner, HostileFlagsAndScenarioValuesEndInANamedError) {
          "a run of 86400 s at 0.0001 s a frame is more than 10000000 frames"},
         {{"--size", "99999x99999"}, nullptr, "--size expects WIDTHxHEIGHT, 16 to 8192 pixels each, not \"99999x99999\""},
         {{"--size", "15x720"}, nullptr, "--size expects WIDTHxHEIGHT, 16 to 8192 pixels each, not \"15x720\""},
+        {{"--render-scale", "0.1"}, nullptr, "--render-scale expects a number from 0.25 to 1, not \"0.1\""},
         // An empty path would quietly mean the default: the player's own save folder, the content
         // beside the executable, a window instead of a picture.
         {{"--data", ""}, nullptr, "--data expects a folder, not \"\""},

@@ -2,6 +2,9 @@
 #include "engine/core/GameObject.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,76 @@ TEST(Transform, WorldPlacementComposesThroughParentsAndSurvivesReparenting) {
     ExpectNear(child->transform.LocalPosition(), {0, 2.5f, 0});
     child->transform.Translate({0, 0, 1});  // along its own forward: kept 90 plus the parent's 90 face -Z
     ExpectNear(child->transform.Position(), {10, 5, -1});
+}
+
+/// The world matrix worked out from scratch, up the parent chain.
+glm::mat4 ChainMatrix(const Transform& t) {
+    return t.Parent() ? ChainMatrix(*t.Parent()) * t.LocalMatrix() : t.LocalMatrix();
+}
+
+void ExpectSameMatrix(const glm::mat4& a, const glm::mat4& b) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(a[c][r], b[c][r], 1e-4f) << "column " << c << " row " << r;
+}
+
+TEST(Transform, AMovedAncestorRefreshesTheKeptWorldMatrixBelowItAndAStillChainIsNotWorkedOutAgain) {
+    Engine engine;
+    GameObject* other = GameObject::Create("other");
+    other->transform.SetPosition({4, 0, 0});
+    other->transform.LocalToWorldMatrix();
+    GameObject* root = GameObject::Create("root");
+    GameObject* at = root;
+    for (int i = 0; i < 9; ++i) {  // an enemy's bones nest about this deep
+        at = GameObject::Create("bone", at);
+        at->transform.SetLocalPosition({0, 0.3f, 0.1f});
+        at->transform.SetLocalEulerAngles({5, 10, 0});
+    }
+    Transform& leaf = at->transform;
+    Transform& middle = *leaf.Parent()->Parent()->Parent();
+    struct Case {
+        const char* move;
+        std::function<void(Transform&)> apply;
+    } cases[] = {
+        {"local position", [](Transform& t) { t.SetLocalPosition(t.LocalPosition() + glm::vec3(1, 2, 3)); }},
+        {"world position", [](Transform& t) { t.SetPosition(t.Position() + glm::vec3(-1, 0, 2)); }},
+        {"local rotation", [](Transform& t) { t.SetLocalRotation(Transform::FromEuler({0, 30, 0}) * t.LocalRotation()); }},
+        {"euler angles", [](Transform& t) { t.SetEulerAngles({10, 20, 30}); }},
+        {"scale", [](Transform& t) { t.SetLocalScale(t.LocalScale() * 1.5f); }},
+        {"anchor shift", [](Transform& t) { t.SetAnchorShift(t.AnchorShift() + glm::vec3(0.5f, 0, 0)); }},
+        {"rotate", [](Transform& t) { t.Rotate({0, 15, 0}); }},
+        {"look at", [](Transform& t) { t.LookAt(glm::vec3(7, 1, -3)); }},
+        {"re-parent", [&](Transform& t) { t.SetParent(t.Parent() ? nullptr : &other->transform, false); }},
+    };
+    for (Transform* moved : {&root->transform, &middle}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.move) + (moved == &root->transform ? " of the root" : " of a middle bone"));
+            const glm::mat4 before = leaf.LocalToWorldMatrix();
+            const uint32_t leafRebuilds = leaf.WorldRebuilds(), otherRebuilds = other->transform.WorldRebuilds();
+            c.apply(*moved);
+            ExpectSameMatrix(leaf.LocalToWorldMatrix(), ChainMatrix(leaf));
+            EXPECT_NE(leaf.LocalToWorldMatrix(), before);
+            EXPECT_NE(leaf.WorldRebuilds(), leafRebuilds);
+            EXPECT_EQ(other->transform.LocalToWorldMatrix(), ChainMatrix(other->transform));
+            EXPECT_EQ(other->transform.WorldRebuilds(), otherRebuilds) << "an unrelated object was worked out again";
+        }
+    }
+
+    // Reading a still chain, or moving what hangs below it, works nothing above out again.
+    const glm::mat4 rootMatrix = root->transform.LocalToWorldMatrix();
+    leaf.LocalToWorldMatrix();
+    const uint32_t rootRebuilds = root->transform.WorldRebuilds(), leafRebuilds = leaf.WorldRebuilds();
+    for (int i = 0; i < 3; ++i) {
+        leaf.Position();
+        leaf.Rotation();
+        leaf.LocalToWorldMatrix();
+    }
+    EXPECT_EQ(leaf.WorldRebuilds(), leafRebuilds);
+    leaf.SetLocalPosition({0, 1, 0});
+    leaf.SetLocalPosition({0, 1, 0});  // the same place again is no move
+    ExpectSameMatrix(leaf.LocalToWorldMatrix(), ChainMatrix(leaf));
+    EXPECT_EQ(leaf.WorldRebuilds(), leafRebuilds + 1);
+    EXPECT_EQ(root->transform.WorldRebuilds(), rootRebuilds);
+    EXPECT_EQ(root->transform.LocalToWorldMatrix(), rootMatrix);
 }
 
 TEST(Transform, LookAtTurnsTheForwardAxisToTheTarget) {

@@ -12,7 +12,6 @@
 #include "engine/render/Decal.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/ui/SpriteLibrary.h"
 
 #include <GLES3/gl3.h>
@@ -181,10 +180,8 @@ TEST_F(Render, TurningTheShadowsOffLightsTheFloorUnderTheCube) {
     EXPECT_EQ(renderer().LastFrame().shadowCasters, 0);
 
     light->shadows = engine::Light::Shadows::Hard;
-    const float distance = engine::RenderSettings::shadowDistance;
-    engine::RenderSettings::shadowDistance = 0;
+    renderer().settings.shadowDistance = 0;
     Frame();
-    engine::RenderSettings::shadowDistance = distance;
     EXPECT_NEAR(At(shade).Sum(), unshadowed.Sum(), 10) << "a shadow distance of 0 draws none";
 }
 
@@ -316,6 +313,34 @@ TEST_F(Render, ADecalOnAWallBehindAnotherFromTheCameraIsHidden) {
     const Rgb covered = At(on);
     EXPECT_NEAR(covered.Sum(), front.Sum(), 6) << "the front wall still shows";
     EXPECT_NEAR(covered.b, front.b, 3);
+}
+
+TEST_F(Render, AScaledDownViewShowsTheSameSceneUnderAnInterfaceAtFullResolution) {
+    CubeOnAFloor();
+    // A white bar with a hard left edge at x = 101 over the scene.
+    engine::Renderer::SetInterfaceBuilder([](engine::Scene&, int width, int height, engine::UiDrawList& out) {
+        EXPECT_EQ(width, kWidth) << "the interface is laid out for the whole screen";
+        EXPECT_EQ(height, kHeight);
+        out.Clear();
+        out.vertices = {{{101, 10}, {0, 0}, {1, 1, 1, 1}}, {{141, 10}, {1, 0}, {1, 1, 1, 1}}, {{141, 20}, {1, 1}, {1, 1, 1, 1}},
+                        {{101, 20}, {0, 1}, {1, 1, 1, 1}}};
+        out.indices = {0, 1, 2, 0, 2, 3};
+        engine::UiDrawCommand command;
+        command.indexCount = 6;
+        out.commands.push_back(command);
+    });
+    const glm::vec3 litSide = cube->transform.TransformPoint({0, 0, -0.5f}), floor(-4, 0, 2);
+    Frame();
+    const Rgb fullCube = At(litSide), fullFloor = At(floor);
+    for (const float scale : {0.75f, 0.5f}) {
+        SCOPED_TRACE("render scale " + std::to_string(scale));
+        renderer().settings.renderScale = scale;
+        Frame();
+        EXPECT_NEAR(At(litSide).Sum(), fullCube.Sum(), 24) << "the cube is where it was, as lit";
+        EXPECT_NEAR(At(floor).Sum(), fullFloor.Sum(), 24);
+        EXPECT_EQ(At(101, 15).Sum(), 255 * 3) << "the interface's edge stays sharp";
+        EXPECT_LT(At(100, 15).Sum(), 255 * 3 - 60) << "nothing of the bar left of its edge";
+    }
 }
 
 TEST_F(Render, InterfaceQuadsLandWhereTheirVerticesSayWithTheirTextures) {
