@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -67,6 +68,11 @@ template <typename T>
 class Result {
 public:
     Result(T value) : value_(std::move(value)) {}
+    /// A value of a type that converts to T (a shared_ptr to a const T, say).
+    template <typename U>
+        requires(std::is_convertible_v<U &&, T> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
+                 !std::is_same_v<std::remove_cvref_t<U>, Status>)
+    Result(U&& value) : value_(T(std::forward<U>(value))) {}
     /// A failure (or a value still in progress): no value.
     Result(Status status) : status_(std::move(status)) { assert(!status_.IsOk() && "an ok Result needs its value"); }
     /// A value with a status other than plain success (a partial answer).
