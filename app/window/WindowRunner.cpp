@@ -130,7 +130,9 @@ public:
             return false;
         }
         for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // the picture is opaque
-        return engine::WritePng(path_, image, error);
+        const engine::Status written = engine::WritePng(path_, image);
+        if (!written) error = written.Message();
+        return written.IsOk();
     }
 
     bool ShowsFailure() const override { return true; }
