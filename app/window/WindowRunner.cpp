@@ -165,8 +165,9 @@ RunResult RunWindowed(const RunOptions& options, Clock::time_point processStart)
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     RunResult result;
-    if (!window.Open(windowOptions, result.error)) {
+    if (const engine::Status opened = window.Open(windowOptions); !opened) {
         result.ok = false;
+        result.error = opened.Message();
         return result;
     }
     WindowDriver driver(window, processStart, options.quiet);
@@ -185,8 +186,9 @@ RunResult RunScreenshot(const RunOptions& options) {
     windowOptions.vsync = false;
     windowOptions.resizable = false;
     RunResult result;
-    if (!window.Open(windowOptions, result.error)) {
+    if (const engine::Status opened = window.Open(windowOptions); !opened) {
         result.ok = false;
+        result.error = opened.Message();
         return result;
     }
     RunOptions run = options;
