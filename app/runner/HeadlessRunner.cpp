@@ -148,7 +148,8 @@ RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
     result.realTime = engine::Time::RealTime();
     if (!driver.Finished(error)) return fail(error);
     dump.Snapshot("end");
-    if (dumping && !dump.Write(options.dumpFile, error)) return fail(error);
+    if (dumping)
+        if (const engine::Status written = dump.Write(options.dumpFile); !written) return fail(written.Message());
     if (const std::string& failure = engine::Application::Failure(); !failure.empty()) return fail(failure);
     return result;
 }
