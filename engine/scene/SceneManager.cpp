@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Preload.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Status.h"
 #include "engine/core/Time.h"
 #include "engine/scene/JsonValue.h"
 #include "engine/scene/SceneLoader.h"
@@ -15,10 +16,14 @@
 namespace engine {
 
 namespace {
-struct ReadResult {
-    Value document;
-    std::string error;
-};
+// A scene file read and parsed; a failure names the file.
+Result<Value> ReadSceneFile(const std::string& file) {
+    std::string text, error;
+    if (!ReadTextFile(file, text, error)) return Status::Failure(std::move(error));
+    Value document = ParseJson(text, error);
+    if (!error.empty()) return Status::Failure(std::move(error)).AddContext(file);
+    return document;
+}
 
 // Where each part of a background load ends on the progress scale; activation takes it from 0.9
 // to 1. Shares after the game scene's times: reading its fields makes the sounds and is most of
@@ -29,7 +34,7 @@ constexpr float kParsed = 0.1f, kBuilt = 0.75f, kPreloaded = 0.8f, kPrepared = 0
 struct SceneLoadOperation::Work {
     // Read and parsed on a worker thread, which touches nothing but its own result: the work may
     // be dropped (with the engine) while the worker still runs, and the future's end joins it.
-    std::future<ReadResult> read;
+    std::future<Result<Value>> read;
     Value parsed;
     enum class Stage { Reading, Building, Preloading, Preparing, Ready } stage = Stage::Reading;
     std::unique_ptr<Scene> scene;
@@ -66,19 +71,14 @@ bool SceneManager::LoadSceneNow(int index) {
         return false;
     }
     const std::string& file = buildList_[size_t(index)];
-    std::string text, error;
-    if (!ReadTextFile(file, text, error)) {
-        Log::Error("scene", error);
-        return false;
-    }
-    Value document = ParseJson(text, error);
-    if (!error.empty()) {
-        Log::Error("scene", file + ": " + error);
+    Result<Value> document = ReadSceneFile(file);
+    if (!document) {
+        Log::Error("scene", document.Message());
         return false;
     }
     auto scene = std::make_unique<Scene>(file, index);
     SceneLoader loader(*scene, file);
-    if (!loader.Build(document, error)) {
+    if (std::string error; !loader.Build(*document, error)) {
         Log::Error("scene", error);
         return false;
     }
@@ -98,14 +98,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int index) {
         return op;
     }
     std::string file = buildList_[size_t(index)];
-    op->work_->read = std::async(std::launch::async, [file] {
-        ReadResult result;
-        std::string text;
-        if (!ReadTextFile(file, text, result.error)) return result;
-        result.document = ParseJson(text, result.error);
-        if (!result.error.empty()) result.error = file + ": " + result.error;
-        return result;
-    });
+    op->work_->read = std::async(std::launch::async, [file] { return ReadSceneFile(file); });
     loads_.push_back(op);
     return op;
 }
@@ -126,9 +119,9 @@ bool SceneManager::StepAsync(SceneLoadOperation& op) {
         case Stage::Reading: {
             if (loadStepsPerFrame > 0) w.read.wait();
             else if (w.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-            ReadResult result = w.read.get();
-            if (!result.error.empty()) return fail(result.error);
-            w.parsed = std::move(result.document);
+            Result<Value> read = w.read.get();
+            if (!read) return fail(read.Message());
+            w.parsed = std::move(read).Get();
             const std::string& file = buildList_[size_t(op.buildIndex_)];
             w.scene = std::make_unique<Scene>(file, op.buildIndex_);
             w.loader = std::make_unique<SceneLoader>(*w.scene, file);
