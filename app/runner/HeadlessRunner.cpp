@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneManager.h"
 
 #include <cmath>
@@ -82,10 +82,10 @@ RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
     int64_t frames = options.frames;
     double seconds = options.seconds;
     if (!options.scenarioFile.empty()) {
-        std::string text, error;
-        if (!engine::ReadTextFile(options.scenarioFile, text, error)) return fail(error);
-        engine::Value doc = engine::ParseJson(text, error);
-        if (!error.empty()) return fail(options.scenarioFile + ": " + error);
+        engine::Result<engine::Value> read = engine::ReadJsonFile(options.scenarioFile);
+        if (!read) return fail(read.Message());
+        const engine::Value& doc = *read;
+        std::string error;
         if (!scenario.Read(doc, error)) return fail(options.scenarioFile + ": " + error);
         if (const engine::Value* d = doc.Find("dump"); d && !dump.Read(*d, error)) return fail(options.scenarioFile + ": " + error);
         // The command line's limits win over the file's, but the file's are checked all the same.

@@ -4,7 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/scene/JsonFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,11 +157,9 @@ Result<std::shared_ptr<const AnimatorController>> AnimatorController::Load(const
     auto* cache = Cache();
     if (cache)
         if (auto it = cache->find(full); it != cache->end()) return it->second;
-    std::string text, error;
-    if (!ReadTextFile(full, text, error)) return Status::Failure(std::move(error));
-    Value document = ParseJson(text, error);
-    if (!error.empty()) return Status::Failure(std::move(error)).AddContext(full);
-    auto controller = FromValue(document, path);
+    Result<Value> document = ReadJsonFile(full);
+    if (!document) return document.GetStatus();
+    auto controller = FromValue(*document, path);
     if (!controller) return std::move(controller).AddContext(full);
     if (cache) (*cache)[full] = *controller;
     return controller;

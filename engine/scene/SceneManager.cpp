@@ -6,7 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Status.h"
 #include "engine/core/Time.h"
-#include "engine/scene/JsonValue.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneLoader.h"
 
 #include <algorithm>
@@ -16,14 +16,6 @@
 namespace engine {
 
 namespace {
-// A scene file read and parsed; a failure names the file.
-Result<Value> ReadSceneFile(const std::string& file) {
-    std::string text, error;
-    if (!ReadTextFile(file, text, error)) return Status::Failure(std::move(error));
-    Value document = ParseJson(text, error);
-    if (!error.empty()) return Status::Failure(std::move(error)).AddContext(file);
-    return document;
-}
 
 // Where each part of a background load ends on the progress scale; activation takes it from 0.9
 // to 1. Shares after the game scene's times: reading its fields makes the sounds and is most of
@@ -71,7 +63,7 @@ bool SceneManager::LoadSceneNow(int index) {
         return false;
     }
     const std::string& file = buildList_[size_t(index)];
-    Result<Value> document = ReadSceneFile(file);
+    Result<Value> document = ReadJsonFile(file);
     if (!document) {
         Log::Error("scene", document.Message());
         return false;
@@ -98,7 +90,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int index) {
         return op;
     }
     std::string file = buildList_[size_t(index)];
-    op->work_->read = std::async(std::launch::async, [file] { return ReadSceneFile(file); });
+    op->work_->read = std::async(std::launch::async, [file] { return ReadJsonFile(file); });
     loads_.push_back(op);
     return op;
 }
