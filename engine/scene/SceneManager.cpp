@@ -46,37 +46,37 @@ void SceneManager::AddPreparer(FindPreparer find) {
     if (std::find(Preparers().begin(), Preparers().end(), find) == Preparers().end()) Preparers().push_back(find);
 }
 
-bool SceneManager::LoadScene(int index) {
-    if (index < 0 || size_t(index) >= buildList_.size()) {
-        Log::Error("scene", "no scene with build index " + std::to_string(index));
-        return false;
-    }
+namespace {
+Status NoSuchScene(int index) {
+    Status failed = Status::Failure("no scene with build index " + std::to_string(index));
+    Log::Error("scene", failed.Message());
+    return failed;
+}
+Status LoggedFailure(std::string error) {
+    Log::Error("scene", error);
+    return Status::Failure(std::move(error));
+}
+}  // namespace
+
+Status SceneManager::LoadScene(int index) {
+    if (index < 0 || size_t(index) >= buildList_.size()) return NoSuchScene(index);
     pendingIndex_ = index;
-    return true;
+    return Status::Success();
 }
 
 int SceneManager::ActiveSceneIndex() const { return Engine::Get().ActiveScene().BuildIndex(); }
 
-bool SceneManager::LoadSceneNow(int index) {
-    if (index < 0 || size_t(index) >= buildList_.size()) {
-        Log::Error("scene", "no scene with build index " + std::to_string(index));
-        return false;
-    }
+Status SceneManager::LoadSceneNow(int index) {
+    if (index < 0 || size_t(index) >= buildList_.size()) return NoSuchScene(index);
     const std::string& file = buildList_[size_t(index)];
     Result<Value> document = ReadJsonFile(file);
-    if (!document) {
-        Log::Error("scene", document.Message());
-        return false;
-    }
+    if (!document) return LoggedFailure(document.Message());
     auto scene = std::make_unique<Scene>(file, index);
     SceneLoader loader(*scene, file);
-    if (std::string error; !loader.Build(*document, error)) {
-        Log::Error("scene", error);
-        return false;
-    }
+    if (std::string error; !loader.Build(*document, error)) return LoggedFailure(std::move(error));
     Engine::Get().ReplaceActiveScene(std::move(scene));
     loader.Activate();
-    return true;
+    return Status::Success();
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int index) {
@@ -84,9 +84,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int index) {
     op->buildIndex_ = index;
     op->work_ = std::make_shared<SceneLoadOperation::Work>();
     if (index < 0 || size_t(index) >= buildList_.size()) {
-        op->failed_ = op->done_ = true;
-        op->error_ = "no scene with build index " + std::to_string(index);
-        Log::Error("scene", op->error_);
+        op->status_ = NoSuchScene(index);
         return op;
     }
     std::string file = buildList_[size_t(index)];
@@ -99,9 +97,7 @@ bool SceneManager::StepAsync(SceneLoadOperation& op) {
     using Stage = SceneLoadOperation::Work::Stage;
     auto& w = *op.work_;
     auto fail = [&](const std::string& error) {
-        op.failed_ = op.done_ = true;
-        op.error_ = error;
-        Log::Error("scene", error);
+        op.status_ = LoggedFailure(error);
         w.loader.reset();
         w.scene.reset();
         return false;
@@ -160,7 +156,7 @@ bool SceneManager::StepAsync(SceneLoadOperation& op) {
             w.loader->Activate();
             w.loader.reset();
             op.progress_ = 1.0f;
-            op.done_ = true;
+            op.status_ = Status::Success();
             return false;
     }
     return false;
@@ -178,10 +174,10 @@ void SceneManager::OnPhase(FramePhase phase, float) {
     const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(loadSecondsPerFrame));
     for (size_t i = 0; i < loads_.size(); ++i) {
         auto op = loads_[i];
-        for (int steps = 1; !op->done_ && StepAsync(*op); ++steps)
+        for (int steps = 1; !op->IsDone() && StepAsync(*op); ++steps)
             if (loadStepsPerFrame > 0 ? steps >= loadStepsPerFrame : Clock::now() >= until) break;
     }
-    std::erase_if(loads_, [](const auto& op) { return op->done_; });
+    std::erase_if(loads_, [](const auto& op) { return op->IsDone(); });
 }
 
 }  // namespace engine
