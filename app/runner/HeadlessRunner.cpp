@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/json/JsonValue.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneManager.h"
 
 #include <cmath>
@@ -80,10 +81,10 @@ RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
     int64_t frames = options.frames;
     double seconds = options.seconds;
     if (!options.scenarioFile.empty()) {
-        std::string text, error;
-        if (!engine::ReadTextFile(options.scenarioFile, text, error)) return fail(error);
-        engine::Value doc = engine::ParseJson(text, error);
-        if (!error.empty()) return fail(options.scenarioFile + ": " + error);
+        engine::Result<engine::Value> read = engine::ReadJsonFile(options.scenarioFile);
+        if (!read) return fail(read.Message());
+        const engine::Value& doc = *read;
+        std::string error;
         if (!scenario.Read(doc, error)) return fail(options.scenarioFile + ": " + error);
         if (const engine::Value* d = doc.Find("dump"); d && !dump.Read(*d, error)) return fail(options.scenarioFile + ": " + error);
         // The command line's limits win over the file's, but the file's are checked all the same.
@@ -146,7 +147,8 @@ RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
     result.realTime = engine::Time::RealTime();
     if (!driver.Finished(error)) return fail(error);
     dump.Snapshot("end");
-    if (dumping && !dump.Write(options.dumpFile, error)) return fail(error);
+    if (dumping)
+        if (const engine::Status written = dump.Write(options.dumpFile); !written) return fail(written.Message());
     if (const std::string& failure = engine::Application::Failure(); !failure.empty()) return fail(failure);
     return result;
 }

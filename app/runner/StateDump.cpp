@@ -179,7 +179,7 @@ Value StateDump::Result() const {
     return out;
 }
 
-bool StateDump::Write(const std::string& path, std::string& error) const {
+engine::Status StateDump::Write(const std::string& path) const {
     const std::string text = engine::ToJsonText(Result(), 2) + "\n";
     // A full disk shows only when the buffer goes out, so the result is taken after closing.
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -189,8 +189,8 @@ bool StateDump::Write(const std::string& path, std::string& error) const {
         ok = false;
         reason = errno;
     }
-    if (!ok) return (error = "cannot write the dump " + path + ": " + std::strerror(reason)), false;
-    return true;
+    if (!ok) return engine::Status::Failure("cannot write the dump " + path + ": " + std::strerror(reason));
+    return engine::Status::Success();
 }
 
 }  // namespace app

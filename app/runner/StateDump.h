@@ -6,6 +6,7 @@
 //
 // A field is an object property (registered by name) or "Component.field" / "Component" (every field).
 
+#include "engine/core/Status.h"
 #include "engine/core/Value.h"
 
 #include <functional>
@@ -38,7 +39,8 @@ public:
     void Snapshot(const std::string& label);
     /// {"snapshots": [...]} with every snapshot taken so far.
     engine::Value Result() const;
-    bool Write(const std::string& path, std::string& error) const;
+    /// Writes Result() as JSON; failed, naming the path, when the file cannot be written.
+    engine::Status Write(const std::string& path) const;
 
 private:
     struct Target {

@@ -137,7 +137,9 @@ public:
             return false;
         }
         for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // the picture is opaque
-        return engine::WritePng(path_, image, error);
+        const engine::Status written = engine::WritePng(path_, image);
+        if (!written) error = written.Message();
+        return written.IsOk();
     }
 
     bool ShowsFailure() const override { return true; }
@@ -171,8 +173,9 @@ RunResult RunWindowed(const RunOptions& options, Clock::time_point processStart)
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     RunResult result;
-    if (!window.Open(windowOptions, result.error)) {
+    if (const engine::Status opened = window.Open(windowOptions); !opened) {
         result.ok = false;
+        result.error = opened.Message();
         return result;
     }
     WindowDriver driver(window, processStart, options.quiet, options.renderScale);
@@ -191,8 +194,9 @@ RunResult RunScreenshot(const RunOptions& options) {
     windowOptions.vsync = false;
     windowOptions.resizable = false;
     RunResult result;
-    if (!window.Open(windowOptions, result.error)) {
+    if (const engine::Status opened = window.Open(windowOptions); !opened) {
         result.ok = false;
+        result.error = opened.Message();
         return result;
     }
     RunOptions run = options;

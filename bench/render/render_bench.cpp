@@ -39,8 +39,8 @@ engine::SdlWindow& Window() {
         engine::SdlWindow::Options options;
         options.offscreen = true;
         options.vsync = false;
-        std::string error;
-        if (!w->Open(options, error)) std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+        if (const engine::Status opened = w->Open(options); !opened)
+            std::fprintf(stderr, "bench_render: %s\n", opened.Message().c_str());
         return w;
     }();
     return *window;

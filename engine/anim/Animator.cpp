@@ -47,15 +47,14 @@ const AnimatorController* Animator::Controller() {
 
 void Animator::Load(bool reportFailure) {
     if (ctrl_ || loadTried_ || controller.empty()) return;
-    std::string error;
-    auto loaded = AnimatorController::Load(controller, error);
+    auto loaded = AnimatorController::Load(controller);
     if (!loaded && !reportFailure) return;
     loadTried_ = true;
     if (!loaded) {
-        Log::Error("anim", gameObject().Path() + ": " + error);
+        Log::Error("anim", gameObject().Path() + ": " + loaded.Message());
         return;
     }
-    ctrl_ = std::move(loaded);
+    ctrl_ = std::move(loaded).Get();
     receivers_.reserve(8);
     Reset();
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/json/JsonValue.h"
+#include "engine/scene/JsonFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,38 +153,27 @@ void AnimatorController::ClearCache() {
     if (auto* cache = Cache()) cache->clear();
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path, std::string& error) {
+Result<std::shared_ptr<const AnimatorController>> AnimatorController::Load(const std::string& path) {
     const std::string full = Application::ContentPath(path);
     auto* cache = Cache();
     if (cache)
         if (auto it = cache->find(full); it != cache->end()) return it->second;
-    std::string text;
-    if (!ReadTextFile(full, text, error)) return nullptr;
-    Value document = ParseJson(text, error);
-    if (!error.empty()) {
-        error = full + ": " + error;
-        return nullptr;
-    }
-    auto controller = FromValue(document, path, error);
-    if (!controller) {
-        error = full + ": " + error;
-        return nullptr;
-    }
-    if (cache) (*cache)[full] = controller;
+    Result<Value> document = ReadJsonFile(full);
+    if (!document) return document.GetStatus();
+    auto controller = FromValue(*document, path);
+    if (!controller) return std::move(controller).AddContext(full);
+    if (cache) (*cache)[full] = *controller;
     return controller;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::FromValue(const Value& document, std::string name,
-                                                                        std::string& error) {
+Result<std::shared_ptr<const AnimatorController>> AnimatorController::FromValue(const Value& document, std::string name) {
     if (!document.IsObject()) {
-        error = "a controller is a JSON object";
-        return nullptr;
+        return Status::Failure("a controller is a JSON object");
     }
     ControllerDef def;
     NoReferences ctx;
     if (!FieldsOf<ControllerDef>().Read(&def, document, ctx)) {
-        error = ctx.error;
-        return nullptr;
+        return Status::Failure(ctx.error);
     }
     auto c = std::make_shared<AnimatorController>();
     c->name_ = def.name.empty() ? std::move(name) : def.name;
@@ -191,33 +181,28 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromValue(const Va
     for (const ParameterDef& p : def.parameters) {
         Parameter out{p.name, ParameterType::Float, p.defaultValue.value};
         if (!ParseType(p.type, out.type)) {
-            error = "parameter \"" + p.name + "\" has unknown type \"" + p.type + "\"";
-            return nullptr;
+            return Status::Failure("parameter \"" + p.name + "\" has unknown type \"" + p.type + "\"");
         }
         if (out.type == ParameterType::Int) out.defaultValue = std::round(out.defaultValue);
         if (out.type == ParameterType::Bool || out.type == ParameterType::Trigger) out.defaultValue = out.defaultValue != 0 ? 1.0f : 0.0f;
         if (out.type == ParameterType::Trigger) out.defaultValue = 0;  // a trigger starts unset
         if (p.name.empty() || c->FindParameter(p.name) >= 0) {
-            error = "parameter name \"" + p.name + "\" is empty or used twice";
-            return nullptr;
+            return Status::Failure("parameter name \"" + p.name + "\" is empty or used twice");
         }
         c->parameters_.push_back(std::move(out));
     }
 
     for (const ClipDef& d : def.clips) {
         if (d.name.empty() || c->FindClip(d.name) >= 0) {
-            error = "clip name \"" + d.name + "\" is empty or used twice";
-            return nullptr;
+            return Status::Failure("clip name \"" + d.name + "\" is empty or used twice");
         }
         if (!(d.length > 0)) {
-            error = "clip \"" + d.name + "\" needs a length above 0";
-            return nullptr;
+            return Status::Failure("clip \"" + d.name + "\" needs a length above 0");
         }
         Clip clip{d.name, d.length, d.loop, {}, {}, {}};
         for (const EventDef& e : d.events) {
             if (e.time < 0 || e.time > d.length || e.name.empty()) {
-                error = "clip \"" + d.name + "\": event \"" + e.name + "\" needs a name and a time within the clip";
-                return nullptr;
+                return Status::Failure("clip \"" + d.name + "\": event \"" + e.name + "\" needs a name and a time within the clip");
             }
             clip.events.push_back({e.time, e.name});
         }
@@ -226,8 +211,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromValue(const Va
             Track track;
             track.part = FindBodyPart(t.part);
             if (track.part == BodyPart::Count) {
-                error = "clip \"" + d.name + "\": unknown body part \"" + t.part + "\"";
-                return nullptr;
+                return Status::Failure("clip \"" + d.name + "\": unknown body part \"" + t.part + "\"");
             }
             for (const glm::vec4& k : t.keys) track.keys.push_back({k.x, Transform::FromEuler({k.y, k.z, k.w})});
             SortByTime(track.keys);
@@ -240,24 +224,20 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromValue(const Va
 
     for (const StateDef& s : def.states) {
         if (s.name.empty() || c->FindState(s.name) >= 0) {
-            error = "state name \"" + s.name + "\" is empty or used twice";
-            return nullptr;
+            return Status::Failure("state name \"" + s.name + "\" is empty or used twice");
         }
         State state{s.name, s.tag, -1, s.speed < 0 ? 0 : s.speed};
         if (!s.clip.empty() && (state.clip = c->FindClip(s.clip)) < 0) {
-            error = "state \"" + s.name + "\" names no clip \"" + s.clip + "\"";
-            return nullptr;
+            return Status::Failure("state \"" + s.name + "\" names no clip \"" + s.clip + "\"");
         }
         c->states_.push_back(std::move(state));
     }
     if (c->states_.empty()) {
-        error = "a controller needs at least one state";
-        return nullptr;
+        return Status::Failure("a controller needs at least one state");
     }
     c->defaultState_ = def.defaultState.empty() ? 0 : c->FindState(def.defaultState);
     if (c->defaultState_ < 0) {
-        error = "default state \"" + def.defaultState + "\" does not exist";
-        return nullptr;
+        return Status::Failure("default state \"" + def.defaultState + "\" does not exist");
     }
 
     c->transitionsFrom_.resize(c->states_.size());
@@ -267,8 +247,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromValue(const Va
         Transition t;
         t.to = c->FindState(d.to);
         if (t.to < 0) {
-            error = where + " leads to no state";
-            return nullptr;
+            return Status::Failure(where + " leads to no state");
         }
         t.hasExitTime = d.hasExitTime;
         t.exitTime = d.exitTime;
@@ -279,18 +258,15 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromValue(const Va
             cond.parameter = c->FindParameter(cd.parameter);
             cond.threshold = cd.threshold;
             if (cond.parameter < 0) {
-                error = where + " tests no parameter \"" + cd.parameter + "\"";
-                return nullptr;
+                return Status::Failure(where + " tests no parameter \"" + cd.parameter + "\"");
             }
             if (!ParseMode(cd.mode, cond.mode)) {
-                error = where + " has unknown condition mode \"" + cd.mode + "\"";
-                return nullptr;
+                return Status::Failure(where + " has unknown condition mode \"" + cd.mode + "\"");
             }
             t.conditions.push_back(cond);
         }
         if (!t.hasExitTime && t.conditions.empty()) {
-            error = where + " needs a condition or an exit time";
-            return nullptr;
+            return Status::Failure(where + " needs a condition or an exit time");
         }
         std::vector<bool> sources(c->states_.size(), false);
         for (const std::string& from : d.from) {
@@ -300,8 +276,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromValue(const Va
             }
             int s = c->FindState(from);
             if (s < 0) {
-                error = where + " leaves from no state \"" + from + "\"";
-                return nullptr;
+                return Status::Failure(where + " leaves from no state \"" + from + "\"");
             }
             sources[size_t(s)] = true;
         }
@@ -311,8 +286,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromValue(const Va
             any = any || sources[s];
         }
         if (!any) {
-            error = where + " leaves from no state";
-            return nullptr;
+            return Status::Failure(where + " leaves from no state");
         }
         const int index = int(c->transitions_.size());
         c->transitions_.push_back(std::move(t));

@@ -8,6 +8,7 @@
 // not re-enter it) keeps the state, so an earlier transition has priority over later ones.
 
 #include "engine/anim/Pose.h"
+#include "engine/core/Status.h"
 #include "engine/core/Value.h"
 
 #include <memory>
@@ -72,11 +73,10 @@ public:
     };
 
     /// The controller in `path` (relative paths start at Application::ContentFolder()); cached by
-    /// full path for the running engine (with no engine, read afresh each time). Null and `error` on failure.
-    static std::shared_ptr<const AnimatorController> Load(const std::string& path, std::string& error);
-    /// Builds a controller from a parsed document (the file format); null and `error` on failure.
-    static std::shared_ptr<const AnimatorController> FromValue(const Value& document, std::string name,
-                                                               std::string& error);
+    /// full path for the running engine (with no engine, read afresh each time). A failure names the file.
+    static Result<std::shared_ptr<const AnimatorController>> Load(const std::string& path);
+    /// Builds a controller from a parsed document (the file format).
+    static Result<std::shared_ptr<const AnimatorController>> FromValue(const Value& document, std::string name);
     /// Forgets the running engine's cached controllers.
     static void ClearCache();
 

@@ -201,21 +201,22 @@ void NavMesh::Adopt(std::unique_ptr<Impl> impl) {
     impl_ = std::move(impl);
 }
 
-bool NavMesh::Build() {
+Status NavMesh::Build() {
     dirty_ = false;
     agents_.ForEach([](NavAgent& a) { a.crowdIndex = -1; });
     impl_->Reset();
-    if (!BuildFrom(SourcesOf(walkables_), *impl_)) return false;
+    Status built = BuildFrom(SourcesOf(walkables_), *impl_);
+    if (!built) return built;
     agents_.ForEach([](NavAgent& a) { a.requestPending = a.hasDestination_; });
-    return true;
+    return built;
 }
 
-bool NavMesh::BuildFrom(const std::vector<Source>& sources, Impl& into) {
+Status NavMesh::BuildFrom(const std::vector<Source>& sources, Impl& into) {
     Geometry g;
     static const std::shared_ptr<Mesh> cube = Mesh::Cube();
     for (const Source& source : sources)
         AddMesh(g, source.mesh ? *source.mesh : *cube, source.toWorld, source.ground);
-    if (g.triangles.empty()) return false;
+    if (g.triangles.empty()) return Status::Failure("no walkable scenery");
     ++buildCount_;
 
     const BuildSettings& s = settings;
@@ -300,26 +301,29 @@ bool NavMesh::BuildFrom(const std::vector<Source>& sources, Impl& into) {
     rcFreePolyMesh(pmesh);
     rcFreePolyMeshDetail(dmesh);
     if (!ok) {
-        Log::Warning("nav", "navigation mesh could not be built from the walkable scenery");
-        return false;
+        Status failed = Status::Failure("navigation mesh could not be built from the walkable scenery");
+        Log::Warning("nav", failed.Message());
+        return failed;
     }
 
     into.mesh = dtAllocNavMesh();
     if (dtStatusFailed(into.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);
         into.Reset();
-        Log::Warning("nav", "navigation mesh data rejected");
-        return false;
+        Status failed = Status::Failure("navigation mesh data rejected");
+        Log::Warning("nav", failed.Message());
+        return failed;
     }
     into.query = dtAllocNavMeshQuery();
     into.crowd = dtAllocCrowd();
     if (dtStatusFailed(into.query->init(into.mesh, 2048)) ||
         !into.crowd->init(kMaxAgents, std::max(2.0f, s.agentRadius * 4), into.mesh)) {
         into.Reset();
-        Log::Warning("nav", "navigation query could not start");
-        return false;
+        Status failed = Status::Failure("navigation query could not start");
+        Log::Warning("nav", failed.Message());
+        return failed;
     }
-    return true;
+    return Status::Success();
 }
 
 bool NavMesh::SamplePosition(const glm::vec3& point, glm::vec3& onMesh, float range) {
@@ -329,27 +333,29 @@ bool NavMesh::SamplePosition(const glm::vec3& point, glm::vec3& onMesh, float ra
     return impl_->Nearest(point, ref, onMesh, extents);
 }
 
-NavMesh::PathStatus NavMesh::FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) {
+Status NavMesh::FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) {
     corners.clear();
     EnsureBuilt();
     dtPolyRef startRef = 0, endRef = 0;
     glm::vec3 start, end;
-    if (!impl_->Nearest(from, startRef, start) || !impl_->Nearest(to, endRef, end)) return PathStatus::None;
+    if (!impl_->query) return Status::Failure("no navigation mesh");
+    if (!impl_->Nearest(from, startRef, start)) return Status::Failure("the start is off the navigation mesh");
+    if (!impl_->Nearest(to, endRef, end)) return Status::Failure("the destination is off the navigation mesh");
     constexpr int kMaxPolys = 256;
     dtPolyRef polys[kMaxPolys];
     int npolys = 0;
     const dtStatus status =
         impl_->query->findPath(startRef, endRef, &start.x, &end.x, &impl_->filter, polys, &npolys, kMaxPolys);
-    if (dtStatusFailed(status) || npolys == 0) return PathStatus::None;
+    if (dtStatusFailed(status) || npolys == 0) return Status::Failure("no path");
     // Detour ends a path that cannot reach the end polygon at the nearest one it can.
     const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
     if (partial) impl_->query->closestPointOnPoly(polys[npolys - 1], &to.x, &end.x, nullptr);
     glm::vec3 points[kMaxPolys];
     int count = 0;
     impl_->query->findStraightPath(&start.x, &end.x, polys, npolys, &points[0].x, nullptr, nullptr, &count, kMaxPolys);
-    if (count == 0) return PathStatus::None;
+    if (count == 0) return Status::Failure("no path");
     corners.assign(points, points + count);
-    return partial ? PathStatus::Partial : PathStatus::Complete;
+    return partial ? Status::PartlyDone("the destination cannot be reached") : Status::Success();
 }
 
 void NavMesh::OnPhase(FramePhase phase, float dt) {

@@ -9,6 +9,7 @@
 #include "engine/core/ComponentList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Preload.h"
+#include "engine/core/Status.h"
 
 #include <glm/vec3.hpp>
 
@@ -37,9 +38,9 @@ public:
 
     BuildSettings settings;
 
-    /// Builds the mesh now from the active walkable scenery. False (and a log line) when there is
-    /// none or Recast fails; agents then stand still.
-    bool Build();
+    /// Builds the mesh now from the active walkable scenery. Failed when there is none, or when
+    /// Recast fails (and a log line); agents then stand still.
+    Status Build();
     bool IsBuilt() const;
     void MarkDirty() { dirty_ = true; }
     /// Builds if walkables changed since the last build (or takes the mesh built ahead for them).
@@ -52,11 +53,10 @@ public:
 
     /// The nearest point on the mesh within `range`; false when there is none.
     bool SamplePosition(const glm::vec3& point, glm::vec3& onMesh, float range = 2);
-    /// What FindPath found. Partial: the destination cannot be reached, and the corners lead to
-    /// the reachable point nearest to it.
-    enum class PathStatus { None, Partial, Complete };
-    /// The corners of the shortest path, start and end included (empty for None).
-    PathStatus FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners);
+    /// The corners of the shortest path into `corners`, start and end included. Ok: they reach the
+    /// destination. Partial: it cannot be reached, and they lead to the reachable point nearest to
+    /// it. Failed: no path (no mesh, an end off the mesh), and `corners` is empty.
+    Status FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners);
 
     /// Moves the agents by `dt` seconds.
     void StepAgents(float dt);
@@ -73,8 +73,8 @@ public:
     struct Source;
 
 private:
-    /// Builds `into` from what the walkables give; false (and a log line) as Build says.
-    bool BuildFrom(const std::vector<Source>& sources, Impl& into);
+    /// Builds `into` from what the walkables give; fails (and logs) as Build says.
+    Status BuildFrom(const std::vector<Source>& sources, Impl& into);
     void Adopt(std::unique_ptr<Impl> impl);
 
     std::unique_ptr<Impl> impl_;

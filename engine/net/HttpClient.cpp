@@ -29,10 +29,10 @@ struct HttpClient::Transfer {
     bool tooLarge = false;
 
     // The result, copied into the response on the main thread.
-    HttpResponse::Outcome outcome = HttpResponse::Outcome::Pending;
+    Status result = Status::Pending();
     int status = 0;
     bool timedOut = false;
-    std::string body, error;
+    std::string body;
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -128,34 +128,35 @@ void Configure(HttpClient::Transfer& t) {
 }
 
 void Finish(HttpClient::Transfer& t, CURLcode code) {
-    using Outcome = HttpResponse::Outcome;
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     // A reply cut off inside its headers may read as CURLE_OK, with the status of its first line.
     const bool cutOff = !t.statusLine.empty() && !t.headersEnded && (code == CURLE_OK || code == CURLE_PARTIAL_FILE);
     if (code == CURLE_OK && !cutOff) {
         t.status = int(status);
-        if (status >= 200 && status < 300) {
-            t.outcome = Outcome::Success;
-        } else {
-            t.outcome = Outcome::HttpError;
-            t.error = t.statusLine.empty() ? "HTTP " + std::to_string(status) : t.statusLine;
-        }
+        if (status >= 200 && status < 300) t.result = Status::Success();
+        else t.result = Status::Failure(t.statusLine.empty() ? "HTTP " + std::to_string(status) : t.statusLine, int(status));
         return;
     }
-    t.outcome = Outcome::NetworkError;
     t.status = 0;
     t.timedOut = code == CURLE_OPERATION_TIMEDOUT;
-    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) t.error = "Response too large";
-    else if (cutOff) t.error = "Incomplete reply from server";
-    else if (t.errorBuffer[0]) t.error = t.errorBuffer;
-    else t.error = curl_easy_strerror(code);
+    std::string why;
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) why = "Response too large";
+    else if (cutOff) why = "Incomplete reply from server";
+    else if (t.errorBuffer[0]) why = t.errorBuffer;
+    else why = curl_easy_strerror(code);
+    t.result = Status::Failure(std::move(why));
     t.body.clear();
 }
 
 }  // namespace
 
-Value HttpResponse::BodyJson(std::string& error) const { return ParseJson(body_, error); }
+Result<Value> HttpResponse::BodyJson() const {
+    std::string error;
+    Value parsed = ParseJson(body_, error);
+    if (!error.empty()) return Status::Failure(std::move(error));
+    return parsed;
+}
 
 HttpClient::HttpClient() = default;
 
@@ -261,14 +262,13 @@ void HttpClient::Deliver() {
     }
     for (auto& t : done) {
         HttpResponse& r = *t->response;
-        r.status_ = t->status;
+        r.httpStatus_ = t->status;
         r.timedOut_ = t->timedOut;
         r.body_ = std::move(t->body);
-        r.error_ = std::move(t->error);
-        r.outcome_ = t->outcome;
+        r.status_ = std::move(t->result);
         --inFlight_;
-        if (r.outcome_ != HttpResponse::Outcome::Success)
-            Log::Warning("net", std::string(MethodName(t->request.method)) + " " + t->request.url + ": " + r.error_);
+        if (!r.status_.IsOk())
+            Log::Warning("net", std::string(MethodName(t->request.method)) + " " + t->request.url + ": " + r.status_.Message());
         if (t->onDone) t->onDone(r);
     }
 }

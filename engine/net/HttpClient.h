@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Status.h"
 #include "engine/core/Value.h"
 
 #include <functional>
@@ -32,24 +33,20 @@ struct HttpRequest {
 /// The result of one request. Read it on the main thread once IsDone().
 class HttpResponse : public std::enable_shared_from_this<HttpResponse> {
 public:
-    enum class Outcome {
-        Pending,
-        Success,       // a 2xx status
-        HttpError,     // the server answered with another status
-        NetworkError,  // no answer: refused, unreachable, TLS failure, timeout, cut off
-    };
-
-    bool IsDone() const { return outcome_ != Outcome::Pending; }
-    Outcome GetOutcome() const { return outcome_; }
-    bool Succeeded() const { return outcome_ == Outcome::Success; }
+    /// In progress until handed over; then ok for a 2xx status, failed otherwise. A failure's
+    /// message is a line for the player ("HTTP/1.1 404 Not Found", "Timeout was reached ...") and
+    /// its detail the HTTP status when the server answered (0 for no answer: refused, unreachable,
+    /// TLS failure, timeout, cut off).
+    const engine::Status& GetStatus() const { return status_; }
+    bool IsDone() const { return !status_.IsInProgress(); }
     /// The HTTP status, 0 when no answer came.
-    int Status() const { return status_; }
+    int HttpStatus() const { return httpStatus_; }
+    /// Failed with no answer from the server.
+    bool IsNetworkError() const { return status_.IsFailed() && httpStatus_ == 0; }
     bool TimedOut() const { return timedOut_; }
     const std::string& Body() const { return body_; }
-    /// Empty on success; otherwise a line for the player: "HTTP/1.1 404 Not Found", "Timeout was reached ...".
-    const std::string& Error() const { return error_; }
-    /// The body as JSON, members in the order of the text; null and `error` set when it is not JSON.
-    Value BodyJson(std::string& error) const;
+    /// The body as JSON, members in the order of the text; failed when it is not JSON.
+    Result<Value> BodyJson() const;
 
     /// For routines: `co_await response->Wait();` resumes on the first frame after completion.
     auto Wait() const {
@@ -58,10 +55,10 @@ public:
 
 private:
     friend class HttpClient;
-    Outcome outcome_ = Outcome::Pending;
-    int status_ = 0;
+    engine::Status status_ = engine::Status::Pending();
+    int httpStatus_ = 0;
     bool timedOut_ = false;
-    std::string body_, error_;
+    std::string body_;
 };
 
 using HttpResponsePtr = std::shared_ptr<const HttpResponse>;

@@ -38,9 +38,9 @@ bool SdlAudioDevice::TryOpen(int bufferFrames) {
     return true;
 }
 
-bool SdlAudioDevice::Open(int bufferFrames) {
-    if (device_ != 0) return true;
-    if (!mixer_) return false;
+Status SdlAudioDevice::Open(int bufferFrames) {
+    if (device_ != 0) return Status::Success();
+    if (!mixer_) return Status::Failure("no mixer to play");
     framesPulled_.store(0);
     if (!TryOpen(bufferFrames)) {
         Log::Warning("audio", std::string("no sound device (") + SDL_GetError() + "); using the dummy driver");
@@ -55,13 +55,14 @@ bool SdlAudioDevice::Open(int bufferFrames) {
         const bool opened = TryOpen(bufferFrames);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (!opened) {
-            Log::Error("audio", std::string("the dummy sound driver failed too: ") + SDL_GetError());
-            return false;
+            Status failed = Status::Failure(std::string("the dummy sound driver failed too: ") + SDL_GetError());
+            Log::Error("audio", failed.Message());
+            return failed;
         }
     }
     mixer_->AttachDevice();
     SDL_PauseAudioDevice(device_, 0);
-    return true;
+    return Status::Success();
 }
 
 void SdlAudioDevice::SetPaused(bool paused) {

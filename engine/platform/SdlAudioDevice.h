@@ -4,6 +4,7 @@
 // which consumes sound at wall-clock speed. While it is open the engine stops pulling the mixer.
 
 #include "engine/audio/SoftwareMixer.h"
+#include "engine/core/Status.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,8 +21,9 @@ public:
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
     /// Opens and starts the device (stereo float at the mixer's rate; SDL converts if the card
-    /// wants otherwise). False, with a log line, only when even the dummy driver fails.
-    bool Open(int bufferFrames = 1024);
+    /// wants otherwise). Failed, with a log line, only when even the dummy driver fails (or
+    /// there is no mixer).
+    Status Open(int bufferFrames = 1024);
     /// Stops the callback (waiting for a running one to finish) and releases the device.
     void Close();
     bool IsOpen() const { return device_ != 0; }

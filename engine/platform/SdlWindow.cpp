@@ -10,28 +10,27 @@ namespace engine {
 
 SdlWindow::~SdlWindow() { Close(); }
 
-bool SdlWindow::Open(const Options& options, std::string& error) {
-    if (window_) return true;
+Status SdlWindow::Open(const Options& options) {
+    if (window_) return Status::Success();
     if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     const int initialised = SDL_InitSubSystem(SDL_INIT_VIDEO);
     if (options.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (initialised != 0) {
-        error = std::string("no video: ") + SDL_GetError();
-        return false;
+        return Status::Failure(std::string("no video: ") + SDL_GetError());
     }
     // With no display SDL falls back to drivers that show nothing; a window must be seen.
     const char* found = SDL_GetCurrentVideoDriver();
     if (!options.offscreen && found && (!SDL_strcmp(found, "offscreen") || !SDL_strcmp(found, "dummy"))) {
-        error = std::string("no display to open a window on (SDL found only its \"") + found + "\" video driver)";
+        Status failed = Status::Failure(std::string("no display to open a window on (SDL found only its \"") + found +
+                                        "\" video driver)");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
+        return failed;
     }
     // The GL driver is loaded once for the process: unloading it would end EGL (and Mesa's driver)
     // with the last window, and a leak report could no longer name the driver's own allocations.
     static const bool driverLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     if (!driverLoaded) {
-        error = std::string("no OpenGL ES driver: ") + SDL_GetError();
-        return false;
+        return Status::Failure(std::string("no OpenGL ES driver: ") + SDL_GetError());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -47,17 +46,17 @@ bool SdlWindow::Open(const Options& options, std::string& error) {
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, flags);
     if (!window_) {
-        error = std::string("no window: ") + SDL_GetError();
+        Status failed = Status::Failure(std::string("no window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
+        return failed;
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        Status failed = Status::Failure(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError());
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
+        return failed;
     }
     SDL_GL_MakeCurrent(window_, context_);
     // Vsync where the driver has it; the frame loop also keeps to the target frame rate.
@@ -68,7 +67,7 @@ bool SdlWindow::Open(const Options& options, std::string& error) {
     minimised_ = false;
     UpdateSize();
     SDL_StartTextInput();
-    return true;
+    return Status::Success();
 }
 
 void SdlWindow::Close() {

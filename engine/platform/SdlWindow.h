@@ -4,6 +4,7 @@
 // and drawing share one unit, and engine::Screen is the drawable size (its surface, which a
 // resolution the game asks for does not change) from opening to closing.
 
+#include "engine/core/Status.h"
 #include <string>
 
 struct SDL_Window;
@@ -26,9 +27,9 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    /// Opens the window and makes its context current; false with `error` (and nothing open) when
-    /// video, the window or an ES 3.0 context cannot be had.
-    bool Open(const Options& options, std::string& error);
+    /// Opens the window and makes its context current; failed (and nothing open) when video, the
+    /// window or an ES 3.0 context cannot be had.
+    Status Open(const Options& options);
     /// Releases the context and the window; the caller has freed its GL objects first.
     void Close();
     bool IsOpen() const { return window_ != nullptr; }

@@ -36,16 +36,11 @@ bool Encode(std::FILE* file, const PngImage& image, std::string& reason) {
 
 }  // namespace
 
-bool WritePng(const std::string& path, const PngImage& image, std::string& error) {
+Status WritePng(const std::string& path, const PngImage& image) {
     namespace fs = std::filesystem;
-    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) {
-        error = path + ": no pixels to write";
-        return false;
-    }
-    auto fail = [&](const std::string& reason) {
-        error = path + ": " + reason;
-        return false;
-    };
+    auto fail = [&](std::string reason) { return Status::Failure(std::move(reason)).AddContext(path); };
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
+        return fail("no pixels to write");
     // A link is followed: the picture replaces what it points at, and the link stays.
     std::error_code ec;
     fs::path target = path;
@@ -62,7 +57,7 @@ bool WritePng(const std::string& path, const PngImage& image, std::string& error
         std::string reason;
         const bool encoded = Encode(file, image, reason);
         if (std::fclose(file) != 0 && encoded) return fail(std::strerror(errno));
-        return encoded || fail(reason);
+        return encoded ? Status::Success() : fail(reason);
     }
 
     // A file: the picture goes into a new file beside it, which replaces it once whole, so a write
@@ -97,28 +92,26 @@ bool WritePng(const std::string& path, const PngImage& image, std::string& error
         ::unlink(temporary.c_str());
         return fail(reason);
     }
-    return true;
+    return Status::Success();
 }
 
-bool ReadPng(const std::string& path, PngImage& image, std::string& error) {
+Result<PngImage> ReadPng(const std::string& path) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        error = path + ": " + png.message;
+    auto fail = [&] {
+        Status failed = Status::Failure(png.message).AddContext(path);
         png_image_free(&png);
-        return false;
-    }
+        return failed;
+    };
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return fail();
+    PngImage image;
     png.format = PNG_FORMAT_RGBA;
     image.width = int(png.width);
     image.height = int(png.height);
     image.rgba.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
-        error = path + ": " + png.message;
-        png_image_free(&png);
-        return false;
-    }
-    return true;
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) return fail();
+    return image;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // PNG files of RGBA pixels, the top row first: screenshots and the tests that read them back.
 
+#include "engine/core/Status.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,9 +17,9 @@ struct PngImage {
     const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
 };
 
-/// Writes the image; false with `error` when the file cannot be written.
-bool WritePng(const std::string& path, const PngImage& image, std::string& error);
-/// Reads any PNG as 8-bit RGBA; false with `error` when the file is missing or not a PNG.
-bool ReadPng(const std::string& path, PngImage& image, std::string& error);
+/// Writes the image; failed, naming the path, when the file cannot be written.
+Status WritePng(const std::string& path, const PngImage& image);
+/// Reads any PNG as 8-bit RGBA; failed, naming the path, when the file is missing or not a PNG.
+Result<PngImage> ReadPng(const std::string& path);
 
 }  // namespace engine

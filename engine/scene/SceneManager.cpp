@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Preload.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Status.h"
 #include "engine/core/Time.h"
 #include "engine/json/JsonValue.h"
 #include "engine/scene/SceneCompose.h"
@@ -16,10 +17,6 @@
 namespace engine {
 
 namespace {
-struct ReadResult {
-    Value document;
-    std::string error;
-};
 
 // Where each part of a background load ends on the progress scale; activation takes it from 0.9
 // to 1. Shares after the game scene's times: reading its fields makes the sounds and is most of
@@ -30,7 +27,7 @@ constexpr float kParsed = 0.1f, kBuilt = 0.75f, kPreloaded = 0.8f, kPrepared = 0
 struct SceneLoadOperation::Work {
     // Read and parsed on a worker thread, which touches nothing but its own result: the work may
     // be dropped (with the engine) while the worker still runs, and the future's end joins it.
-    std::future<ReadResult> read;
+    std::future<Result<Value>> read;
     Value parsed;
     enum class Stage { Reading, Building, Preloading, Preparing, Ready } stage = Stage::Reading;
     std::unique_ptr<Scene> scene;
@@ -50,38 +47,46 @@ void SceneManager::AddPreparer(FindPreparer find) {
     if (std::find(Preparers().begin(), Preparers().end(), find) == Preparers().end()) Preparers().push_back(find);
 }
 
-bool SceneManager::LoadScene(int index) {
-    if (index < 0 || size_t(index) >= buildList_.size()) {
-        Log::Error("scene", "no scene with build index " + std::to_string(index));
-        return false;
-    }
+namespace {
+Status NoSuchScene(int index) {
+    Status failed = Status::Failure("no scene with build index " + std::to_string(index));
+    Log::Error("scene", failed.Message());
+    return failed;
+}
+
+/// A scene file read, parsed and composed (its instances and stage parts in place).
+Result<Value> ReadScene(const std::string& file) {
+    std::string error;
+    Value document;
+    if (!ReadSceneDocument(file, document, error)) return Status::Failure(std::move(error));
+    return document;
+}
+
+Status LoggedFailure(std::string error) {
+    Log::Error("scene", error);
+    return Status::Failure(std::move(error));
+}
+}  // namespace
+
+Status SceneManager::LoadScene(int index) {
+    if (index < 0 || size_t(index) >= buildList_.size()) return NoSuchScene(index);
     pendingIndex_ = index;
-    return true;
+    return Status::Success();
 }
 
 int SceneManager::ActiveSceneIndex() const { return Engine::Get().ActiveScene().BuildIndex(); }
 
-bool SceneManager::LoadSceneNow(int index) {
-    if (index < 0 || size_t(index) >= buildList_.size()) {
-        Log::Error("scene", "no scene with build index " + std::to_string(index));
-        return false;
-    }
+Status SceneManager::LoadSceneNow(int index) {
+    if (index < 0 || size_t(index) >= buildList_.size()) return NoSuchScene(index);
     const std::string& file = buildList_[size_t(index)];
-    std::string error;
-    Value document;
-    if (!ReadSceneDocument(file, document, error)) {
-        Log::Error("scene", error);
-        return false;
-    }
+    Result<Value> document = ReadScene(file);
+    if (!document) return LoggedFailure(document.Message());
     auto scene = std::make_unique<Scene>(file, index);
     SceneLoader loader(*scene, file);
-    if (!loader.Build(document, error)) {
-        Log::Error("scene", error);
-        return false;
-    }
+    if (std::string error; !loader.Build(*document, error)) return LoggedFailure(std::move(error));
     Engine::Get().ReplaceActiveScene(std::move(scene));
     loader.Activate();
-    return true;
+    return Status::Success();
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int index) {
@@ -89,17 +94,11 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int index) {
     op->buildIndex_ = index;
     op->work_ = std::make_shared<SceneLoadOperation::Work>();
     if (index < 0 || size_t(index) >= buildList_.size()) {
-        op->failed_ = op->done_ = true;
-        op->error_ = "no scene with build index " + std::to_string(index);
-        Log::Error("scene", op->error_);
+        op->status_ = NoSuchScene(index);
         return op;
     }
     std::string file = buildList_[size_t(index)];
-    op->work_->read = std::async(std::launch::async, [file] {
-        ReadResult result;
-        if (!ReadSceneDocument(file, result.document, result.error)) result.document = Value();
-        return result;
-    });
+    op->work_->read = std::async(std::launch::async, [file] { return ReadScene(file); });
     loads_.push_back(op);
     return op;
 }
@@ -108,9 +107,7 @@ bool SceneManager::StepAsync(SceneLoadOperation& op) {
     using Stage = SceneLoadOperation::Work::Stage;
     auto& w = *op.work_;
     auto fail = [&](const std::string& error) {
-        op.failed_ = op.done_ = true;
-        op.error_ = error;
-        Log::Error("scene", error);
+        op.status_ = LoggedFailure(error);
         w.loader.reset();
         w.scene.reset();
         return false;
@@ -120,9 +117,9 @@ bool SceneManager::StepAsync(SceneLoadOperation& op) {
         case Stage::Reading: {
             if (loadStepsPerFrame > 0) w.read.wait();
             else if (w.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-            ReadResult result = w.read.get();
-            if (!result.error.empty()) return fail(result.error);
-            w.parsed = std::move(result.document);
+            Result<Value> read = w.read.get();
+            if (!read) return fail(read.Message());
+            w.parsed = std::move(read).Get();
             const std::string& file = buildList_[size_t(op.buildIndex_)];
             w.scene = std::make_unique<Scene>(file, op.buildIndex_);
             w.loader = std::make_unique<SceneLoader>(*w.scene, file);
@@ -169,7 +166,7 @@ bool SceneManager::StepAsync(SceneLoadOperation& op) {
             w.loader->Activate();
             w.loader.reset();
             op.progress_ = 1.0f;
-            op.done_ = true;
+            op.status_ = Status::Success();
             return false;
     }
     return false;
@@ -187,10 +184,10 @@ void SceneManager::OnPhase(FramePhase phase, float) {
     const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(loadSecondsPerFrame));
     for (size_t i = 0; i < loads_.size(); ++i) {
         auto op = loads_[i];
-        for (int steps = 1; !op->done_ && StepAsync(*op); ++steps)
+        for (int steps = 1; !op->IsDone() && StepAsync(*op); ++steps)
             if (loadStepsPerFrame > 0 ? steps >= loadStepsPerFrame : Clock::now() >= until) break;
     }
-    std::erase_if(loads_, [](const auto& op) { return op->done_; });
+    std::erase_if(loads_, [](const auto& op) { return op->IsDone(); });
 }
 
 }  // namespace engine

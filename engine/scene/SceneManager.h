@@ -9,6 +9,7 @@
 // Objects kept with DontDestroyOnLoad survive; everything else of the old scene is destroyed.
 
 #include "engine/core/Engine.h"
+#include "engine/core/Status.h"
 
 #include <memory>
 #include <string>
@@ -23,9 +24,9 @@ class SceneLoader;
 class SceneLoadOperation {
 public:
     float Progress() const { return progress_; }
-    bool IsDone() const { return done_; }
-    bool Failed() const { return failed_; }
-    const std::string& Error() const { return error_; }
+    /// In progress until the scene is active (ok) or the load has failed, with the error named.
+    const Status& GetStatus() const { return status_; }
+    bool IsDone() const { return !status_.IsInProgress(); }
     bool allowSceneActivation = true;
 
 private:
@@ -33,8 +34,7 @@ private:
     struct Work;
     std::shared_ptr<Work> work_;
     float progress_ = 0;
-    bool done_ = false, failed_ = false;
-    std::string error_;
+    Status status_ = Status::Pending();
     int buildIndex_ = -1;
 };
 
@@ -46,12 +46,12 @@ public:
     void SetBuildList(std::vector<std::string> files) { buildList_ = std::move(files); }
     const std::vector<std::string>& BuildList() const { return buildList_; }
 
-    /// Replaces the active scene with scene `index` at the end of this frame. False and a log line
-    /// when the build list has no such scene; nothing changes then.
-    bool LoadScene(int index);
-    /// Replaces the active scene now (used at start-up and by tests). False and a log line on error.
-    /// Nothing is preloaded: the objects make what they use when they wake.
-    bool LoadSceneNow(int index);
+    /// Replaces the active scene with scene `index` at the end of this frame. Failed, with a log
+    /// line, when the build list has no such scene; nothing changes then.
+    Status LoadScene(int index);
+    /// Replaces the active scene now (used at start-up and by tests). Failed, with a log line, when
+    /// the file cannot be read or built. Nothing is preloaded: the objects make what they use when they wake.
+    Status LoadSceneNow(int index);
     /// Starts loading scene `index` in the background; it replaces the active scene at the end of
     /// the frame its work is done in, or later when activation is held back. A file that cannot
     /// be read or built ends the operation failed, with the error named, and the scene unchanged.

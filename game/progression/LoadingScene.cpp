@@ -25,7 +25,7 @@ engine::Routine LoadingScene::LoadAsynchronously() {
         if (engine::Image* bar = loadingBar.Get()) bar->SetFillAmount(std::clamp(operation->Progress() / kLoadedProgress, 0.0f, 1.0f));
         co_await engine::NextFrame{};
     }
-    if (operation->Failed()) ShowFailure(operation->Error());
+    if (operation->GetStatus().IsFailed()) ShowFailure(operation->GetStatus().Message());
 }
 
 void LoadingScene::ShowFailure(const std::string& reason) {

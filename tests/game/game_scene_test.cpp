@@ -423,10 +423,10 @@ TEST_F(GameScene, RunnersHaveAMeshAlongTheStreetBetweenTheFiringPositionsAndTheE
     auto at = [&](int s) { return player->nextPosition->positions[size_t(s)]->transform.Position(); };
     std::vector<glm::vec3> corners;
     for (int s = 0; s + 1 < secondCity; ++s)
-        EXPECT_EQ(nav.FindPath(at(s), at(s + 1), corners), engine::NavMesh::PathStatus::Complete) << "stage " << s << " to " << s + 1;
+        EXPECT_TRUE(nav.FindPath(at(s), at(s + 1), corners).IsOk()) << "stage " << s << " to " << s + 1;
     for (int s = 0; s < 4; ++s)
         for (const CommonEnemy* enemy : Group(size_t(s)))
-            EXPECT_EQ(nav.FindPath(enemy->destPosition, at(s), corners), engine::NavMesh::PathStatus::Complete)
+            EXPECT_TRUE(nav.FindPath(enemy->destPosition, at(s), corners).IsOk())
                 << "stage " << s << " " << enemy->gameObject().name;
 }
 

@@ -53,8 +53,8 @@ private:
 TEST(TestRangeInAWindow, TheMouseLeansOutAimsAndFiresOnRelease) {
     app::RegisterRunnerTypes();
     engine::SdlWindow window;
-    std::string error;
-    ASSERT_TRUE(test::OpenOffscreenWindow(window, error)) << error;
+    const engine::Status opened = test::OpenOffscreenWindow(window);
+    ASSERT_TRUE(opened) << opened.Message();
 
     app::RunOptions run;
     run.buildList = {std::string(FL_SOURCE_DIR) + "/content/scenes/test_range.json"};

@@ -35,10 +35,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     engine::PngImage Read(const fs::path& file) {
-        engine::PngImage image;
-        std::string error;
-        EXPECT_TRUE(engine::ReadPng(file.string(), image, error)) << error;
-        return image;
+        engine::Result<engine::PngImage> image = engine::ReadPng(file.string());
+        EXPECT_TRUE(image) << image.Message();
+        return image.ValueOr({});
     }
     fs::path dir;
 };
@@ -162,17 +161,17 @@ TEST(PngWrite, AFailedWriteLeavesThePathAsItWasAndASuccessfulOneReplacesOnlyAFil
             holder = c.linkTo[0] == '/' ? fs::path() : fs::path(dir.Path()) / c.linkTo;
         }
         if (!c.fresh && !holder.empty()) test::TempFolder::WriteAll(holder.string(), "old");
-        std::string error;
-        bool written;
+        engine::Status result;
         if (c.limit) {
             const FileSizeLimit limit(c.limit);
-            written = engine::WritePng(shot.string(), image, error);
+            result = engine::WritePng(shot.string(), image);
         } else {
-            written = engine::WritePng(shot.string(), image, error);
+            result = engine::WritePng(shot.string(), image);
         }
-        ASSERT_EQ(written, c.written) << error;
+        const bool written = result.IsOk();
+        ASSERT_EQ(written, c.written) << result.Message();
         if (!written) {
-            EXPECT_NE(error.find(shot.string()), std::string::npos) << error;
+            EXPECT_NE(result.Message().find(shot.string()), std::string::npos) << result.Message();
         }
         if (c.linkTo) {
             ASSERT_TRUE(fs::is_symlink(fs::symlink_status(shot))) << "the link is still there";
@@ -181,9 +180,9 @@ TEST(PngWrite, AFailedWriteLeavesThePathAsItWasAndASuccessfulOneReplacesOnlyAFil
         if (c.linkTo && c.linkTo[0] == '/') {
             EXPECT_TRUE(fs::exists(c.linkTo)) << c.linkTo << " is still there";
         } else if (written) {
-            engine::PngImage back;
-            ASSERT_TRUE(engine::ReadPng(holder.string(), back, error)) << error;
-            EXPECT_EQ(back.rgba, image.rgba);
+            engine::Result<engine::PngImage> back = engine::ReadPng(holder.string());
+            ASSERT_TRUE(back) << back.Message();
+            EXPECT_EQ(back->rgba, image.rgba);
         } else if (c.fresh) {
             EXPECT_FALSE(fs::exists(fs::symlink_status(shot)));
         } else {

@@ -18,10 +18,9 @@
 namespace test {
 
 inline std::shared_ptr<const engine::AnimatorController> MakeController(std::string_view json) {
-    std::string error;
-    auto c = engine::AnimatorController::FromValue(Json(json), "inline", error);
-    EXPECT_TRUE(c) << error;
-    return c;
+    auto c = engine::AnimatorController::FromValue(Json(json), "inline");
+    EXPECT_TRUE(c) << c.Message();
+    return c.ValueOr(nullptr);
 }
 
 struct Received {

@@ -18,13 +18,13 @@ namespace test {
 inline constexpr int kWindowWidth = 1280, kWindowHeight = 720;
 
 /// Opens `window` on SDL's offscreen driver: SDL's own event queue, with no display server to wait for.
-inline bool OpenOffscreenWindow(engine::SdlWindow& window, std::string& error) {
+inline engine::Status OpenOffscreenWindow(engine::SdlWindow& window) {
     engine::SdlWindow::Options options;
     options.width = kWindowWidth, options.height = kWindowHeight;
     options.offscreen = true;
     options.vsync = false;
     options.resizable = false;
-    return window.Open(options, error);
+    return window.Open(options);
 }
 
 /// The left mouse button over a window, at points from the window's top-left; each event's motion

@@ -48,15 +48,16 @@ TEST(AnimatorControllerFile, RejectsAFaultyLayoutAndSaysWhatIsWrong) {
         std::string error;
         engine::Value doc = engine::ParseJson(c.json, error);
         ASSERT_EQ(error, "") << c.json;
-        EXPECT_EQ(AnimatorController::FromValue(doc, "bad", error), nullptr) << c.json;
-        EXPECT_NE(error.find(c.errorMentions), std::string::npos) << c.json << " gave: " << error;
+        auto built = AnimatorController::FromValue(doc, "bad");
+        EXPECT_TRUE(built.GetStatus().IsFailed()) << c.json;
+        EXPECT_NE(built.Message().find(c.errorMentions), std::string::npos) << c.json << " gave: " << built.Message();
     }
 }
 
 TEST(AnimatorControllerFile, AMissingFileIsAnErrorNamingThePath) {
-    std::string error;
-    EXPECT_EQ(AnimatorController::Load("anim/no-such-controller.json", error), nullptr);
-    EXPECT_NE(error.find("no-such-controller.json"), std::string::npos) << error;
+    auto loaded = AnimatorController::Load("anim/no-such-controller.json");
+    EXPECT_FALSE(loaded.HasValue());
+    EXPECT_NE(loaded.Message().find("no-such-controller.json"), std::string::npos) << loaded.Message();
 }
 
 TEST(AnimatorControllerFile, RelativePathsStartAtTheContentFolderSetAtRunTime) {
@@ -75,13 +76,12 @@ TEST(AnimatorControllerFile, RelativePathsStartAtTheContentFolderSetAtRunTime) {
     EXPECT_EQ(animator->CurrentStateName(), "Watch");
 
     engine::Application::SetContentFolder(second.Path() + "/");
-    std::string error;
-    auto other = AnimatorController::Load("anim/guard.json", error);
-    ASSERT_TRUE(other) << error;
-    EXPECT_EQ(other->States()[0].name, "Sleep") << "another folder, another file";
-    auto absolute = AnimatorController::Load(first.File("anim/guard.json"), error);
-    ASSERT_TRUE(absolute) << error;
-    EXPECT_EQ(absolute->States()[0].name, "Watch") << "an absolute path ignores the folder";
+    auto other = AnimatorController::Load("anim/guard.json");
+    ASSERT_TRUE(other) << other.Message();
+    EXPECT_EQ((*other)->States()[0].name, "Sleep") << "another folder, another file";
+    auto absolute = AnimatorController::Load(first.File("anim/guard.json"));
+    ASSERT_TRUE(absolute) << absolute.Message();
+    EXPECT_EQ((*absolute)->States()[0].name, "Watch") << "an absolute path ignores the folder";
 }
 
 TEST(AnimatorControllerFile, AnAnimatorNamingNoControllerLoadsNothingAndSaysNothing) {

@@ -92,8 +92,8 @@ TEST(RunState, ASecondEngineStartsCleanAfterTheFirstChangedEverything) {
         Layers::SetName(kScratchLayer, "Scratch");
         Random::Seed(99);
         Log::SetSink([&](Log::Level, std::string_view) { ++firstRunLines; });
-        std::string error;
-        ASSERT_TRUE(AnimatorController::Load(controller, error)) << error;
+        auto loaded = AnimatorController::Load(controller);
+        ASSERT_TRUE(loaded) << loaded.Message();
         Canvas::SetCameraHooks({
             [](const GameObject*, glm::vec2, glm::vec3&, glm::vec3&) { return true; },
             [](const GameObject*, const glm::vec3&, glm::vec2&) { return true; },
@@ -111,10 +111,9 @@ TEST(RunState, ASecondEngineStartsCleanAfterTheFirstChangedEverything) {
     Log::SetQuiet(true);
     Log::Debug("run", "second");
     EXPECT_EQ(firstRunLines, 0) << "the first run's log sink";
-    std::string error;
-    auto loaded = AnimatorController::Load(controller, error);
-    ASSERT_TRUE(loaded) << error;
-    EXPECT_EQ(loaded->Name(), "second") << "the first run's cached controller";
+    auto loaded = AnimatorController::Load(controller);
+    ASSERT_TRUE(loaded) << loaded.Message();
+    EXPECT_EQ((*loaded)->Name(), "second") << "the first run's cached controller";
     glm::vec3 origin, direction;
     EXPECT_FALSE(WorldCanvas()->ScreenRay({0, 0}, origin, direction)) << "no camera, unless the first run's hooks";
 }

@@ -58,25 +58,39 @@ TEST_F(Navigation, TheMeshIsBuiltFromWalkableSceneryAndLeavesObstaclesOut) {
     ASSERT_TRUE(nav.SamplePosition({-5, 0.3f, 2}, p));
     EXPECT_NEAR(p.y, 0, 0.2f);
     std::vector<glm::vec3> corners;
-    ASSERT_EQ(nav.FindPath({-5, 0, 0}, {5, 0, 0}, corners), NavMesh::PathStatus::Complete);
+    ASSERT_TRUE(nav.FindPath({-5, 0, 0}, {5, 0, 0}, corners).IsOk());
     ASSERT_GE(corners.size(), 3u) << "the path bends round the wall";
     for (const glm::vec3& c : corners) EXPECT_TRUE(std::abs(c.z) > 5.9f || std::abs(c.x) > 0.5f);
     EXPECT_FALSE(nav.SamplePosition({0, 5, 40}, p)) << "nothing far off the floor";
 }
 
 /// A path to a point the floor does not connect to is partial and ends at the nearest reachable
-/// point; one to a point far off every walkable surface is none.
+/// point; one to a point far off every walkable surface fails and says why.
 TEST_F(Navigation, APathToAnUnreachablePointIsReportedAsPartial) {
     Scenery("island", {30, -0.5f, 0}, {6, 1, 6}, true);
     engine.Step(0.02f);
     NavMesh& nav = NavMesh::Get();
     std::vector<glm::vec3> corners;
-    EXPECT_EQ(nav.FindPath({-5, 0, 0}, {-5, 0, 8}, corners), NavMesh::PathStatus::Complete);
-    ASSERT_EQ(nav.FindPath({-5, 0, 0}, {30, 0, 0}, corners), NavMesh::PathStatus::Partial);
+    EXPECT_TRUE(nav.FindPath({-5, 0, 0}, {-5, 0, 8}, corners).IsOk());
+    ASSERT_TRUE(nav.FindPath({-5, 0, 0}, {30, 0, 0}, corners).IsPartial());
     ASSERT_FALSE(corners.empty());
     EXPECT_GT(corners.back().x, 9) << "the path ends at the edge of the floor nearest the island";
     EXPECT_LT(corners.back().x, 10.01f);
-    EXPECT_EQ(nav.FindPath({-5, 0, 0}, {0, 5, 40}, corners), NavMesh::PathStatus::None);
+    const engine::Status none = nav.FindPath({-5, 0, 0}, {0, 5, 40}, corners);
+    EXPECT_TRUE(none.IsFailed());
+    EXPECT_EQ(none.Message(), "the destination is off the navigation mesh");
+    EXPECT_TRUE(corners.empty());
+}
+
+TEST_F(Navigation, WithoutWalkableSceneryTheBuildFailsAndNoPathIsFound) {
+    for (GameObject* o : {GameObject::Find("floor"), wall_}) o->SetActive(false);
+    NavMesh& nav = NavMesh::Get();
+    const engine::Status built = nav.Build();
+    EXPECT_TRUE(built.IsFailed());
+    EXPECT_EQ(built.Message(), "no walkable scenery");
+    EXPECT_FALSE(nav.IsBuilt());
+    std::vector<glm::vec3> corners;
+    EXPECT_EQ(nav.FindPath({-5, 0, 0}, {5, 0, 0}, corners).Message(), "no navigation mesh");
     EXPECT_TRUE(corners.empty());
 }
 

@@ -33,7 +33,6 @@ namespace {
 
 using engine::HttpClient;
 using engine::HttpResponse;
-using Outcome = engine::HttpResponse::Outcome;
 
 // Holds a handler of a LocalServer until opened (or until `limit` passes). Declare it before the
 // server: the server's thread must be stopped, and every handler gone, before the gate dies.
@@ -155,12 +154,13 @@ TEST(HttpClient, AGetDeliversTheStatusAndTheBodyWithMembersInTextOrder) {
     auto r = http.Get(server.Url("/.json"));
     StepUntilDone(engine, r);
 
-    EXPECT_EQ(r->GetOutcome(), Outcome::Success);
-    EXPECT_EQ(r->Status(), 200);
-    EXPECT_TRUE(r->Error().empty());
-    std::string error;
-    engine::Value table = r->BodyJson(error);
-    ASSERT_TRUE(table.IsObject()) << error;
+    EXPECT_TRUE(r->GetStatus().IsOk());
+    EXPECT_EQ(r->HttpStatus(), 200);
+    EXPECT_TRUE(r->GetStatus().Message().empty());
+    engine::Result<engine::Value> json = r->BodyJson();
+    ASSERT_TRUE(json.IsOk()) << json.Message();
+    const engine::Value& table = *json;
+    ASSERT_TRUE(table.IsObject());
     ASSERT_EQ(table.AsObject().size(), 3u);
     EXPECT_EQ(table.AsObject()[0].first, "zed");
     EXPECT_EQ(table.AsObject()[1].first, "abc");
@@ -185,7 +185,7 @@ TEST(HttpClient, APatchSendsItsJsonBodyUnchanged) {
     auto r = engine.GetSystem<HttpClient>().Patch(server.Url("/.json"), sent);
     StepUntilDone(engine, r);
 
-    EXPECT_TRUE(r->Succeeded()) << r->Error();
+    EXPECT_TRUE(r->GetStatus().IsOk()) << r->GetStatus().Message();
     std::lock_guard lock(m);
     EXPECT_EQ(method, "PATCH");
     EXPECT_EQ(body, sent);
@@ -211,9 +211,11 @@ TEST(HttpClient, AnErrorStatusIsAnHttpErrorWithTheStatusLineAsItsText) {
         SCOPED_TRACE(c.status);
         auto r = engine.GetSystem<HttpClient>().Get(server.Url("/status/" + std::to_string(c.status)));
         StepUntilDone(engine, r);
-        EXPECT_EQ(r->GetOutcome(), Outcome::HttpError);
-        EXPECT_EQ(r->Status(), c.status);
-        EXPECT_EQ(r->Error(), c.text);
+        EXPECT_TRUE(r->GetStatus().IsFailed());
+        EXPECT_FALSE(r->IsNetworkError());
+        EXPECT_EQ(r->HttpStatus(), c.status);
+        EXPECT_EQ(r->GetStatus().Detail(), c.status);
+        EXPECT_EQ(r->GetStatus().Message(), c.text);
         EXPECT_FALSE(r->TimedOut());
         EXPECT_EQ(r->Body(), R"({"error":"nope"})");
     }
@@ -230,11 +232,11 @@ TEST(HttpClient, ARefusedConnectionIsANetworkErrorWithoutAStatus) {
     test::LogCapture log;
     auto r = engine.GetSystem<HttpClient>().Get("http://127.0.0.1:" + std::to_string(port) + "/.json");
     StepUntilDone(engine, r);
-    EXPECT_EQ(r->GetOutcome(), Outcome::NetworkError);
-    EXPECT_EQ(r->Status(), 0);
+    EXPECT_TRUE(r->IsNetworkError());
+    EXPECT_EQ(r->HttpStatus(), 0);
     EXPECT_FALSE(r->TimedOut());
-    EXPECT_NE(r->Error().find("onnect"), std::string::npos) << r->Error();
-    EXPECT_EQ(log.Count({"net", "GET", r->Error()}), 1);
+    EXPECT_NE(r->GetStatus().Message().find("onnect"), std::string::npos) << r->GetStatus().Message();
+    EXPECT_EQ(log.Count({"net", "GET", r->GetStatus().Message()}), 1);
 }
 
 TEST(HttpClient, OnlyHttpAndHttpsAddressesAreFetched) {
@@ -247,9 +249,9 @@ TEST(HttpClient, OnlyHttpAndHttpsAddressesAreFetched) {
         SCOPED_TRACE(url);
         auto r = engine.GetSystem<HttpClient>().Get(url);
         StepUntilDone(engine, r);
-        EXPECT_EQ(r->GetOutcome(), Outcome::NetworkError);
+        EXPECT_TRUE(r->IsNetworkError());
         EXPECT_TRUE(r->Body().empty());
-        EXPECT_FALSE(r->Error().empty());
+        EXPECT_FALSE(r->GetStatus().Message().empty());
     }
 }
 
@@ -269,10 +271,10 @@ TEST(HttpClient, AServerThatDoesNotAnswerInTimeIsATimedOutNetworkError) {
     StepUntilDone(engine, r);
     gate.Open();
 
-    EXPECT_EQ(r->GetOutcome(), Outcome::NetworkError);
+    EXPECT_TRUE(r->IsNetworkError());
     EXPECT_TRUE(r->TimedOut());
-    EXPECT_EQ(r->Status(), 0);
-    EXPECT_FALSE(r->Error().empty());
+    EXPECT_EQ(r->HttpStatus(), 0);
+    EXPECT_FALSE(r->GetStatus().Message().empty());
     EXPECT_TRUE(r->Body().empty());
 }
 
@@ -287,8 +289,8 @@ TEST(HttpClient, AnOversizedBodyEndsAsANetworkError) {
     http.SetMaxBodyBytes(1000);
     auto r = http.Get(server.Url("/big"));
     StepUntilDone(engine, r);
-    EXPECT_EQ(r->GetOutcome(), Outcome::NetworkError);
-    EXPECT_EQ(r->Error(), "Response too large");
+    EXPECT_TRUE(r->IsNetworkError());
+    EXPECT_EQ(r->GetStatus().Message(), "Response too large");
 }
 
 TEST(HttpClient, ARepliedBodyThatIsHostileJsonIsAnErrorFromBodyJson) {
@@ -309,10 +311,11 @@ TEST(HttpClient, ARepliedBodyThatIsHostileJsonIsAnErrorFromBodyJson) {
         SCOPED_TRACE(c.path);
         auto r = engine.GetSystem<HttpClient>().Get(server.Url(c.path));
         StepUntilDone(engine, r);
-        ASSERT_TRUE(r->Succeeded()) << r->Error();
-        std::string error;
-        EXPECT_TRUE(r->BodyJson(error).IsNull());
-        EXPECT_EQ(error, c.error);
+        ASSERT_TRUE(r->GetStatus().IsOk()) << r->GetStatus().Message();
+        engine::Result<engine::Value> json = r->BodyJson();
+        EXPECT_TRUE(json.GetStatus().IsFailed());
+        EXPECT_FALSE(json.HasValue());
+        EXPECT_EQ(json.Message(), c.error);
     }
 }
 
@@ -335,16 +338,16 @@ TEST(HttpClient, AReplyCutOffInItsHeadersOrDeclaredBeyondTheLimitIsANetworkError
         RawServer server(c.reply);
         auto r = http.Get(server.Url());
         StepUntilDone(engine, r);
-        EXPECT_EQ(r->GetOutcome(), Outcome::NetworkError);
-        EXPECT_EQ(r->Status(), 0);
-        EXPECT_EQ(r->Error(), c.error);
+        EXPECT_TRUE(r->IsNetworkError());
+        EXPECT_EQ(r->HttpStatus(), 0);
+        EXPECT_EQ(r->GetStatus().Message(), c.error);
         EXPECT_TRUE(r->Body().empty());
     }
     // A whole reply within the limit still succeeds.
     RawServer whole("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nnull");
     auto r = http.Get(whole.Url());
     StepUntilDone(engine, r);
-    EXPECT_TRUE(r->Succeeded()) << r->Error();
+    EXPECT_TRUE(r->GetStatus().IsOk()) << r->GetStatus().Message();
     EXPECT_EQ(r->Body(), "null");
 }
 
@@ -368,7 +371,7 @@ TEST(HttpClient, ATimeoutThatIsHugeNotANumberOrNotPositiveStillLetsAPromptReplyA
     for (size_t i = 0; i < responses.size(); ++i) {
         SCOPED_TRACE(timeouts[i]);
         StepUntilDone(engine, responses[i]);
-        EXPECT_TRUE(responses[i]->Succeeded()) << responses[i]->Error();
+        EXPECT_TRUE(responses[i]->GetStatus().IsOk()) << responses[i]->GetStatus().Message();
         EXPECT_FALSE(responses[i]->TimedOut());
     }
 }
@@ -383,7 +386,7 @@ public:
         auto r = engine::Engine::Get().GetSystem<HttpClient>().Get(url);
         journal.push_back("sent");
         co_await r->Wait();
-        journal.push_back("resumed " + std::to_string(r->Status()) + " " + r->Body());
+        journal.push_back("resumed " + std::to_string(r->HttpStatus()) + " " + r->Body());
     }
 };
 
@@ -474,13 +477,13 @@ TEST(HttpClient, HttpsPeersAreVerified) {
 
     auto untrusted = http.Get(server.Url("/.json", "https"));
     StepUntilDone(engine, untrusted);
-    EXPECT_EQ(untrusted->GetOutcome(), Outcome::NetworkError);
-    EXPECT_NE(untrusted->Error().find("certificate"), std::string::npos) << untrusted->Error();
+    EXPECT_TRUE(untrusted->IsNetworkError());
+    EXPECT_NE(untrusted->GetStatus().Message().find("certificate"), std::string::npos) << untrusted->GetStatus().Message();
 
     http.SetCaFile(cert);
     auto trusted = http.Get(server.Url("/.json", "https"));
     StepUntilDone(engine, trusted);
-    EXPECT_TRUE(trusted->Succeeded()) << trusted->Error();
+    EXPECT_TRUE(trusted->GetStatus().IsOk()) << trusted->GetStatus().Message();
 }
 
 TEST(HttpClient, AnEngineShutDownWithTransfersRunningEndsCleanly) {

@@ -44,8 +44,8 @@ protected:
         options.height = kHeight;
         options.offscreen = true;
         options.vsync = false;
-        std::string error;
-        ASSERT_TRUE(window->Open(options, error)) << error;
+        const engine::Status opened = window->Open(options);
+        ASSERT_TRUE(opened) << opened.Message();
     }
     static void TearDownTestSuite() {
         delete window;

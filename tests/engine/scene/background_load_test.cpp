@@ -205,8 +205,8 @@ TEST_F(BackgroundLoad, AFileThatFailsToBuildEndsTheLoadWithItsNamedErrorAndLeave
         test::LogCapture log;
         auto op = Scenes().LoadSceneAsync(1);
         for (int i = 0; i < 1000 && !op->IsDone(); ++i) engine.Step(0.02f);
-        ASSERT_TRUE(op->Failed()) << c.json;
-        EXPECT_EQ(op->Error().rfind(c.error, 0), 0u) << op->Error();
+        ASSERT_TRUE(op->GetStatus().IsFailed()) << c.json;
+        EXPECT_EQ(op->GetStatus().Message().rfind(c.error, 0), 0u) << op->GetStatus().Message();
         EXPECT_EQ(log.Count({"scene", c.error}), 1);
         EXPECT_EQ(Count(":Preload"), 0) << "nothing of a bad file is preloaded";
         EXPECT_NE(GameObject::Find("/Loading"), nullptr);

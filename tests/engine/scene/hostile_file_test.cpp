@@ -107,7 +107,9 @@ TEST(HostileFiles, EndInANamedErrorFromTheSceneAndControllerLoaders) {
             EXPECT_FALSE(SceneLoader::LoadFile(engine.ActiveScene(), file, error));
             EXPECT_TRUE(engine.ActiveScene().Roots().empty()) << "nothing of a refused file stays";
         } else {
-            EXPECT_EQ(AnimatorController::Load(file, error), nullptr);
+            auto loaded = AnimatorController::Load(file);
+            EXPECT_FALSE(loaded.HasValue());
+            error = loaded.Message();
         }
         EXPECT_EQ(error, expected);
     }

@@ -198,8 +198,8 @@ TEST_F(Scenes, AFailedBackgroundReadEndsWithItsErrorAndLeavesTheSceneAlone) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             engine.Step(0.016f);
         }
-        EXPECT_TRUE(op->Failed());
-        EXPECT_EQ(op->Error().rfind(c.error, 0), 0u) << op->Error();
+        EXPECT_TRUE(op->GetStatus().IsFailed());
+        EXPECT_EQ(op->GetStatus().Message().rfind(c.error, 0), 0u) << op->GetStatus().Message();
         EXPECT_NE(GameObject::Find("/Loading"), nullptr);
     }
 }

@@ -24,9 +24,9 @@ protected:
 };
 
 TEST_F(CharacterController, DefinesEveryParameterOfTheCharacterDriverWithItsKind) {
-    std::string error;
-    auto c = AnimatorController::Load(CharacterAni::kController, error);
-    ASSERT_TRUE(c) << error;
+    auto loaded = AnimatorController::Load(CharacterAni::kController);
+    ASSERT_TRUE(loaded) << loaded.Message();
+    const auto& c = *loaded;
     using T = AnimatorController::ParameterType;
     const std::pair<const char*, T> expected[] = {
         {"WeaponType_int", T::Int}, {"Animation_int", T::Int}, {"Speed_f", T::Float},   {"Shoot_b", T::Bool},
@@ -40,13 +40,13 @@ TEST_F(CharacterController, DefinesEveryParameterOfTheCharacterDriverWithItsKind
         EXPECT_EQ(c->Parameters()[size_t(i)].type, type) << name;
         EXPECT_EQ(c->Parameters()[size_t(i)].defaultValue, 0) << name;
     }
-    EXPECT_EQ(AnimatorController::Load(CharacterAni::kController, error), c) << "one shared copy per file";
+    EXPECT_EQ(AnimatorController::Load(CharacterAni::kController).ValueOr(nullptr), c) << "one shared copy per file";
 }
 
 TEST_F(CharacterController, FiringClipsShootOncePerLoopAndEndAfterTheShotWhileTheStrikeLandsMidSwing) {
-    std::string error;
-    auto c = AnimatorController::Load(CharacterAni::kController, error);
-    ASSERT_TRUE(c) << error;
+    auto loaded = AnimatorController::Load(CharacterAni::kController);
+    ASSERT_TRUE(loaded) << loaded.Message();
+    const auto& c = *loaded;
     int firingLoops = 0;
     for (const auto& clip : c->Clips()) {
         std::vector<float> shoot, endShoot;

@@ -91,8 +91,8 @@ std::vector<float> Play(engine::SdlWindow& window, DragDriver::Hand hand) {
 TEST(UiDemoInAWindow, AMouseDragMovesTheCarouselAsAFingerDoes) {
     app::RegisterRunnerTypes();
     engine::SdlWindow window;
-    std::string error;
-    ASSERT_TRUE(test::OpenOffscreenWindow(window, error)) << error;
+    const engine::Status opened = test::OpenOffscreenWindow(window);
+    ASSERT_TRUE(opened) << opened.Message();
 
     const std::vector<float> finger = Play(window, DragDriver::Hand::Finger);
     const std::vector<float> mouse = Play(window, DragDriver::Hand::Mouse);
