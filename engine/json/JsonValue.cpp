@@ -159,6 +159,7 @@ Json ToJson(const Value& v) {
 }  // namespace
 
 Value ParseJson(std::string_view text, std::string& error) {
+    error.clear();  // what it holds after the call is this parse's error alone
     ValueBuilder builder(text);
     bool ok = false;
     try {

@@ -12,7 +12,7 @@ namespace engine {
 /// Value recursively can run out of stack on a hostile file.
 inline constexpr int kMaxJsonDepth = 256;
 
-/// Parses JSON text; on failure returns null and sets `error` (with the position).
+/// Parses JSON text; on failure returns null and sets `error` (with the position), on success clears it.
 Value ParseJson(std::string_view text, std::string& error);
 /// Writes a value as JSON text; indent < 0 writes it on one line.
 std::string ToJsonText(const Value& value, int indent = 2);

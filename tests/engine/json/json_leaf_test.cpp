@@ -27,3 +27,12 @@ TEST(JsonLeaf, BrokenTextIsNullWithItsPosition) {
     EXPECT_TRUE(engine::ParseJson("{\n  \"name\": }", error).IsNull());
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
+
+TEST(JsonLeaf, AParseSaysOnlyItsOwnErrorNotAnEarlierOnes) {
+    std::string error;
+    engine::ParseJson("[1,", error);
+    ASSERT_FALSE(error.empty());
+    const engine::Value value = engine::ParseJson("null", error);
+    EXPECT_TRUE(value.IsNull());
+    EXPECT_TRUE(error.empty()) << "a document that parsed reads as failed: " << error;
+}
