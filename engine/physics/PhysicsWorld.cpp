@@ -3,10 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/mesh/Mesh.h"
-#include "engine/physics/BulletBody.h"
+#include "engine/physics/internal/BulletBody.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/ShapeOverlap.h"
-#include "engine/physics/ShapeRay.h"
+#include "engine/physics/internal/ShapeOverlap.h"
+#include "engine/physics/internal/ShapeRay.h"
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
@@ -122,11 +122,6 @@ Rigidbody* FindRigidbody(ColliderBody& b) {
     return rb;
 }
 
-glm::vec3 BodyVelocity(const ColliderBody* body) {
-    if (!body || !body->rigidbody) return glm::vec3(0);
-    return body->rigidbody->velocityBeforeStep;
-}
-
 template <class Fn>
 void Deliver(GameObject& object, Fn&& fn) {
     // Index on purpose: a handler may add components.
@@ -158,6 +153,10 @@ struct PhysicsWorld::Impl {
     void Sync(ColliderBody& b, float dt);
     void Collect();
     void Dispatch();
+
+    static glm::vec3 BodyVelocity(const ColliderBody* body) {
+        return body && body->rigidbody ? body->rigidbody->velocityBeforeStep : glm::vec3(0);
+    }
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
@@ -372,11 +371,7 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
     if (!b.dynamic && !b.kinematic && !b.trigger) o.setActivationState(ISLAND_SLEEPING);
     b.kinematicVelocity = glm::vec3(0);
     b.contactsChanged = true;
-    if (b.rigidbody) {
-        b.rigidbody->velocityBeforeStep = glm::vec3(0);
-        b.rigidbody->lastPosition = b.lastPosition;
-        b.rigidbody->hasLastPosition = true;
-    }
+    if (b.rigidbody) b.rigidbody->velocityBeforeStep = glm::vec3(0);
 }
 
 void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
