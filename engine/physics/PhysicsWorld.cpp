@@ -90,14 +90,7 @@ struct ContactDispatcher final : btCollisionDispatcher {
 struct DynamicsWorld final : btDiscreteDynamicsWorld {
     DynamicsWorld(ContactDispatcher& d, btBroadphaseInterface& b, btConstraintSolver& s, btCollisionConfiguration& c)
         : btDiscreteDynamicsWorld(&d, &b, &s, &c), contacts(d) {}
-    void createPredictiveContacts(btScalar dt) override {
-        for (HandleId id : contacts.swept)
-            if (auto* c = static_cast<Collider*>(HandleRegistry::Resolve(id)); c && c->body) c->body->contactsChanged = true;
-        contacts.swept.clear();
-        contacts.sweeping = true;
-        btDiscreteDynamicsWorld::createPredictiveContacts(dt);
-        contacts.sweeping = false;
-    }
+    void createPredictiveContacts(btScalar dt) override;
     ContactDispatcher& contacts;
 };
 
@@ -154,10 +147,24 @@ struct PhysicsWorld::Impl {
     void Collect();
     void Dispatch();
 
+    /// The body of a volume by its handle; null once the volume is gone.
+    static ColliderBody* LiveBody(HandleId collider) {
+        auto* c = static_cast<Collider*>(HandleRegistry::Resolve(collider));
+        return c ? c->body : nullptr;
+    }
     static glm::vec3 BodyVelocity(const ColliderBody* body) {
         return body && body->rigidbody ? body->rigidbody->velocityBeforeStep : glm::vec3(0);
     }
 };
+
+void DynamicsWorld::createPredictiveContacts(btScalar dt) {
+    for (HandleId id : contacts.swept)
+        if (ColliderBody* b = PhysicsWorld::Impl::LiveBody(id)) b->contactsChanged = true;
+    contacts.swept.clear();
+    contacts.sweeping = true;
+    btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+    contacts.sweeping = false;
+}
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     for (uint32_t& m : layerMatrix_) m = ~0u;
