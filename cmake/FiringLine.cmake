@@ -30,11 +30,20 @@ function(fl_use_pch target from)
   endif()
 endfunction()
 
+# The include root the engine's and the game's libraries export: links to engine/ and game/ only,
+# so their code cannot reach app/, tests/ or bench/ headers. The executables, tests and benchmarks
+# add the repository root for their own headers; the app's libraries export it (fl_app_library).
+set(FL_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
+file(MAKE_DIRECTORY ${FL_INCLUDE_ROOT})
+foreach(folder engine game)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${FL_INCLUDE_ROOT}/${folder} SYMBOLIC)
+endforeach()
+
 # fl_library(NAME SOURCES... [DEPS ...]) — a static library of the engine or the game.
 function(fl_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${FL_INCLUDE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   fl_use_pch(${name} fl_pch)
 endfunction()
@@ -45,9 +54,16 @@ endfunction()
 function(fl_leaf_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${FL_INCLUDE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES FL_LEAF TRUE)
+endfunction()
+
+# fl_app_library(NAME SOURCES... [DEPS ...]) — a static library of the executables (app/), which
+# reaches its own headers from the repository root.
+function(fl_app_library name)
+  fl_library(${name} ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
 # fl_test(NAME SOURCES... [DEPS ...]) — a GoogleTest executable registered with CTest. Its main

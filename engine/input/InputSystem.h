@@ -42,14 +42,16 @@ public:
     /// Touches also drive the primary pointer (as on a phone); off for platforms that send both.
     bool touchesDrivePointer = true;
 
-    // ---- this frame's states (read through Input) ----
     const std::vector<Touch>& Touches() const { return touches_; }
+
+private:
+    // This frame's states, rolled from the queue in the input phase and read through Input.
+    friend class Input;
     bool pointerDown = false, pointerUp = false, pointerHeld = false, pointerPresent = false;
     glm::vec2 pointerPosition{0}, pointerDelta{0};
     std::bitset<size_t(Key::Count)> keysHeld, keysDown, keysUp;
     std::string text;
 
-private:
     void BeginFrame();
     enum class Kind : uint8_t { TouchDown, TouchMove, TouchUp, TouchCancel, PointerMove, PointerButton, KeyEvent, Text };
     struct Event {

@@ -46,7 +46,9 @@ public:
             .Add("updateRotation", &NavAgent::updateRotation);
     }
 
-    // Crowd bookkeeping, kept by NavMesh.
+private:
+    // Crowd bookkeeping, kept by the mesh's crowd step.
+    friend class NavMesh;
     int crowdIndex = -1;
     ListSlot meshSlot;
     bool requestPending = false;

@@ -63,16 +63,19 @@ public:
 
     void OnPhase(FramePhase phase, float dt) override;
 
-    // Agent and scenery bookkeeping.
-    void Register(NavAgent& agent);
-    void Unregister(NavAgent& agent);
-    void AddWalkable(NavWalkable& walkable);
-    void RemoveWalkable(NavWalkable& walkable);
     struct Impl;
     /// What a mesh was built from: one entry per walkable, as Recast saw it.
     struct Source;
 
 private:
+    // Agent and scenery bookkeeping, by the components themselves as they are enabled and disabled.
+    friend class NavAgent;
+    friend class NavWalkable;
+    void Register(NavAgent& agent);
+    void Unregister(NavAgent& agent);
+    void AddWalkable(NavWalkable& walkable);
+    void RemoveWalkable(NavWalkable& walkable);
+
     /// Builds `into` from what the walkables give; fails (and logs) as Build says.
     Status BuildFrom(const std::vector<Source>& sources, Impl& into);
     void Adopt(std::unique_ptr<Impl> impl);

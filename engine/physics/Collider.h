@@ -52,7 +52,10 @@ public:
         t.Add("isTrigger", &Collider::isTrigger).Add("center", &Collider::center);
     }
 
-    // Physics world bookkeeping.
+private:
+    // Physics world bookkeeping: the Bullet side of the volume, while the world holds it.
+    friend class PhysicsWorld;
+    friend class Rigidbody;
     ColliderBody* body = nullptr;
 };
 

@@ -3,10 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/mesh/Mesh.h"
-#include "engine/physics/BulletBody.h"
+#include "engine/physics/internal/BulletBody.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/ShapeOverlap.h"
-#include "engine/physics/ShapeRay.h"
+#include "engine/physics/internal/ShapeOverlap.h"
+#include "engine/physics/internal/ShapeRay.h"
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
@@ -90,14 +90,7 @@ struct ContactDispatcher final : btCollisionDispatcher {
 struct DynamicsWorld final : btDiscreteDynamicsWorld {
     DynamicsWorld(ContactDispatcher& d, btBroadphaseInterface& b, btConstraintSolver& s, btCollisionConfiguration& c)
         : btDiscreteDynamicsWorld(&d, &b, &s, &c), contacts(d) {}
-    void createPredictiveContacts(btScalar dt) override {
-        for (HandleId id : contacts.swept)
-            if (auto* c = static_cast<Collider*>(HandleRegistry::Resolve(id)); c && c->body) c->body->contactsChanged = true;
-        contacts.swept.clear();
-        contacts.sweeping = true;
-        btDiscreteDynamicsWorld::createPredictiveContacts(dt);
-        contacts.sweeping = false;
-    }
+    void createPredictiveContacts(btScalar dt) override;
     ContactDispatcher& contacts;
 };
 
@@ -120,11 +113,6 @@ Rigidbody* FindRigidbody(ColliderBody& b) {
     rb = b.collider->AttachedRigidbody();
     b.attached = rb ? rb->GetHandleId() : HandleId{};
     return rb;
-}
-
-glm::vec3 BodyVelocity(const ColliderBody* body) {
-    if (!body || !body->rigidbody) return glm::vec3(0);
-    return body->rigidbody->velocityBeforeStep;
 }
 
 template <class Fn>
@@ -158,7 +146,25 @@ struct PhysicsWorld::Impl {
     void Sync(ColliderBody& b, float dt);
     void Collect();
     void Dispatch();
+
+    /// The body of a volume by its handle; null once the volume is gone.
+    static ColliderBody* LiveBody(HandleId collider) {
+        auto* c = static_cast<Collider*>(HandleRegistry::Resolve(collider));
+        return c ? c->body : nullptr;
+    }
+    static glm::vec3 BodyVelocity(const ColliderBody* body) {
+        return body && body->rigidbody ? body->rigidbody->velocityBeforeStep : glm::vec3(0);
+    }
 };
+
+void DynamicsWorld::createPredictiveContacts(btScalar dt) {
+    for (HandleId id : contacts.swept)
+        if (ColliderBody* b = PhysicsWorld::Impl::LiveBody(id)) b->contactsChanged = true;
+    contacts.swept.clear();
+    contacts.sweeping = true;
+    btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+    contacts.sweeping = false;
+}
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     for (uint32_t& m : layerMatrix_) m = ~0u;
@@ -372,11 +378,7 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
     if (!b.dynamic && !b.kinematic && !b.trigger) o.setActivationState(ISLAND_SLEEPING);
     b.kinematicVelocity = glm::vec3(0);
     b.contactsChanged = true;
-    if (b.rigidbody) {
-        b.rigidbody->velocityBeforeStep = glm::vec3(0);
-        b.rigidbody->lastPosition = b.lastPosition;
-        b.rigidbody->hasLastPosition = true;
-    }
+    if (b.rigidbody) b.rigidbody->velocityBeforeStep = glm::vec3(0);
 }
 
 void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {

@@ -52,7 +52,6 @@ public:
     uint64_t StepCount() const { return stepCount_; }
 
     struct Impl;
-    Impl& impl() { return *impl_; }
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -1,6 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
-#include "engine/physics/BulletBody.h"
+#include "engine/physics/internal/BulletBody.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/Time.h"
@@ -11,23 +11,17 @@
 
 namespace engine {
 
-namespace {
-
-/// The Bullet body, brought up to date with the fields first (a body made dynamic this frame
-/// must take a push at once).
-btRigidBody* Live(const Rigidbody& rb) {
-    if (!rb.carrier || !rb.carrier->body) return nullptr;
-    ColliderBody& b = *rb.carrier->body;
-    if (b.kinematic != rb.isKinematic || (b.dynamic && b.mass != rb.mass)) {
+btRigidBody* Rigidbody::Live() const {
+    if (!carrier || !carrier->body) return nullptr;
+    ColliderBody& b = *carrier->body;
+    if (b.kinematic != isKinematic || (b.dynamic && b.mass != mass)) {
         PhysicsWorld::Get().SyncTransforms();
-        if (!rb.carrier || !rb.carrier->body) return nullptr;
+        if (!carrier || !carrier->body) return nullptr;
     }
-    return rb.carrier->body->object.get();
+    return carrier->body->object.get();
 }
 
-bool IsDynamic(const Rigidbody& rb) { return rb.carrier && rb.carrier->body && rb.carrier->body->dynamic; }
-
-}  // namespace
+bool Rigidbody::IsDynamic() const { return carrier && carrier->body && carrier->body->dynamic; }
 
 void Rigidbody::OnEnable() { PhysicsWorld::Get().RebuildObject(gameObject()); }
 
@@ -50,9 +44,9 @@ void Rigidbody::OnDisable() {
 
 glm::vec3 Rigidbody::Velocity() const {
     if (Free()) return freeVelocity_;
-    btRigidBody* o = Live(*this);
+    btRigidBody* o = Live();
     if (!o) return glm::vec3(0);
-    return IsDynamic(*this) ? ToGlm(o->getLinearVelocity()) : carrier->body->kinematicVelocity;
+    return IsDynamic() ? ToGlm(o->getLinearVelocity()) : carrier->body->kinematicVelocity;
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
@@ -60,36 +54,36 @@ void Rigidbody::SetVelocity(const glm::vec3& v) {
         freeVelocity_ = v;
         return;
     }
-    btRigidBody* o = Live(*this);
-    if (!o || !IsDynamic(*this)) return;
+    btRigidBody* o = Live();
+    if (!o || !IsDynamic()) return;
     o->activate(true);
     o->setLinearVelocity(ToBt(v));
 }
 
 glm::vec3 Rigidbody::AngularVelocity() const {
-    btRigidBody* o = Live(*this);
+    btRigidBody* o = Live();
     return o ? ToGlm(o->getAngularVelocity()) : glm::vec3(0);
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& v) {
-    btRigidBody* o = Live(*this);
-    if (!o || !IsDynamic(*this)) return;
+    btRigidBody* o = Live();
+    if (!o || !IsDynamic()) return;
     o->activate(true);
     o->setAngularVelocity(ToBt(v));
 }
 
 bool Rigidbody::IsSleeping() const {
-    btRigidBody* o = Live(*this);
-    return o && IsDynamic(*this) && o->getActivationState() == ISLAND_SLEEPING;
+    btRigidBody* o = Live();
+    return o && IsDynamic() && o->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::WakeUp() {
-    if (btRigidBody* o = Live(*this); o && IsDynamic(*this)) o->activate(true);
+    if (btRigidBody* o = Live(); o && IsDynamic()) o->activate(true);
 }
 
 void Rigidbody::Sleep() {
-    btRigidBody* o = Live(*this);
-    if (!o || !IsDynamic(*this)) return;
+    btRigidBody* o = Live();
+    if (!o || !IsDynamic()) return;
     o->setLinearVelocity(btVector3(0, 0, 0));
     o->setAngularVelocity(btVector3(0, 0, 0));
     o->setActivationState(ISLAND_SLEEPING);
@@ -105,8 +99,8 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
         }
         return;
     }
-    btRigidBody* o = Live(*this);
-    if (!o || !IsDynamic(*this)) return;
+    btRigidBody* o = Live();
+    if (!o || !IsDynamic()) return;
     o->activate(true);  // a sleeping body ignores pushes
     switch (mode) {
     case ForceMode::Force: o->applyCentralForce(ToBt(force)); break;
@@ -122,8 +116,8 @@ void Rigidbody::AddExplosionForce(float explosionForce, const glm::vec3& positio
     if (Free()) {
         centre = transform().Position();
     } else {
-        btRigidBody* o = Live(*this);
-        if (!o || !IsDynamic(*this)) return;
+        btRigidBody* o = Live();
+        if (!o || !IsDynamic()) return;
         centre = ToGlm(o->getCenterOfMassPosition());
     }
     float distance = glm::length(centre - position);

@@ -8,6 +8,8 @@
 
 #include <glm/vec3.hpp>
 
+class btRigidBody;
+
 namespace engine {
 
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
@@ -53,14 +55,17 @@ public:
             .Method("Sleep", &Rigidbody::Sleep);
     }
 
+private:
     // Physics world bookkeeping: the volume that carries this body, and its velocity before the
     // last step (contacts report the speed of the impact, not the bounce).
+    friend class PhysicsWorld;
     class Collider* carrier = nullptr;
     glm::vec3 velocityBeforeStep{0};
-    glm::vec3 lastPosition{0};
-    bool hasLastPosition = false;
 
-private:
+    /// The Bullet body, brought up to date with the fields first (a body made dynamic this frame
+    /// must take a push at once).
+    btRigidBody* Live() const;
+    bool IsDynamic() const;
     /// A dynamic body that no volume carries.
     bool Free() const { return !carrier && !isKinematic; }
     glm::vec3 freeVelocity_{0};

@@ -1,4 +1,4 @@
-#include "engine/physics/ShapeOverlap.h"
+#include "engine/physics/internal/ShapeOverlap.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/physics/ShapeRay.h"
+#include "engine/physics/internal/ShapeRay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,13 +16,12 @@ Canvas::CameraHooks& Defaults() {
     static Canvas::CameraHooks hooks;
     return hooks;
 }
+}  // namespace
 
-/// The running engine's hooks once its event system exists; until then, the ones it will start with.
-Canvas::CameraHooks& Hooks() {
+Canvas::CameraHooks& Canvas::Hooks() {
     EventSystem* events = EventSystem::Current();
     return events ? events->CanvasCameraHooks() : Defaults();
 }
-}  // namespace
 
 float Canvas::ScreenScaleFactor() {
     const int shorter = std::min(Screen::Width(), Screen::Height());

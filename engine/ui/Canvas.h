@@ -94,6 +94,9 @@ private:
     static void LayOut(const Transform& parent, const UiRect& now, const UiRect& reference, const UiRect& safeNow,
                        const UiRect& safeReference);
 
+    /// The running engine's hooks once its event system exists; until then, the ones it will start with.
+    static CameraHooks& Hooks();
+
     friend class EventSystem;
     ListSlot eventSlot_;
     UiRect laidOutRect_{glm::vec2(-1), glm::vec2(-1)}, laidOutSafe_;

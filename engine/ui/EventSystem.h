@@ -71,7 +71,12 @@ public:
     /// Pixels the pointer moves before a drag begins.
     float dragThreshold = 10;
 
-    // Registration, by the components themselves.
+private:
+    friend class Gui;
+    // Registration, by the components themselves as they are enabled and disabled.
+    friend class Canvas;
+    friend class GuiBehaviour;
+    friend class Graphic;
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
     void AddGui(GuiBehaviour& gui);
@@ -82,9 +87,6 @@ public:
     Graphic* GraphicOn(const GameObject& object) const;
     /// How this run's world-space canvases meet the pointer (Canvas::SetCameraHooks).
     Canvas::CameraHooks& CanvasCameraHooks() { return cameraHooks_; }
-
-private:
-    friend class Gui;
 
     void Dispatch();
     void RunGui();

@@ -1,6 +1,8 @@
 // The layers' direction, read off the includes of every source file: the engine knows nothing of the
 // game or the executables, the game reaches the platform's libraries only through the engine, and the
-// game's folders include only their own level and the levels below.
+// game's folders include only their own level and the levels below; an engine library's internal/
+// headers stay inside it. (The build itself keeps app/, tests/ and bench/ out of the engine's and
+// the game's reach: their libraries export an include root holding engine/ and game/ alone.)
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,20 @@ TEST(IncludeDirection, TheGameReachesThePlatformsLibrariesOnlyThroughTheEngine) 
         for (const char* above : {"app/", "tests/", "bench/", "server/"})
             EXPECT_FALSE(i.quoted && StartsWith(i.target, above)) << i.file << " includes " << i.target;
     }
+}
+
+TEST(IncludeDirection, AnEngineLibrarysInternalHeadersAreIncludedOnlyInsideThatLibrary) {
+    static const std::regex kInternal(R"(^engine/([^/]+)/internal/)");
+    size_t seen = 0;
+    for (const char* folder : {"engine", "game", "app", "tests", "bench"})
+        for (const Include& i : IncludesUnder(folder)) {
+            std::smatch m;
+            if (!i.quoted || !std::regex_search(i.target, m, kInternal)) continue;
+            ++seen;
+            EXPECT_TRUE(StartsWith(i.file, "engine/" + m[1].str() + "/"))
+                << i.file << " includes " << i.target << ", a header private to engine/" << m[1].str();
+        }
+    EXPECT_GT(seen, 0u) << "no internal header found: the check reads nothing";
 }
 
 TEST(IncludeDirection, TheGamesFoldersIncludeOnlyTheirLevelAndTheLevelsBelow) {
