@@ -486,6 +486,7 @@ void PhysicsWorld::StepSimulation(float dt) {
         t.SetRotation(ToGlm(placement.getRotation()));
         b->lastPosition = b->stepPosition = t.Position();
         b->lastRotation = t.Rotation();
+        b->placed = t.WorldVersion();  // where the body put it: the next sync leaves it be
     }
     m.syncedFrame = Time::FrameCount();
     // A world asleep keeps its pairs as they are, and nothing begins or ends.
