@@ -97,6 +97,13 @@ public:
     /// How many times the kept world placement was worked out again: it changes only after this
     /// transform or one above it moved, so a reader can tell a still object from a moved one.
     uint32_t WorldRebuilds() const { return rebuilds_; }
+    /// The same number for as long as neither this transform nor one above it moves (or is
+    /// re-parented), a new one after: a reader that keeps it sees a change without comparing
+    /// placements. Works out the world placement if it is stale.
+    uint32_t WorldVersion() const {
+        if (stale_) RebuildWorld();
+        return rebuilds_;
+    }
 
 private:
     /// Marks the kept world placement of this transform and everything below it stale. A stale

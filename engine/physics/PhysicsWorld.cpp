@@ -266,6 +266,7 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
     Transform& t = c.transform();
     Rigidbody* rb = c.AttachedRigidbody();
     b.attached = rb ? rb->GetHandleId() : HandleId{};
+    b.placed = ~0u;  // placed again by the next sync
     ShapeDesc desc;
     b.described = c.Describe(desc);
     b.shape = desc;
@@ -383,16 +384,20 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
 
 void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
     Collider& c = *b.collider;
-    Rigidbody* rb = FindRigidbody(b);
+    Transform& t = c.transform();
+    // A transform that kept its world version has the placement and scale the volume has.
+    const uint32_t placed = t.WorldVersion();
+    const bool moved = placed != b.placed;
+    // The body this volume carries is the one FindRigidbody would find, unless it is going.
+    Rigidbody* rb = b.rigidbody && !b.rigidbody->IsDestroyQueued() ? b.rigidbody : FindRigidbody(b);
     bool carries = rb && rb->IsActiveAndEnabled() && (rb->carrier == &c || !rb->carrier);
     bool wantKinematic = carries && rb->isKinematic, wantDynamic = carries && !rb->isKinematic;
-    Transform& t = c.transform();
     // The placement of a volume without a parent is its local one: no calls to work it out.
     const bool root = t.Parent() == nullptr;
     ShapeDesc shape;
     const bool described = c.Describe(shape);
     if (c.isTrigger != b.trigger || wantKinematic != b.kinematic || wantDynamic != b.dynamic ||
-        glm::abs(root ? t.LocalScale() : t.LossyScale()) != b.scale || described != b.described ||
+        (moved && glm::abs(root ? t.LocalScale() : t.LossyScale()) != b.scale) || described != b.described ||
         (described && (shape != b.shape || c.center != b.center))) {
         Destroy(b);
         Build(b);
@@ -416,26 +421,29 @@ void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
             o.activate(true);
         }
     }
-    const glm::vec3 p = root ? t.LocalPosition() : t.Position();
-    const glm::quat q = root ? t.LocalRotation() : t.Rotation();
-    if (p != b.lastPosition || q != b.lastRotation) {
-        btTransform placement(ToBt(q), ToBt(p));
-        o.setWorldTransform(placement);
-        o.setInterpolationWorldTransform(placement);
-        if (b.dynamic) o.activate(true);
-        world.updateSingleAabb(&o);
-        b.contactsChanged = true;
-        b.lastPosition = p;
-        b.lastRotation = q;
+    if (moved) {
+        const glm::vec3 p = root ? t.LocalPosition() : t.Position();
+        const glm::quat q = root ? t.LocalRotation() : t.Rotation();
+        if (p != b.lastPosition || q != b.lastRotation) {
+            btTransform placement(ToBt(q), ToBt(p));
+            o.setWorldTransform(placement);
+            o.setInterpolationWorldTransform(placement);
+            if (b.dynamic) o.activate(true);
+            world.updateSingleAabb(&o);
+            b.contactsChanged = true;
+            b.lastPosition = p;
+            b.lastRotation = q;
+        }
+        b.placed = placed;
     }
     if (dt <= 0) return;
     // Measured from the last step, not the last sync: a query between two steps brings the volume
     // up to date without hiding its move from the step.
     if (b.kinematic) {
-        b.kinematicVelocity = (p - b.stepPosition) / dt;
+        b.kinematicVelocity = (b.lastPosition - b.stepPosition) / dt;
         o.setLinearVelocity(ToBt(b.kinematicVelocity));
     }
-    b.stepPosition = p;
+    b.stepPosition = b.lastPosition;
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -480,6 +488,7 @@ void PhysicsWorld::StepSimulation(float dt) {
         t.SetRotation(ToGlm(placement.getRotation()));
         b->lastPosition = b->stepPosition = t.Position();
         b->lastRotation = t.Rotation();
+        b->placed = t.WorldVersion();  // where the body put it: the next sync leaves it be
     }
     m.syncedFrame = Time::FrameCount();
     // A world asleep keeps its pairs as they are, and nothing begins or ends.

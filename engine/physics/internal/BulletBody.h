@@ -43,6 +43,9 @@ struct ColliderBody {
     glm::vec3 scale{1};
     glm::vec3 lastPosition{0};
     glm::quat lastRotation{1, 0, 0, 0};
+    /// The transform's world version when the volume was last placed: while it holds, the
+    /// placement and scale are as built.
+    uint32_t placed = ~0u;
     glm::vec3 kinematicVelocity{0};
     /// Where the volume stood at the last step: a kinematic body's velocity is its move since.
     glm::vec3 stepPosition{0};

@@ -300,6 +300,97 @@ TEST_F(PhysicsTest, AVolumeEditedInCodeTakesItsNewShapeAtTheNextStep) {
     }
 }
 
+/// A volume that stood still for some steps (asleep, if it has a body) and is then moved, scaled or
+/// resized is found as it is now: by a query in the next frame and after the next step.
+TEST_F(PhysicsTest, AVolumeLeftAloneForStepsStillFollowsItsTransformAndShape) {
+    struct Case {
+        const char* name;
+        std::function<GameObject*()> build;  // the volume's object, at the origin
+        std::function<void(GameObject&)> edit;
+        glm::vec3 at;  // where the top is looked for after the edit
+        float top;     // its world height there
+    };
+    auto sleeper = [](GameObject& o) {
+        auto* rb = o.AddComponent<engine::Rigidbody>();
+        rb->useGravity = false;
+        return rb;
+    };
+    auto child = [](const char* name, glm::vec3 parentAt) {
+        GameObject* parent = GameObject::Create(std::string(name) + " parent");
+        parent->transform.SetPosition(parentAt);
+        GameObject* o = GameObject::Create(name);
+        o->transform.SetParent(&parent->transform, false);
+        o->transform.SetPosition({0, 0, 0});
+        o->AddComponent<engine::BoxCollider>();
+        return o;
+    };
+    const std::vector<Case> cases = {
+        {"sleeping body moved by its transform",
+         [&] {
+             GameObject* o = GameObject::Create("sleeper");
+             o->AddComponent<engine::BoxCollider>();
+             sleeper(*o);
+             return o;
+         },
+         [](GameObject& o) { o.transform.SetPosition({20, 0, 0}); }, {20, 0, 0}, 0.5f},
+        {"sleeping body's box resized",
+         [&] {
+             GameObject* o = GameObject::Create("sleeper");
+             o->AddComponent<engine::BoxCollider>();
+             sleeper(*o);
+             return o;
+         },
+         [](GameObject& o) { o.GetComponent<engine::BoxCollider>()->size = {1, 4, 1}; }, {0, 0, 0}, 2.0f},
+        {"static box resized",
+         [] {
+             GameObject* o = GameObject::Create("box");
+             o->AddComponent<engine::BoxCollider>();
+             return o;
+         },
+         [](GameObject& o) { o.GetComponent<engine::BoxCollider>()->size = {1, 4, 1}; }, {0, 0, 0}, 2.0f},
+        {"child moved by its parent", [&] { return child("child", {0, 0, 0}); },
+         [](GameObject& o) { o.transform.Parent()->SetPosition({20, 0, 0}); }, {20, 0, 0}, 0.5f},
+        {"child scaled by its parent", [&] { return child("child", {0, 0, 0}); },
+         [](GameObject& o) { o.transform.Parent()->SetLocalScale(glm::vec3(4)); }, {0, 0, 0}, 2.0f},
+        {"re-parented, keeping its local place", [&] { return child("child", {0, 0, 0}); },
+         [](GameObject& o) {
+             GameObject* other = GameObject::Create("other parent");
+             other->transform.SetPosition({20, 1, 0});
+             o.transform.SetParent(&other->transform, false);
+         },
+         {20, 0, 0}, 1.5f},
+    };
+    auto top = [](GameObject* o, glm::vec3 at) {
+        RaycastHit hit;
+        if (!Physics::Raycast(at + glm::vec3(0.05f, 10, 0.05f), {0, -1, 0}, hit) || hit.gameObject() != o) return -100.0f;
+        return hit.point.y;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* o = c.build();
+        if (auto* rb = o->GetComponent<engine::Rigidbody>()) {
+            Steps(1);
+            rb->Sleep();
+        }
+        Steps(5);
+        if (auto* rb = o->GetComponent<engine::Rigidbody>()) {
+            ASSERT_TRUE(rb->IsSleeping());
+        }
+        ASSERT_NEAR(top(o, {0, 0, 0}), 0.5f, 0.02f);
+        c.edit(*o);
+        engine.Step(0.001f);  // a frame without a physics step: the query brings the volume up to date
+        EXPECT_NEAR(top(o, c.at), c.top, 0.02f) << "queried in the next frame";
+        Steps(1);
+        EXPECT_NEAR(top(o, c.at), c.top, 0.02f) << "after the next step";
+        if (c.at != glm::vec3(0)) {
+            EXPECT_EQ(top(o, {0, 0, 0}), -100.0f) << "nothing left where it stood";
+        }
+        GameObject* parent = o->transform.Parent() ? &o->transform.Parent()->gameObject() : nullptr;
+        engine::Object::Destroy(parent ? parent : o);
+        engine.Step(0.001f);
+    }
+}
+
 /// Rays against turned, offset and scaled volumes: where they enter, the surface normal there, and
 /// nothing for a ray that passes beside or starts inside. Nearest-hit and every-hit queries agree.
 TEST_F(PhysicsTest, ARayEntersTurnedAndOffsetVolumesAtTheirSurface) {
