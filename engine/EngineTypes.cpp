@@ -17,6 +17,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshRenderer.h"
+#include "engine/mesh/Visibles.h"
 #include "engine/nav/DestinationSetter.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMesh.h"
@@ -82,6 +83,7 @@ void RegisterEngineTypes() {
     Engine::AddSystem<ScenarioInput>({P::EndOfFrame});        // scripted drags
     Engine::AddSystem<AudioSystem>({P::Render});              // virtual audio output
     Engine::AddSystem<SaveStore>();
+    Engine::AddSystem<Visibles>();                            // what the renderer draws
     Engine::AddSystem<Analytics>();
     // A background load has the navigation mesh built from its staged scene before activation.
     SceneManager::AddScenePreparer<NavMesh>();

@@ -2,6 +2,7 @@
 // Draws the object's MeshFilter mesh with one material colour (drawn by the renderer facility).
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentList.h"
 
 #include <glm/vec4.hpp>
 
@@ -19,7 +20,14 @@ public:
     const glm::vec4& Color() const { return material.color; }
     void SetColor(const glm::vec4& c) { material.color = c; }
 
+    /// Drawn while enabled and active: it is in Visibles' list for that time.
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void Fields(FieldTable<MeshRenderer>& t) { t.Add("material", &MeshRenderer::material); }
+
+private:
+    ListSlot visibleSlot_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // unlit after the opaque scene, additive or blended, without writing depth.
 
 #include "engine/core/Component.h"
+#include "engine/mesh/Visibles.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -17,9 +18,15 @@ public:
     /// Added to what is behind (light); false blends with alpha (smoke, dust).
     bool additive = true;
 
+    void OnEnable() override { Visibles::Join(Visible::Billboard, *this, visibleSlot_); }
+    void OnDisable() override { Visibles::Leave(Visible::Billboard, visibleSlot_); }
+
     static void Fields(FieldTable<Billboard>& t) {
         t.Add("color", &Billboard::color).Add("size", &Billboard::size).Add("additive", &Billboard::additive);
     }
+
+private:
+    ListSlot visibleSlot_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // camera by a depth offset, so it neither fights the surface nor shows through what is in front.
 
 #include "engine/core/Component.h"
+#include "engine/mesh/Visibles.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -23,9 +24,15 @@ public:
     /// A sprite of the SpriteLibrary whose alpha shapes the mark; empty draws a soft round spot.
     std::string sprite;
 
+    void OnEnable() override { Visibles::Join(Visible::Decal, *this, visibleSlot_); }
+    void OnDisable() override { Visibles::Leave(Visible::Decal, visibleSlot_); }
+
     static void Fields(FieldTable<Decal>& t) {
         t.Add("color", &Decal::color).Add("size", &Decal::size).Add("sprite", &Decal::sprite);
     }
+
+private:
+    ListSlot visibleSlot_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // first live light it finds and casts shadows from it when `shadows` says so.
 
 #include "engine/core/Component.h"
+#include "engine/mesh/Visibles.h"
 
 #include <glm/vec4.hpp>
 
@@ -18,10 +19,16 @@ public:
     /// How dark a full shadow is: 0 leaves the light on, 1 leaves only the ambient light.
     float shadowStrength = 0.8f;
 
+    void OnEnable() override { Visibles::Join(Visible::Light, *this, visibleSlot_); }
+    void OnDisable() override { Visibles::Leave(Visible::Light, visibleSlot_); }
+
     static void Fields(FieldTable<Light>& t) {
         t.Add("color", &Light::color).Add("intensity", &Light::intensity).Add("shadows", &Light::shadows)
             .Add("shadowStrength", &Light::shadowStrength);
     }
+
+private:
+    ListSlot visibleSlot_;
 };
 
 }  // namespace engine

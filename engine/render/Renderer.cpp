@@ -9,6 +9,7 @@
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/mesh/MeshRenderer.h"
+#include "engine/mesh/Visibles.h"
 #include "engine/render/Billboard.h"
 #include "engine/render/Decal.h"
 #include "engine/render/Light.h"
@@ -510,61 +511,6 @@ const GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     return &gpu;
 }
 
-void Renderer::Collect(GameObject& object) {
-    if (!object.ActiveInHierarchy()) return;
-    MeshRenderer* renderer = nullptr;
-    MeshFilter* filter = nullptr;
-    Outline* outline = nullptr;
-    for (const auto& c : object.Components()) {
-        Component* component = c.get();
-        if (!component->IsActiveAndEnabled()) {
-            if (auto* f = dynamic_cast<MeshFilter*>(component)) filter = f;  // a filter only holds the mesh
-            continue;
-        }
-        const std::type_info& type = typeid(*component);
-        if (type == typeid(Light)) {
-            if (!lightFound_) {
-                const auto& light = static_cast<const Light&>(*component);
-                lightFound_ = true;
-                lightDir_ = glm::normalize(object.transform.Forward());
-                lightColor_ = glm::vec3(light.color) * light.intensity;
-                shadowsOn_ = light.shadows == Light::Shadows::Hard;
-                shadowStrength_ = std::clamp(light.shadowStrength, 0.0f, 1.0f);
-            }
-        } else if (type == typeid(Billboard)) {
-            const auto& b = static_cast<const Billboard&>(*component);
-            const glm::vec3 s = object.transform.LossyScale();
-            const float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-            billboards_.push_back({object.transform.Position(), b.size * k, b.color, b.additive});
-        } else if (type == typeid(Decal)) {
-            const auto& d = static_cast<const Decal&>(*component);
-            const glm::vec3 s = object.transform.LossyScale();
-            decals_.push_back({object.transform.Position(), object.transform.Right() * (0.5f * d.size.x * std::abs(s.x)),
-                               object.transform.Up() * (0.5f * d.size.y * std::abs(s.y)), -glm::normalize(object.transform.Forward()),
-                               d.color, &d.sprite});
-        } else if (type == typeid(Outline)) {
-            outline = static_cast<Outline*>(component);
-        } else if (auto* r = dynamic_cast<MeshRenderer*>(component)) {
-            renderer = r;
-        } else if (auto* f = dynamic_cast<MeshFilter*>(component)) {
-            filter = f;
-        }
-    }
-    if (renderer && filter && filter->GetMesh()) {
-        if (const GpuMesh* gpu = Upload(filter->GetMesh())) {
-            const glm::vec4& color = renderer->Color();
-            RenderItem& item = list_.items.emplace_back();
-            item.mesh = gpu;
-            item.boundsMin = gpu->boundsMin, item.boundsMax = gpu->boundsMax;
-            item.model = object.transform.LocalToWorldMatrix();
-            item.color = color;
-            item.castsShadow = color.a >= kShadowAlpha;
-            if (outline) item.outline = true, item.outlineColor = outline->outlineColor, item.outlineWidth = outline->outlineWidth;
-        }
-    }
-    for (Transform* child : object.transform.Children()) Collect(child->gameObject());
-}
-
 bool Renderer::GlReady() {
     if (glFailed_) return false;
     if (!glReady_) {
@@ -660,16 +606,63 @@ bool Renderer::SceneTarget(int width, int height) {
 }
 
 void Renderer::CollectScene() {
-    // The scene as it stands after the frame's logic.
+    // The scene as it stands after the frame's logic, from what is registered to be drawn.
     list_.Clear();
     billboards_.clear();
     decals_.clear();
     lightFound_ = false;
     shadowsOn_ = false;
     lightColor_ = glm::vec3(0);
-    Engine& engine = Engine::Get();
-    for (Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()})
-        for (Transform* root : scene->Roots()) Collect(root->gameObject());
+    Visibles* visibles = Visibles::Find();
+    if (!visibles) return;
+
+    visibles->InSceneOrder(Visible::Light, visible_);
+    if (!visible_.empty()) {  // the first live light lights the scene
+        const auto& light = static_cast<const Light&>(*visible_.front());
+        lightFound_ = true;
+        lightDir_ = glm::normalize(light.transform().Forward());
+        lightColor_ = glm::vec3(light.color) * light.intensity;
+        shadowsOn_ = light.shadows == Light::Shadows::Hard;
+        shadowStrength_ = std::clamp(light.shadowStrength, 0.0f, 1.0f);
+    }
+
+    visibles->InSceneOrder(Visible::MeshRenderer, visible_);
+    for (Component* c : visible_) {
+        const auto& renderer = static_cast<const MeshRenderer&>(*c);
+        const GameObject& object = renderer.gameObject();
+        const MeshFilter* filter = object.GetComponent<MeshFilter>();  // enabled or not: a filter only holds the mesh
+        if (!filter || !filter->GetMesh()) continue;
+        const GpuMesh* gpu = Upload(filter->GetMesh());
+        if (!gpu) continue;
+        const glm::vec4& color = renderer.Color();
+        RenderItem& item = list_.items.emplace_back();
+        item.mesh = gpu;
+        item.boundsMin = gpu->boundsMin, item.boundsMax = gpu->boundsMax;
+        item.model = object.transform.LocalToWorldMatrix();
+        item.color = color;
+        item.castsShadow = color.a >= kShadowAlpha;
+        const Outline* outline = object.GetComponent<Outline>();
+        if (outline && outline->IsActiveAndEnabled())
+            item.outline = true, item.outlineColor = outline->outlineColor, item.outlineWidth = outline->outlineWidth;
+    }
+
+    visibles->InSceneOrder(Visible::Billboard, visible_);
+    for (Component* c : visible_) {
+        const auto& b = static_cast<const Billboard&>(*c);
+        const Transform& t = b.transform();
+        const glm::vec3 s = t.LossyScale();
+        const float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+        billboards_.push_back({t.Position(), b.size * k, b.color, b.additive});
+    }
+
+    visibles->InSceneOrder(Visible::Decal, visible_);
+    for (Component* c : visible_) {
+        const auto& d = static_cast<const Decal&>(*c);
+        const Transform& t = d.transform();
+        const glm::vec3 s = t.LossyScale();
+        decals_.push_back({t.Position(), t.Right() * (0.5f * d.size.x * std::abs(s.x)), t.Up() * (0.5f * d.size.y * std::abs(s.y)),
+                           -glm::normalize(t.Forward()), d.color, &d.sprite});
+    }
 }
 
 glm::vec3 Renderer::TakeView(const Camera* camera, float aspect) {

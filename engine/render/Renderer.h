@@ -51,6 +51,7 @@
 namespace engine {
 
 class Camera;
+class Component;
 class Mesh;
 class Scene;
 class GameObject;
@@ -134,9 +135,9 @@ private:
     const GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     /// Starts GL on the first frame; false when it could not.
     bool GlReady();
-    /// Fills the list, the billboards, the decals and the light from the active and kept scenes.
+    /// Fills the list, the billboards, the decals and the light from what Visibles holds of the
+    /// active and kept scenes, in scene order.
     void CollectScene();
-    void Collect(GameObject& object);
     /// Takes the view from the main camera; returns the sky's colour overhead.
     glm::vec3 TakeView(const Camera* camera, float aspect);
     /// The offscreen target a scaled 3D view is drawn into, sized width × height; false when GL
@@ -177,6 +178,7 @@ private:
     RenderView view_;
     std::vector<BillboardItem> billboards_;
     std::vector<DecalItem> decals_;
+    std::vector<Component*> visible_;
     UiDrawList ui_;
     glm::vec3 lightDir_{0, -1, 0}, lightColor_{0};
     float shadowStrength_ = 0;

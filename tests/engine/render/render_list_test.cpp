@@ -1,11 +1,21 @@
-// The renderer's CPU stage on its own: culling, drawing order and the shadow map's fit, no GL.
+// The renderer's CPU stage on its own: what is registered to be drawn, culling, drawing order and
+// the shadow map's fit, no GL.
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/mesh/MeshRenderer.h"
+#include "engine/mesh/Visibles.h"
+#include "engine/render/Billboard.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderList.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,6 +141,97 @@ TEST(RenderList, TheShadowBoxHoldsTheViewOutToTheShadowDistanceWhereverTheCamera
             EXPECT_EQ(list.Casters()[1], &list.items[2]);
         }
     }
+}
+
+// ---- what is registered to be drawn ----
+
+using engine::GameObject;
+using engine::Visible;
+using engine::Visibles;
+
+class VisiblesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Engine::AddSystem<Visibles>();
+        engine_ = std::make_unique<engine::Engine>();
+    }
+
+    /// The names of the objects of the live components of a kind, in the order they are drawn.
+    std::vector<std::string> Drawn(Visible kind) {
+        std::vector<engine::Component*> out;
+        Visibles::Find()->InSceneOrder(kind, out);
+        std::vector<std::string> names;
+        for (engine::Component* c : out) names.push_back(c->gameObject().name);
+        return names;
+    }
+
+    GameObject* WithRenderer(const char* name, GameObject* parent = nullptr) {
+        GameObject* o = GameObject::Create(name, parent);
+        o->AddComponent<engine::MeshRenderer>();
+        return o;
+    }
+
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(VisiblesTest, AMeshRendererIsListedWhileLiveInADrawnSceneInSceneOrder) {
+    GameObject* a = WithRenderer("A");
+    GameObject* b = WithRenderer("B");
+    GameObject* c = WithRenderer("C", b);
+    GameObject* d = WithRenderer("D");
+    GameObject::Create("plain");  // nothing to draw: never listed
+    using Names = std::vector<std::string>;
+    ASSERT_EQ(Drawn(Visible::MeshRenderer), (Names{"A", "B", "C", "D"}));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Names drawn;
+    };
+    const Step steps[] = {
+        {"renderer disabled", [&] { a->GetComponent<engine::MeshRenderer>()->SetEnabled(false); }, {"B", "C", "D"}},
+        {"enabled again: back in its scene place", [&] { a->GetComponent<engine::MeshRenderer>()->SetEnabled(true); }, {"A", "B", "C", "D"}},
+        {"parent deactivated", [&] { b->SetActive(false); }, {"A", "D"}},
+        {"parent active again", [&] { b->SetActive(true); }, {"A", "B", "C", "D"}},
+        {"child made a root: it is the last root", [&] { c->transform.SetParent(nullptr); }, {"A", "B", "D", "C"}},
+        {"siblings reordered", [&] { c->transform.SetSiblingIndex(0); }, {"C", "A", "B", "D"}},
+        {"moved to the persistent scene, drawn after the active one", [&] { GameObject::DontDestroyOnLoad(a); }, {"C", "B", "D", "A"}},
+        {"destroyed", [&] { engine::Object::Destroy(d), engine_->Step(0.1f); }, {"C", "B", "A"}},
+        {"its scene replaced: only the kept one stays",
+         [&] { engine_->ReplaceActiveScene(std::make_unique<engine::Scene>("next", 1)); }, {"A"}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(Drawn(Visible::MeshRenderer), step.drawn) << step.what;
+        EXPECT_EQ(Visibles::Find()->Count(Visible::MeshRenderer), step.drawn.size()) << step.what;
+    }
+}
+
+TEST_F(VisiblesTest, LightsAndBillboardsComeInSceneOrderWhateverOrderTheyJoinedIn) {
+    GameObject* first = GameObject::Create("first");
+    auto* firstLight = first->AddComponent<engine::Light>();
+    firstLight->SetEnabled(false);
+    GameObject* second = GameObject::Create("second");
+    second->AddComponent<engine::Light>();
+    EXPECT_EQ(Drawn(Visible::Light), (std::vector<std::string>{"second"}));
+    firstLight->SetEnabled(true);  // joins last, lights the scene: it comes first in the scene
+    EXPECT_EQ(Drawn(Visible::Light), (std::vector<std::string>{"first", "second"}));
+
+    // Alpha-blended billboards draw in scene order, an object's own in its component order.
+    GameObject* smoke = GameObject::Create("smoke");
+    auto* back = smoke->AddComponent<engine::Billboard>();
+    auto* front = smoke->AddComponent<engine::Billboard>();
+    GameObject* dust = WithRenderer("dust", smoke);
+    dust->AddComponent<engine::Billboard>();
+    back->SetEnabled(false);
+    back->SetEnabled(true);
+    std::vector<engine::Component*> out;
+    Visibles::Find()->InSceneOrder(Visible::Billboard, out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], back);
+    EXPECT_EQ(out[1], front);
+    EXPECT_EQ(&out[2]->gameObject(), dust);
+    EXPECT_EQ(Drawn(Visible::Decal), std::vector<std::string>{});
 }
 
 }  // namespace
