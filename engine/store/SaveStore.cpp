@@ -192,23 +192,20 @@ const std::string& SaveStore::FilePath() {
     return path_;
 }
 
-bool SaveStore::Open() {
+Status SaveStore::Open() {
     // A failed open is tried again at the next use: a lock held by another program passes.
-    if (db_) return true;
+    if (db_) return Status::Success();
     // WAL with NORMAL: a commit appends to the log without waiting for the disk, so a save costs the
     // frame no sync; it stays atomic and survives a killed process, only a power cut may lose the
     // last one. The disk is synced at checkpoints.
-    db_ = sqlite::OpenOrSetAside(FilePath(), kSchema, kProbe, "NORMAL", "store");
-    return db_ != nullptr;
+    Result<sqlite3*> opened = sqlite::OpenOrSetAside(FilePath(), kSchema, kProbe, "NORMAL", "store");
+    if (!opened) return opened.GetStatus();
+    db_ = *opened;
+    return Status::Success();
 }
 
 void SaveStore::SetBusyTimeout(int milliseconds) {
     if (Open()) sqlite3_busy_timeout(db_, milliseconds);
-}
-
-Status SaveStore::OpenFailure() const {
-    // OpenOrSetAside has logged why.
-    return Status::Failure("cannot open the store " + path_, SQLITE_CANTOPEN);
 }
 
 Status SaveStore::Fail(const char* doing) { return Fail(doing, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)); }
@@ -220,10 +217,9 @@ Status SaveStore::FailTransaction(const std::string& doing, int rc, std::string 
     // check finds them.
     const int primary = rc & 0xff;
     if (primary == SQLITE_CONSTRAINT || primary == SQLITE_CORRUPT) {
-        std::string why;
-        if (sqlite::CheckIntegrity(db_, why) == SQLITE_CORRUPT) {
+        if (const Status sound = sqlite::CheckIntegrity(db_); sound.Detail() == SQLITE_CORRUPT) {
             rc = SQLITE_CORRUPT;
-            error += " (" + why + ")";
+            error += " (" + sound.Message() + ")";
         }
     }
     return Fail(doing, rc, error);
@@ -259,7 +255,7 @@ std::string SaveStore::CloseAndMoveAside() {
 
 SaveStore::LoadResult SaveStore::Lookup(std::string_view key) {
     // Open has logged why; a file it found damaged was set aside and a fresh one opened instead.
-    if (!Open()) return OpenFailure();
+    if (Status opened = Open(); !opened) return opened;
     sqlite::Statement st(db_, "SELECT 1 FROM records WHERE key = ?1");
     if (!st) return FailRead("looking up a key");
     st.Bind(1, key);
@@ -272,7 +268,7 @@ SaveStore::LoadResult SaveStore::Lookup(std::string_view key) {
 Status SaveStore::SaveValue(std::string_view key, const Value& record) {
     assert(record.IsObject());
     if (!record.IsObject()) return Status::Failure("saving " + Quote(key) + ": the record is no object");
-    if (!Open()) return OpenFailure();
+    if (Status opened = Open(); !opened) return opened;
     const Value::Object& members = record.AsObject();
     std::vector<Cell> cells;
     cells.reserve(members.size());
@@ -405,7 +401,7 @@ SaveStore::LoadResult SaveStore::Load(std::string_view key, const TypeFields& fi
 }
 
 Status SaveStore::Remove(std::string_view key) {
-    if (!Open()) return OpenFailure();
+    if (Status opened = Open(); !opened) return opened;
     if (sqlite::Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return Fail("removing a record");
     FirstError error(db_);
     {

@@ -99,9 +99,8 @@ public:
     void SetBusyTimeout(int milliseconds);
 
 private:
-    bool Open();
-    /// Why Open failed, as a read's or a write's failure.
-    Status OpenFailure() const;
+    /// Opens the file on first use; a failed open (logged) is tried again at the next use.
+    Status Open();
     /// Logs a failure; a file found unreadable is closed and set aside, so the next write starts a
     /// sound one. The failure, with the logged line as its message.
     Status Fail(std::string_view doing, int rc, std::string_view error);

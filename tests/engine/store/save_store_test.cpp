@@ -738,7 +738,7 @@ TEST(SaveStore, AStoreThatCannotBeOpenedIsUnreadableNotEmptyAndKeepsItsFile) {
             test::LogCapture log;
             const SaveStore::LoadResult read = store.Load("data", loaded);
             EXPECT_EQ(Outcome(read), "unreadable");
-            EXPECT_EQ(read.Message(), "cannot open the store " + path);
+            EXPECT_TRUE(read.Message().starts_with("cannot open " + path + " (")) << read.Message();
             EXPECT_EQ(log.Count({"store", "cannot open"}), 1);
             EXPECT_EQ(log.Count({"moved"}), 0);
         }
