@@ -617,7 +617,10 @@ TEST(SaveStore, AWriteThatCannotTakeTheLockFailsAndKeepsThePreviousRecord) {
     e.nickName = "new";
     {
         test::LogCapture log;
-        EXPECT_FALSE(store.Save("data", e));
+        const engine::Status saved = store.Save("data", e);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(saved.Detail() & 0xff, SQLITE_BUSY);
+        EXPECT_EQ(saved.Message(), "starting a save failed: database is locked") << "the logged line";
         EXPECT_GE(log.Count({"store", "failed"}), 1);
     }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
