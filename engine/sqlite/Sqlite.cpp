@@ -24,8 +24,11 @@ std::string FormatNow(const char* format, bool utc) {
 int Check(sqlite3* db, const char* schema, const char* probe, const char* synchronous, std::string& why) {
     // The full check: a file whose rows are out of key order passes the quick one, and then a save
     // can leave old rows beside new ones or be refused as a duplicate every time.
-    int rc = CheckIntegrity(db, why);
-    if (rc != SQLITE_OK) return rc;
+    if (Status sound = CheckIntegrity(db); !sound) {
+        why = sound.Message();
+        return sound.Detail();
+    }
+    int rc;
     // No syncs for the check: its write is taken back and a sound file's schema exists already, so
     // only a new file, holding nothing yet, is written; waiting for the disk made a first open cost
     // tens of milliseconds.
@@ -61,17 +64,15 @@ int Check(sqlite3* db, const char* schema, const char* probe, const char* synchr
 
 }  // namespace
 
-int CheckIntegrity(sqlite3* db, std::string& why) {
+Status CheckIntegrity(sqlite3* db) {
     int rc;
     Statement check(db, "PRAGMA integrity_check(1)", &rc);  // the first problem is enough to name
     if (rc == SQLITE_OK) rc = check.Step();
     if (rc == SQLITE_ROW) {
-        if (check.TextView(0) == "ok") return SQLITE_OK;
-        why = "integrity check: " + check.Text(0);
-        return SQLITE_CORRUPT;
+        if (check.TextView(0) == "ok") return Status::Success();
+        return Status::Failure("integrity check: " + check.Text(0), SQLITE_CORRUPT);
     }
-    why = sqlite3_errmsg(db);
-    return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+    return Status::Failure(sqlite3_errmsg(db), rc == SQLITE_DONE ? SQLITE_ERROR : rc);
 }
 
 std::string UtcNow() { return FormatNow("%Y-%m-%dT%H:%M:%SZ", true); }
@@ -91,7 +92,7 @@ std::string MoveAside(const std::string& path) {
     return target;
 }
 
-sqlite3* OpenOrSetAside(const std::string& path, const char* schema, const char* probe, const char* synchronous,
+Result<sqlite3*> OpenOrSetAside(const std::string& path, const char* schema, const char* probe, const char* synchronous,
                         std::string_view what) {
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -121,13 +122,15 @@ sqlite3* OpenOrSetAside(const std::string& path, const char* schema, const char*
                                      " and starting from first-run values");
                 continue;
             }
-            Log::Error(what, "cannot use " + path + " (" + why + ") and cannot move it aside");
-            return nullptr;
+            std::string message = "cannot use " + path + " (" + why + ") and cannot move it aside";
+            Log::Error(what, message);
+            return Status::Failure(std::move(message), rc);
         }
-        Log::Error(what, "cannot open " + path + " (" + why + ")");
-        return nullptr;
+        std::string message = "cannot open " + path + " (" + why + ")";
+        Log::Error(what, message);
+        return Status::Failure(std::move(message), rc);
     }
-    return nullptr;
+    return Status::Failure("cannot open " + path, SQLITE_CANTOPEN);
 }
 
 }  // namespace engine::sqlite

@@ -1,6 +1,8 @@
 #pragma once
 // Small RAII wrappers over the SQLite C API, for the save store and the ranking storage.
 
+#include "engine/core/Status.h"
+
 #include <sqlite3.h>
 
 #include <string>
@@ -68,9 +70,10 @@ inline bool IsUnreadable(int rc) {
 }
 
 /// SQLite's full check of the file: page structure, rows in key order, indexes matching their
-/// tables (the quick check leaves out the last two). SQLITE_OK when sound; SQLITE_CORRUPT with the
-/// first problem found in `why`; or the error that stopped the check, with its message in `why`.
-int CheckIntegrity(sqlite3* db, std::string& why);
+/// tables (the quick check leaves out the last two). Ok when sound; else a failure with detail
+/// SQLITE_CORRUPT and the first problem found as its message, or with the error that stopped the
+/// check.
+Status CheckIntegrity(sqlite3* db);
 
 /// Codes that say nothing against the file's contents: a lock another connection holds (it passes),
 /// the system refusing the path (no permission, a folder in its place, no such folder), an I/O
@@ -101,8 +104,9 @@ inline bool SaysNothingAgainstTheFile(int rc) {
 /// a reason that lies in the file (see SaysNothingAgainstTheFile; a file the system lets be read
 /// only is not one), moves it (and its journal files) aside under a new name and opens a fresh one. `probe` is a query that must prepare against
 /// the schema (tables of another shape count as unreadable). `what` names the store in log lines.
-/// Returns null only when no database can be opened at all.
-sqlite3* OpenOrSetAside(const std::string& path, const char* schema, const char* probe, const char* synchronous,
+/// Fails only when no database can be opened at all: the message is the logged line, the detail
+/// the SQLite code.
+Result<sqlite3*> OpenOrSetAside(const std::string& path, const char* schema, const char* probe, const char* synchronous,
                         std::string_view what);
 
 /// The current time in UTC as ISO 8601 ("2026-01-02T03:04:05Z").

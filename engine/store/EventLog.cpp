@@ -21,23 +21,26 @@ constexpr const char* kProbe = "SELECT id, time, name, params FROM events LIMIT 
 
 // Events are a record of play, not a save: a power cut may lose the newest ones, so no sync per event.
 EventLog::EventLog(std::string file) : path_(std::move(file)) {
-    db_ = sqlite::OpenOrSetAside(path_, kSchema, kProbe, "NORMAL", "eventlog");
+    Result<sqlite3*> db = sqlite::OpenOrSetAside(path_, kSchema, kProbe, "NORMAL", "eventlog");
+    if (db) db_ = *db;
+    else opened_ = db.GetStatus();
 }
 
 EventLog::~EventLog() { sqlite3_close(db_); }
 
-bool EventLog::Append(std::string_view name, const Value& params) {
-    if (!db_) return false;
+Status EventLog::Append(std::string_view name, const Value& params) {
+    if (!db_) return opened_;
     sqlite::Statement st(db_, "INSERT INTO events(time, name, params) VALUES(?1, ?2, ?3)");
     if (st) {
         st.Bind(1, sqlite::UtcNow());
         st.Bind(2, name);
         if (params.IsNull()) st.BindNull(3);
         else st.Bind(3, ToJsonText(params, -1));
-        if (st.Step() == SQLITE_DONE) return true;
+        if (st.Step() == SQLITE_DONE) return Status::Success();
     }
-    Log::Error("eventlog", "cannot record \"" + std::string(name) + "\": " + sqlite3_errmsg(db_));
-    return false;
+    std::string message = "cannot record \"" + std::string(name) + "\": " + sqlite3_errmsg(db_);
+    Log::Error("eventlog", message);
+    return Status::Failure(std::move(message), sqlite3_extended_errcode(db_));
 }
 
 int64_t EventLog::Count(std::string_view name) {

@@ -1,6 +1,7 @@
 #pragma once
 // An append-only local log of named events in its own SQLite file (WAL), for analytics.
 
+#include "engine/core/Status.h"
 #include "engine/core/Value.h"
 
 #include <cstdint>
@@ -27,8 +28,8 @@ public:
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
 
-    /// Appends one event (one transaction); false with a log line when it cannot be written.
-    bool Append(std::string_view name, const Value& params = {});
+    /// Appends one event (one transaction); a failure (also logged) when it cannot be written.
+    Status Append(std::string_view name, const Value& params = {});
     /// Events recorded under `name`, or all events when `name` is empty.
     int64_t Count(std::string_view name = {});
     /// The last `count` events, oldest first.
@@ -37,6 +38,8 @@ public:
 
 private:
     std::string path_;
+    /// Why the log could not be opened, when it could not: appends fail with it.
+    Status opened_;
     sqlite3* db_ = nullptr;
 };
 

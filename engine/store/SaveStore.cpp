@@ -192,41 +192,42 @@ const std::string& SaveStore::FilePath() {
     return path_;
 }
 
-bool SaveStore::Open() {
+Status SaveStore::Open() {
     // A failed open is tried again at the next use: a lock held by another program passes.
-    if (db_) return true;
+    if (db_) return Status::Success();
     // WAL with NORMAL: a commit appends to the log without waiting for the disk, so a save costs the
     // frame no sync; it stays atomic and survives a killed process, only a power cut may lose the
     // last one. The disk is synced at checkpoints.
-    db_ = sqlite::OpenOrSetAside(FilePath(), kSchema, kProbe, "NORMAL", "store");
-    return db_ != nullptr;
+    Result<sqlite3*> opened = sqlite::OpenOrSetAside(FilePath(), kSchema, kProbe, "NORMAL", "store");
+    if (!opened) return opened.GetStatus();
+    db_ = *opened;
+    return Status::Success();
 }
 
 void SaveStore::SetBusyTimeout(int milliseconds) {
     if (Open()) sqlite3_busy_timeout(db_, milliseconds);
 }
 
-bool SaveStore::Fail(const char* doing) { return Fail(doing, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)); }
+Status SaveStore::Fail(const char* doing) { return Fail(doing, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)); }
 
-bool SaveStore::FailTransaction(const std::string& doing, int rc, std::string error) {
+Status SaveStore::FailTransaction(const std::string& doing, int rc, std::string error) {
     sqlite::Exec(db_, "ROLLBACK");
     // A row refused as a duplicate right after the record's rows were deleted, or a record that
     // reads back otherwise than written: rows out of key order explain both, and only the full
     // check finds them.
     const int primary = rc & 0xff;
     if (primary == SQLITE_CONSTRAINT || primary == SQLITE_CORRUPT) {
-        std::string why;
-        if (sqlite::CheckIntegrity(db_, why) == SQLITE_CORRUPT) {
+        if (const Status sound = sqlite::CheckIntegrity(db_); sound.Detail() == SQLITE_CORRUPT) {
             rc = SQLITE_CORRUPT;
-            error += " (" + why + ")";
+            error += " (" + sound.Message() + ")";
         }
     }
     return Fail(doing, rc, error);
 }
 
-bool SaveStore::Fail(std::string_view doing, int rc, std::string_view error) {
+Status SaveStore::Fail(std::string_view doing, int rc, std::string_view error) {
     Report(doing, rc, error);
-    return false;
+    return Status::Failure(std::string(doing) + " failed: " + std::string(error), rc);
 }
 
 bool SaveStore::Report(std::string_view doing, int rc, std::string_view error) {
@@ -239,7 +240,10 @@ bool SaveStore::Report(std::string_view doing, int rc, std::string_view error) {
 }
 
 SaveStore::LoadResult SaveStore::FailRead(const char* doing) {
-    return Report(doing, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_)) ? LoadResult::Absent : LoadResult::Unreadable;
+    const int rc = sqlite3_extended_errcode(db_);
+    std::string message = std::string(doing) + " failed: " + sqlite3_errmsg(db_);
+    if (Report(doing, rc, sqlite3_errmsg(db_))) return Found::Absent;
+    return Status::Failure(std::move(message), rc);
 }
 
 std::string SaveStore::CloseAndMoveAside() {
@@ -251,19 +255,20 @@ std::string SaveStore::CloseAndMoveAside() {
 
 SaveStore::LoadResult SaveStore::Lookup(std::string_view key) {
     // Open has logged why; a file it found damaged was set aside and a fresh one opened instead.
-    if (!Open()) return LoadResult::Unreadable;
+    if (Status opened = Open(); !opened) return opened;
     sqlite::Statement st(db_, "SELECT 1 FROM records WHERE key = ?1");
     if (!st) return FailRead("looking up a key");
     st.Bind(1, key);
     int rc = st.Step();
-    if (rc == SQLITE_ROW) return LoadResult::Loaded;
+    if (rc == SQLITE_ROW) return Found::Loaded;
     if (rc != SQLITE_DONE) return FailRead("looking up a key");
-    return LoadResult::Absent;
+    return Found::Absent;
 }
 
-bool SaveStore::SaveValue(std::string_view key, const Value& record) {
+Status SaveStore::SaveValue(std::string_view key, const Value& record) {
     assert(record.IsObject());
-    if (!record.IsObject() || !Open()) return false;
+    if (!record.IsObject()) return Status::Failure("saving " + Quote(key) + ": the record is no object");
+    if (Status opened = Open(); !opened) return opened;
     const Value::Object& members = record.AsObject();
     std::vector<Cell> cells;
     cells.reserve(members.size());
@@ -308,11 +313,11 @@ bool SaveStore::SaveValue(std::string_view key, const Value& record) {
         }
     }
     if (!error && sqlite::Exec(db_, "COMMIT") != SQLITE_OK) error.Take();
-    if (!error) return true;
+    if (!error) return Status::Success();
     return FailTransaction("saving " + Quote(key) + " (the previous record is kept)", error.rc, error.message);
 }
 
-bool SaveStore::Save(std::string_view key, const TypeFields& fields, const void* object, FieldNames only) {
+Status SaveStore::Save(std::string_view key, const TypeFields& fields, const void* object, FieldNames only) {
     Value record = Value::MakeObject();
     if (only.All()) {
         for (const auto& f : fields.fields) record.Set(f->name, f->type.Write(f->Address(object)));
@@ -321,8 +326,9 @@ bool SaveStore::Save(std::string_view key, const TypeFields& fields, const void*
             const FieldInfo* f = fields.FindField(name);
             if (!f) {
                 assert(!"a saved field name is not in the field table");
-                Log::Error("store", "saving " + Quote(key) + ": no field " + Quote(name) + "; nothing written");
-                return false;
+                std::string message = "saving " + Quote(key) + ": no field " + Quote(name) + "; nothing written";
+                Log::Error("store", message);
+                return Status::Failure(std::move(message));
             }
             record.Set(f->name, f->type.Write(f->Address(object)));
         }
@@ -338,7 +344,7 @@ Value SaveStore::LoadValue(std::string_view key) {
 
 SaveStore::LoadResult SaveStore::LoadValue(std::string_view key, Value& out) {
     out = nullptr;
-    if (const LoadResult found = Lookup(key); found != LoadResult::Loaded) return found;
+    if (LoadResult found = Lookup(key); !found || *found != Found::Loaded) return found;
     sqlite::Statement st(db_, "SELECT name, kind, value FROM fields WHERE key = ?1 ORDER BY ord");
     if (!st) return FailRead("loading");
     st.Bind(1, key);
@@ -353,23 +359,24 @@ SaveStore::LoadResult SaveStore::LoadValue(std::string_view key, Value& out) {
             const std::string found = "field " + Quote(st.Text(0)) + " of " + Quote(key) + " " + why;
             const std::string aside = CloseAndMoveAside();
             if (aside.empty()) {
-                Log::Error("store", "cannot read " + FilePath() + " (" + found + ") and cannot move it aside");
-                return LoadResult::Unreadable;
+                std::string message = "cannot read " + FilePath() + " (" + found + ") and cannot move it aside";
+                Log::Error("store", message);
+                return Status::Failure(std::move(message), SQLITE_CORRUPT);
             }
             Log::Error("store", "cannot read " + FilePath() + " (" + found + "); moved it aside to " + aside +
                                     " and starting from first-run values");
-            return LoadResult::Absent;
+            return Found::Absent;
         }
         record.Set(st.Text(0), std::move(v));
     }
     if (rc != SQLITE_DONE) return FailRead("loading");
     out = std::move(record);
-    return LoadResult::Loaded;
+    return Found::Loaded;
 }
 
 SaveStore::LoadResult SaveStore::Load(std::string_view key, const TypeFields& fields, void* object, FieldNames only) {
     Value record;
-    if (const LoadResult found = LoadValue(key, record); found != LoadResult::Loaded) return found;
+    if (LoadResult found = LoadValue(key, record); !found || *found != Found::Loaded) return found;
     SceneReadContext ctx;
     for (const auto& [name, v] : record.AsObject()) {
         if (!only.All() && !only.Contains(name)) continue;
@@ -390,11 +397,11 @@ SaveStore::LoadResult SaveStore::Load(std::string_view key, const TypeFields& fi
                                       Value::KindName(v.GetKind()) + "; skipped");
         }
     }
-    return LoadResult::Loaded;
+    return Found::Loaded;
 }
 
-bool SaveStore::Remove(std::string_view key) {
-    if (!Open()) return false;
+Status SaveStore::Remove(std::string_view key) {
+    if (Status opened = Open(); !opened) return opened;
     if (sqlite::Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return Fail("removing a record");
     FirstError error(db_);
     {
@@ -407,7 +414,7 @@ bool SaveStore::Remove(std::string_view key) {
         }
     }
     if (!error && sqlite::Exec(db_, "COMMIT") != SQLITE_OK) error.Take();
-    if (!error) return true;
+    if (!error) return Status::Success();
     return FailTransaction("removing " + Quote(key), error.rc, error.message);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Status.h"
 
 #include <array>
 #include <initializer_list>
@@ -48,23 +49,26 @@ public:
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
 
-    /// What a read found. A damaged file is set aside by the store, which then starts empty: that
-    /// reads as Absent. Unreadable means the store could not be opened or read and the file is still
-    /// in place (locked by another program, no permission, an I/O error, or damaged and impossible to
-    /// move aside): a record may be in it, and a write would replace it.
-    enum class LoadResult { Loaded, Absent, Unreadable };
+    /// What a read found: a record, or none. A damaged file is set aside by the store, which then
+    /// starts empty: that reads as Absent.
+    enum class Found : unsigned char { Loaded, Absent };
+    /// A read's outcome. A failed status means unreadable: the store could not be opened or read and
+    /// the file is still in place (locked by another program, no permission, an I/O error, or damaged
+    /// and impossible to move aside): a record may be in it, and a write would replace it. Its message
+    /// is the logged line, its detail the SQLite code.
+    using LoadResult = Result<Found>;
 
     /// Whether a record is stored under `key`: Loaded when there is one.
     LoadResult Lookup(std::string_view key);
     /// Whether a record is stored under `key` and could be read; see Lookup to tell "none" from "unreadable".
-    bool HasKey(std::string_view key) { return Lookup(key) == LoadResult::Loaded; }
+    bool HasKey(std::string_view key) { return Lookup(key).ValueOr(Found::Absent) == Found::Loaded; }
 
     /// Writes the fields of `object` under `key`, replacing the previous record in one transaction,
-    /// which reads the record back before it commits. False (with a log line) when nothing was
+    /// which reads the record back before it commits. A failure (also logged) when nothing was
     /// written; the previous record is then unchanged, or, in a file found damaged, set aside with it.
-    bool Save(std::string_view key, const TypeFields& fields, const void* object, FieldNames only = {});
+    Status Save(std::string_view key, const TypeFields& fields, const void* object, FieldNames only = {});
     template <class T>
-    bool Save(std::string_view key, const T& object, FieldNames only = {}) {
+    Status Save(std::string_view key, const T& object, FieldNames only = {}) {
         return Save(key, FieldsOf<T>(), &object, only);
     }
 
@@ -85,9 +89,9 @@ public:
     /// The raw record, or null when there is none or it cannot be read.
     Value LoadValue(std::string_view key);
     /// Writes an object value as the record under `key` (one transaction).
-    bool SaveValue(std::string_view key, const Value& record);
+    Status SaveValue(std::string_view key, const Value& record);
     /// Removes the record under `key`.
-    bool Remove(std::string_view key);
+    Status Remove(std::string_view key);
 
     /// The store's file (resolved on first use for the game's store).
     const std::string& FilePath();
@@ -95,9 +99,11 @@ public:
     void SetBusyTimeout(int milliseconds);
 
 private:
-    bool Open();
-    /// Logs a failure; a file found unreadable is closed and set aside, so the next write starts a sound one.
-    bool Fail(std::string_view doing, int rc, std::string_view error);
+    /// Opens the file on first use; a failed open (logged) is tried again at the next use.
+    Status Open();
+    /// Logs a failure; a file found unreadable is closed and set aside, so the next write starts a
+    /// sound one. The failure, with the logged line as its message.
+    Status Fail(std::string_view doing, int rc, std::string_view error);
     /// What Fail does; true when the file was moved aside.
     bool Report(std::string_view doing, int rc, std::string_view error);
     /// Fails a read with the connection's last error: Absent when the file was set aside, else Unreadable.
@@ -105,10 +111,10 @@ private:
     /// Closes the file and moves it aside; the next use opens a fresh one. The new name, or empty.
     std::string CloseAndMoveAside();
     /// Fail with the connection's last error.
-    bool Fail(const char* doing);
+    Status Fail(const char* doing);
     /// Rolls the open transaction back, then fails with the error that ended it (taken before its
     /// statements were finalised). A refused or wrongly read-back write is checked against a damaged file.
-    bool FailTransaction(const std::string& doing, int rc, std::string error);
+    Status FailTransaction(const std::string& doing, int rc, std::string error);
 
     std::string path_;
     sqlite3* db_ = nullptr;

@@ -93,7 +93,7 @@ void SaveManager::Save() {
     if (storeUnread_) {
         // This run started from first-run values because the store could not be read; writing now
         // would replace the record it may still hold. Only a store now known to hold none is written.
-        if (store.Lookup(kRecordKey) != engine::SaveStore::LoadResult::Absent) {
+        if (store.Lookup(kRecordKey).ValueOr(engine::SaveStore::Found::Loaded) != engine::SaveStore::Found::Absent) {
             if (!toldSaveHeld_)
                 engine::Log::Warning("save", "not saving: the stored record could not be read at the start and is kept");
             toldSaveHeld_ = true;
@@ -111,11 +111,11 @@ void SaveManager::Load() {
     // The play log is opened with the record, at load: a first open creates and checks its file,
     // which the frame of the first event must not wait for.
     engine::Engine::Get().GetSystem<engine::Analytics>().LocalLog();
-    storeUnread_ = found == engine::SaveStore::LoadResult::Unreadable;
+    storeUnread_ = !found;
     toldSaveHeld_ = false;
     // No record, one the store found damaged and set aside, or a store that cannot be read now: all
     // start from the first-run values.
-    if (found != engine::SaveStore::LoadResult::Loaded) {
+    if (!found || *found != engine::SaveStore::Found::Loaded) {
         if (storeUnread_)
             engine::Log::Error("save", "cannot read the save store; playing from first-run values and keeping the stored record");
         SetFirstRunValues();

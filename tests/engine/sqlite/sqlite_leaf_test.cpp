@@ -20,8 +20,9 @@ TEST(SqliteLeaf, AStoreOpensWritesAndReadsBackAndADamagedFileIsSetAside) {
     test::TempFolder folder("sqlite_leaf");
     const std::string path = folder.File("ranking.db");
 
-    sqlite3* db = engine::sqlite::OpenOrSetAside(path, kSchema, kProbe, "NORMAL", "ranking");
-    ASSERT_NE(db, nullptr);
+    engine::Result<sqlite3*> opened = engine::sqlite::OpenOrSetAside(path, kSchema, kProbe, "NORMAL", "ranking");
+    ASSERT_TRUE(opened) << opened.Message();
+    sqlite3* db = *opened;
     {
         engine::sqlite::Statement insert(db, "INSERT INTO scores(name, points) VALUES(?, ?)");
         ASSERT_TRUE(insert);
@@ -39,8 +40,9 @@ TEST(SqliteLeaf, AStoreOpensWritesAndReadsBackAndADamagedFileIsSetAside) {
     test::TempFolder::WriteAll(path, damaged);
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");
-    db = engine::sqlite::OpenOrSetAside(path, kSchema, kProbe, "NORMAL", "ranking");
-    ASSERT_NE(db, nullptr);
+    opened = engine::sqlite::OpenOrSetAside(path, kSchema, kProbe, "NORMAL", "ranking");
+    ASSERT_TRUE(opened) << opened.Message();
+    db = *opened;
     {
         engine::sqlite::Statement count(db, "SELECT count(*) FROM scores");
         ASSERT_EQ(count.Step(), SQLITE_ROW);

@@ -92,7 +92,8 @@ TEST(InterruptedSave, AKilledWriterNeverLeavesABrokenRecord) {
         engine::SaveStore store(path);
         Generation g;
         if (store.HasKey("data")) {
-            ASSERT_TRUE(store.Load("data", g) == engine::SaveStore::LoadResult::Loaded);
+            const engine::SaveStore::LoadResult read = store.Load("data", g);
+            ASSERT_TRUE(read && *read == engine::SaveStore::Found::Loaded) << read.Message();
             EXPECT_TRUE(g.Whole()) << "round " << rounds << " read a mixed record of generation " << g.stage;
             EXPECT_GE(g.stage, saved) << "round " << rounds << ": a save that had returned went missing";
             advanced += g.stage > last;

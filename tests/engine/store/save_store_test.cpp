@@ -25,6 +25,12 @@ namespace {
 using engine::SaveStore;
 using engine::Value;
 
+// What a read came to, in words a failed comparison prints.
+std::string Outcome(const SaveStore::LoadResult& read) {
+    if (!read) return "unreadable";
+    return *read == SaveStore::Found::Loaded ? "loaded" : "absent";
+}
+
 struct Slot {
     int count = 1;
     std::string label = "slot";
@@ -153,7 +159,7 @@ TEST(SaveStore, RoundTripsEveryFieldTypeThroughTheFile) {
     EXPECT_FALSE(store.HasKey("other"));
     Everything loaded;
     test::LogCapture log;
-    ASSERT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Loaded);
+    ASSERT_EQ(Outcome(store.Load("data", loaded)), "loaded");
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 
     EXPECT_EQ(loaded.flag, saved.flag);
@@ -184,7 +190,7 @@ TEST(SaveStore, NonFiniteNumbersSurviveASave) {
     saved.zoom = std::numeric_limits<float>::infinity();
     saved.precise = std::nan("");
     ASSERT_TRUE(store.Save("data", saved));
-    ASSERT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Loaded);
+    ASSERT_EQ(Outcome(store.Load("data", loaded)), "loaded");
     EXPECT_EQ(loaded.zoom, saved.zoom);
     EXPECT_TRUE(std::isnan(loaded.precise));
 }
@@ -236,7 +242,7 @@ TEST(SaveStore, ReadsOnlyTheSelectedFieldsAndKeepsTheRest) {
 
     Everything loaded;
     loaded.nickName = "mine";
-    ASSERT_EQ(store.Load("data", loaded, {"stage", "zoom"}), SaveStore::LoadResult::Loaded);
+    ASSERT_EQ(Outcome(store.Load("data", loaded, {"stage", "zoom"})), "loaded");
     EXPECT_EQ(loaded.stage, 9);
     EXPECT_EQ(loaded.zoom, 3);
     EXPECT_EQ(loaded.nickName, "mine");
@@ -252,7 +258,7 @@ TEST(SaveStore, AFieldTheRecordLacksKeepsTheObjectsValue) {
     loaded.bullets = {3, 2, 1, 0, 9};
     loaded.nickName = "before";
     test::LogCapture log;
-    ASSERT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Loaded);
+    ASSERT_EQ(Outcome(store.Load("data", loaded)), "loaded");
     EXPECT_EQ(loaded.stage, 12);
     EXPECT_EQ(loaded.zoom, 4.5f);
     EXPECT_EQ(loaded.bullets, (std::array<int, 5>{3, 2, 1, 0, 9}));
@@ -292,7 +298,7 @@ TEST(SaveStore, AWronglyTypedFieldIsSkippedWithALogLineAndTheOthersStillLoad) {
         Everything defaults, loaded;
         loaded.precise = 0;
         test::LogCapture log;
-        ASSERT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Loaded);
+        ASSERT_EQ(Outcome(store.Load("data", loaded)), "loaded");
         EXPECT_EQ(loaded.precise, 0.5);
         EXPECT_EQ(log.Count({"store", c.field, "skipped"}), 1);
         // The skipped field is exactly what it was.
@@ -344,7 +350,7 @@ TEST(SaveStore, ARecordHoldingARowTheStoreNeverWritesIsSetAsideAtLoad) {
         SaveStore store(path);
         const Everything defaults;
         Everything loaded;
-        EXPECT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Absent) << "the damaged file is set aside: the store is empty";
+        EXPECT_EQ(Outcome(store.Load("data", loaded)), "absent") << "the damaged file is set aside: the store is empty";
         EXPECT_EQ(engine::FieldsOf<Everything>().Write(&loaded), engine::FieldsOf<Everything>().Write(&defaults))
             << "the object keeps its first-run values";
         EXPECT_EQ(log.Count({"store", c.field, "moved it aside", "first-run values"}), 1);
@@ -360,7 +366,7 @@ TEST(SaveStore, ARecordHoldingARowTheStoreNeverWritesIsSetAsideAtLoad) {
         EXPECT_FALSE(store.HasKey("data"));
         saved.stage = 6;
         EXPECT_TRUE(store.Save("data", saved));
-        EXPECT_EQ(SaveStore(path).Load("data", loaded), SaveStore::LoadResult::Loaded);
+        EXPECT_EQ(Outcome(SaveStore(path).Load("data", loaded)), "loaded");
         EXPECT_EQ(loaded.stage, 6);
     }
 }
@@ -438,7 +444,7 @@ TEST(SaveStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
 
         test::LogCapture log;
         SaveStore store(path);
-        EXPECT_EQ(store.Lookup("data"), SaveStore::LoadResult::Absent) << "set aside, the store starts empty";
+        EXPECT_EQ(Outcome(store.Lookup("data")), "absent") << "set aside, the store starts empty";
         EXPECT_EQ(log.Count({"store", "moved it aside", "first-run values"}), 1);
 
         std::vector<std::filesystem::path> aside;
@@ -453,7 +459,7 @@ TEST(SaveStore, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         e.stage = 3;
         EXPECT_TRUE(store.Save("data", e));
         Everything back;
-        EXPECT_EQ(SaveStore(path).Load("data", back), SaveStore::LoadResult::Loaded);
+        EXPECT_EQ(Outcome(SaveStore(path).Load("data", back)), "loaded");
         EXPECT_EQ(back.stage, 3);
     }
 }
@@ -499,15 +505,15 @@ TEST(SaveStore, AnyFlippedBitOfTheHeaderKeepsTheRecordOrSetsTheFileAsideAndSavin
             test::LogCapture log;
             SaveStore store(path);
             Everything loaded;
-            const SaveStore::LoadResult found = store.Load("data", loaded);
+            const std::string found = Outcome(store.Load("data", loaded));
             const std::vector<std::string> aside = SetAside(folder);
-            if (found == SaveStore::LoadResult::Loaded) {
+            if (found == "loaded") {
                 ++keptRecord;
                 EXPECT_EQ(engine::FieldsOf<Everything>().Write(&loaded), expected);
                 EXPECT_TRUE(aside.empty());
             } else {
                 ++setAside;
-                EXPECT_EQ(found, SaveStore::LoadResult::Absent);
+                EXPECT_EQ(found, "absent");
                 EXPECT_EQ(log.Count({"store", "moved it aside", "first-run values"}), 1);
                 EXPECT_EQ(aside.size(), 1u);
                 if (aside.size() == 1) {
@@ -516,7 +522,7 @@ TEST(SaveStore, AnyFlippedBitOfTheHeaderKeepsTheRecordOrSetsTheFileAsideAndSavin
             }
             EXPECT_TRUE(store.Save("data", next));
             Everything back;
-            EXPECT_EQ(SaveStore(path).Load("data", back), SaveStore::LoadResult::Loaded);
+            EXPECT_EQ(Outcome(SaveStore(path).Load("data", back)), "loaded");
             EXPECT_EQ(back.stage, 8);
         }
     }
@@ -550,7 +556,7 @@ TEST(SaveStore, AFileThatBreaksWhileTheStoreIsOpenIsSetAsideAtTheNextWrite) {
         const char* name;
         std::function<void(SaveStore&)> fill;
         std::function<void(const std::string&)> damage;
-        std::function<bool(SaveStore&)> write;
+        std::function<engine::Status(SaveStore&)> write;
     };
     const Case cases[] = {
         {"pages overwritten, then a save", bigRecord, overwritePages, save},
@@ -589,7 +595,7 @@ TEST(SaveStore, AFileThatBreaksWhileTheStoreIsOpenIsSetAsideAtTheNextWrite) {
         e.stage = 8;
         EXPECT_TRUE(store.Save("data", e));
         Everything back;
-        EXPECT_EQ(SaveStore(path).Load("data", back), SaveStore::LoadResult::Loaded);
+        EXPECT_EQ(Outcome(SaveStore(path).Load("data", back)), "loaded");
         EXPECT_EQ(back.stage, 8);
     }
 }
@@ -611,14 +617,17 @@ TEST(SaveStore, AWriteThatCannotTakeTheLockFailsAndKeepsThePreviousRecord) {
     e.nickName = "new";
     {
         test::LogCapture log;
-        EXPECT_FALSE(store.Save("data", e));
+        const engine::Status saved = store.Save("data", e);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(saved.Detail() & 0xff, SQLITE_BUSY);
+        EXPECT_EQ(saved.Message(), "starting a save failed: database is locked") << "the logged line";
         EXPECT_GE(log.Count({"store", "failed"}), 1);
     }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
     Everything back;
-    ASSERT_EQ(store.Load("data", back), SaveStore::LoadResult::Loaded);
+    ASSERT_EQ(Outcome(store.Load("data", back)), "loaded");
     EXPECT_EQ(back.stage, 1);
     EXPECT_EQ(back.nickName, "old");
 }
@@ -646,7 +655,7 @@ TEST(SaveStore, AStoreThatCouldNotOpenTriesAgainAtTheNextWrite) {
 
     EXPECT_TRUE(store.Save("data", e));
     Everything back;
-    ASSERT_EQ(store.Load("data", back), SaveStore::LoadResult::Loaded);
+    ASSERT_EQ(Outcome(store.Load("data", back)), "loaded");
     EXPECT_EQ(back.stage, 6);
 }
 
@@ -730,7 +739,9 @@ TEST(SaveStore, AStoreThatCannotBeOpenedIsUnreadableNotEmptyAndKeepsItsFile) {
         Everything loaded;
         {
             test::LogCapture log;
-            EXPECT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Unreadable);
+            const SaveStore::LoadResult read = store.Load("data", loaded);
+            EXPECT_EQ(Outcome(read), "unreadable");
+            EXPECT_TRUE(read.Message().starts_with("cannot open " + path + " (")) << read.Message();
             EXPECT_EQ(log.Count({"store", "cannot open"}), 1);
             EXPECT_EQ(log.Count({"moved"}), 0);
         }
@@ -739,9 +750,9 @@ TEST(SaveStore, AStoreThatCannotBeOpenedIsUnreadableNotEmptyAndKeepsItsFile) {
 
         for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
             EXPECT_FALSE(e.path().filename().string().starts_with("save.db.unreadable-")) << e.path();
-        EXPECT_EQ(store.Lookup("data"), SaveStore::LoadResult::Loaded);
-        EXPECT_EQ(store.Load("data", loaded), SaveStore::LoadResult::Loaded);
+        EXPECT_EQ(Outcome(store.Lookup("data")), "loaded");
+        EXPECT_EQ(Outcome(store.Load("data", loaded)), "loaded");
         EXPECT_EQ(loaded.stage, 9);
-        EXPECT_EQ(store.Lookup("other"), SaveStore::LoadResult::Absent);
+        EXPECT_EQ(Outcome(store.Lookup("other")), "absent");
     }
 }
