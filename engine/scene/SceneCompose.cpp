@@ -328,30 +328,27 @@ private:
 
 }  // namespace
 
-bool ComposeScene(Value& document, const std::string& fileName, std::string& error) {
-    if (!document.IsObject()) return true;  // the loader names a wrong outline
+Status ComposeScene(Value& document, const std::string& fileName) {
+    if (!document.IsObject()) return Status::Success();  // the loader names a wrong outline
+    std::string error;
     Parts parts(fileName);
-    if (!parts.SpliceObjects(document, error)) return false;
+    if (!parts.SpliceObjects(document, error)) return Status::Failure(std::move(error));
     Composer composer(fileName);
     for (const char* list : {"objects", "templates"})
         if (Value* entries = FindMember(document, list))
-            if (!composer.List(*entries, list[0] == 'o' ? "/" : "#", fileName)) {
-                error = composer.error;
-                return false;
-            }
-    return parts.SpliceFields(document, error);
+            if (!composer.List(*entries, list[0] == 'o' ? "/" : "#", fileName)) return Status::Failure(composer.error);
+    if (!parts.SpliceFields(document, error)) return Status::Failure(std::move(error));
+    return Status::Success();
 }
 
-bool ReadSceneDocument(const std::string& path, Value& document, std::string& error) {
-    std::string text;
-    if (!ReadTextFile(path, text, error)) return false;
+Result<Value> ReadSceneDocument(const std::string& path) {
+    std::string text, error;
+    if (!ReadTextFile(path, text, error)) return Status::Failure(std::move(error));
     std::string parseError;
-    document = ParseJson(text, parseError);
-    if (!parseError.empty()) {
-        error = path + ": " + parseError;
-        return false;
-    }
-    return ComposeScene(document, path, error);
+    Value document = ParseJson(text, parseError);
+    if (!parseError.empty()) return Status::Failure(path + ": " + parseError);
+    if (Status composed = ComposeScene(document, path); !composed) return composed;
+    return document;
 }
 
 }  // namespace engine

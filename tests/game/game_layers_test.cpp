@@ -17,7 +17,10 @@ namespace {
 bool Load(engine::Engine& engine, const std::string& layer, std::string& error) {
     const std::string text = R"({"objects": [{"name": "Cover", "layer": ")" + layer + R"("}]})";
     engine::Value doc = engine::ParseJson(text, error);
-    return error.empty() && engine::SceneLoader::LoadDocument(engine.ActiveScene(), doc, "cover.json", error);
+    if (!error.empty()) return false;
+    const engine::Status loaded = engine::SceneLoader::LoadDocument(engine.ActiveScene(), doc, "cover.json");
+    error = loaded.Message();
+    return loaded.IsOk();
 }
 
 TEST(GameLayers, SceneFilesNameTheGameLayersOnlyOnceTheGameHasRegisteredThem) {
