@@ -202,43 +202,38 @@ public:
           contentRoot_(std::filesystem::path(sceneFile_).parent_path().parent_path()) {}
 
     /// Reads the part files the scene names and places their objects at the scene's slots.
-    bool SpliceObjects(Value& document, std::string& error) {
+    Status SpliceObjects(Value& document) {
         const Value* names = document.Find("parts");
-        if (!names) return true;
-        if (!names->IsArray()) return Fail("\"parts\" expects an array of part files", error);
+        if (!names) return Status::Success();
+        if (!names->IsArray()) return Fail("\"parts\" expects an array of part files");
         for (const Value& name : names->AsArray()) {
-            if (!name.IsString()) return Fail("\"parts\" expects an array of part files", error);
+            if (!name.IsString()) return Fail("\"parts\" expects an array of part files");
             const std::string path = (contentRoot_ / name.AsString()).string();
             Part part{name.AsString(), {}, {}};
             std::string text, why;
-            if (!ReadTextFile(path, text, why)) return Fail("part \"" + name.AsString() + "\" cannot be read (" + why + ")", error);
+            if (!ReadTextFile(path, text, why)) return Fail("part \"" + name.AsString() + "\" cannot be read (" + why + ")");
             part.json = ParseJson(text, why);
-            if (!why.empty()) {
-                error = path + ": " + why;
-                return false;
-            }
+            if (!why.empty()) return Status::Failure(path + ": " + why);
             const Value* objects = part.json.Find("objects");
             const Value* values = part.json.Find("values");
-            if (!part.json.IsObject() || (objects && !objects->IsObject()) || (values && !values->IsObject())) {
-                error = name.AsString() + ": a part is an object of \"objects\" by slot and \"values\" by key";
-                return false;
-            }
+            if (!part.json.IsObject() || (objects && !objects->IsObject()) || (values && !values->IsObject()))
+                return Status::Failure(name.AsString() + ": a part is an object of \"objects\" by slot and \"values\" by key");
             parts_.push_back(std::move(part));
         }
         for (const char* list : {"objects", "templates"})
             if (Value* entries = FindMember(document, list))
-                if (!Objects(*entries, list[0] == 'o' ? "/" : "#", error)) return false;
-        return true;
+                if (Status done = Objects(*entries, list[0] == 'o' ? "/" : "#"); !done) return done;
+        return Status::Success();
     }
 
     /// Fills the list fields that ask for the parts' values (after instances are expanded, so that
     /// prefabs may hold them too).
-    bool SpliceFields(Value& document, std::string& error) {
-        if (parts_.empty()) return true;
+    Status SpliceFields(Value& document) {
+        if (parts_.empty()) return Status::Success();
         for (const char* list : {"objects", "templates"})
             if (Value* entries = FindMember(document, list))
-                if (!Fields(*entries, error)) return false;
-        return true;
+                if (Status done = Fields(*entries); !done) return done;
+        return Status::Success();
     }
 
 private:
@@ -248,18 +243,15 @@ private:
         std::map<std::string, std::string> placed;  // slot -> the path its object went to
     };
 
-    bool Fail(const std::string& what, std::string& error) {
-        error = sceneFile_ + ": " + what;
-        return false;
-    }
+    Status Fail(const std::string& what) const { return Status::Failure(sceneFile_ + ": " + what); }
 
     static const std::string* Slot(const Value& v) {
         if (!v.IsObject() || v.AsObject().size() != 1 || v.AsObject()[0].first != "fromParts") return nullptr;
         return v.AsObject()[0].second.IsString() ? &v.AsObject()[0].second.AsString() : nullptr;
     }
 
-    bool Objects(Value& list, const std::string& parentPath, std::string& error) {
-        if (!list.IsArray()) return true;
+    Status Objects(Value& list, const std::string& parentPath) {
+        if (!list.IsArray()) return Status::Success();
         Value::Array spliced;
         for (Value& entry : list.AsArray()) {
             const std::string* slot = Slot(entry);
@@ -270,8 +262,8 @@ private:
             for (Part& part : parts_) {
                 const Value* objects = part.json.Find("objects");
                 const Value* got = objects ? objects->Find(*slot) : nullptr;
-                if (!got) return Fail("part \"" + part.name + "\" has no object \"" + *slot + "\" for " + parentPath, error);
-                if (!got->IsObject()) return Fail("the object \"" + *slot + "\" of part \"" + part.name + "\" is not one object entry", error);
+                if (!got) return Fail("part \"" + part.name + "\" has no object \"" + *slot + "\" for " + parentPath);
+                if (!got->IsObject()) return Fail("the object \"" + *slot + "\" of part \"" + part.name + "\" is not one object entry");
                 const Value* name = got->Find("name");
                 if (name && name->IsString()) part.placed[*slot] = ChildPath(parentPath, name->AsString());
                 spliced.push_back(*got);
@@ -281,44 +273,44 @@ private:
         for (Value& entry : list.AsArray()) {
             const Value* name = entry.Find("name");
             if (Value* children = FindMember(entry, "children"); children && name && name->IsString())
-                if (!Objects(*children, ChildPath(parentPath, name->AsString()), error)) return false;
+                if (Status done = Objects(*children, ChildPath(parentPath, name->AsString())); !done) return done;
         }
-        return true;
+        return Status::Success();
     }
 
-    bool Fields(Value& list, std::string& error) {
-        if (!list.IsArray()) return true;
+    Status Fields(Value& list) {
+        if (!list.IsArray()) return Status::Success();
         for (Value& entry : list.AsArray()) {
             if (Value* components = FindMember(entry, "components"); components && components->IsArray())
                 for (Value& c : components->AsArray())
                     if (c.IsObject())
                         for (auto& [key, v] : c.AsObject())
                             if (const std::string* slot = Slot(v))
-                                if (!Values(*slot, v, error)) return false;
+                                if (Status done = Values(*slot, v); !done) return done;
             if (Value* children = FindMember(entry, "children"))
-                if (!Fields(*children, error)) return false;
+                if (Status done = Fields(*children); !done) return done;
         }
-        return true;
+        return Status::Success();
     }
 
     /// Every part's value of `key`; "@slot" stands for the path of the part's object in that slot.
-    bool Values(const std::string key, Value& out, std::string& error) {
+    Status Values(const std::string key, Value& out) {
         Value::Array all;
         for (const Part& part : parts_) {
             const Value* values = part.json.Find("values");
             const Value* v = values ? values->Find(key) : nullptr;
-            if (!v) return Fail("part \"" + part.name + "\" has no value \"" + key + "\"", error);
+            if (!v) return Fail("part \"" + part.name + "\" has no value \"" + key + "\"");
             if (v->IsString() && !v->AsString().empty() && v->AsString()[0] == '@') {
                 auto it = part.placed.find(v->AsString().substr(1));
                 if (it == part.placed.end())
-                    return Fail("value \"" + key + "\" of part \"" + part.name + "\" names no object slot the scene places: " + v->AsString(), error);
+                    return Fail("value \"" + key + "\" of part \"" + part.name + "\" names no object slot the scene places: " + v->AsString());
                 all.emplace_back(it->second);
             } else {
                 all.push_back(*v);
             }
         }
         out = Value(std::move(all));
-        return true;
+        return Status::Success();
     }
 
     std::string sceneFile_;
@@ -330,15 +322,13 @@ private:
 
 Status ComposeScene(Value& document, const std::string& fileName) {
     if (!document.IsObject()) return Status::Success();  // the loader names a wrong outline
-    std::string error;
     Parts parts(fileName);
-    if (!parts.SpliceObjects(document, error)) return Status::Failure(std::move(error));
+    if (Status spliced = parts.SpliceObjects(document); !spliced) return spliced;
     Composer composer(fileName);
     for (const char* list : {"objects", "templates"})
         if (Value* entries = FindMember(document, list))
             if (!composer.List(*entries, list[0] == 'o' ? "/" : "#", fileName)) return Status::Failure(composer.error);
-    if (!parts.SpliceFields(document, error)) return Status::Failure(std::move(error));
-    return Status::Success();
+    return parts.SpliceFields(document);
 }
 
 Result<Value> ReadSceneDocument(const std::string& path) {
