@@ -30,19 +30,16 @@ public:
     }
 
     /// Expands the entries of an object list in place.
-    bool List(Value& list, const std::string& parentPath, const std::string& file) {
-        if (!list.IsArray()) return true;  // the loader names a wrong outline
+    Status List(Value& list, const std::string& parentPath, const std::string& file) {
+        if (!list.IsArray()) return Status::Success();  // the loader names a wrong outline
         for (Value& entry : list.AsArray())
-            if (!Entry(entry, parentPath, file)) return false;
-        return true;
+            if (Status expanded = Entry(entry, parentPath, file); !expanded) return expanded;
+        return Status::Success();
     }
 
-    std::string error;
-
 private:
-    bool Fail(const std::string& file, const std::string& what, const std::string& path) {
-        error = file + ": " + what + " at " + path;
-        return false;
+    static Status Fail(const std::string& file, const std::string& what, const std::string& path) {
+        return Status::Failure(file + ": " + what + " at " + path);
     }
 
     static std::string NameOf(const Value& entry) {
@@ -50,12 +47,12 @@ private:
         return name && name->IsString() ? name->AsString() : std::string();
     }
 
-    bool Entry(Value& entry, const std::string& parentPath, const std::string& file) {
-        if (!entry.IsObject()) return true;
+    Status Entry(Value& entry, const std::string& parentPath, const std::string& file) {
+        if (!entry.IsObject()) return Status::Success();
         const Value* instance = entry.Find("instance");
         if (!instance) {
             Value* children = FindMember(entry, "children");
-            return !children || List(*children, ChildPath(parentPath, NameOf(entry)), file);
+            return children ? List(*children, ChildPath(parentPath, NameOf(entry)), file) : Status::Success();
         }
         std::string name = NameOf(entry);
         const std::string where = ChildPath(parentPath, name.empty() ? "(instance)" : name);
@@ -67,25 +64,25 @@ private:
                 for (size_t i = 1; i < expanding_.size(); ++i) chain += expanding_[i] + " -> ";
                 return Fail(file, "instances form a cycle: " + chain + prefabName, where);
             }
-        const Value* prefab = Prefab(prefabName, file, where);
-        if (!prefab) return false;
+        const Result<const Value*> prefab = Prefab(prefabName, file, where);
+        if (!prefab) return prefab.GetStatus();
 
-        Value result = *prefab;
+        Value result = **prefab;
         if (name.empty()) name = NameOf(result);
         else result.Set("name", name);
         const std::string path = ChildPath(parentPath, name);
         expanding_.push_back(prefabName);
-        const bool built = Entry(result, parentPath, prefabName);
+        Status built = Entry(result, parentPath, prefabName);
         expanding_.pop_back();
-        if (!built) return false;
-        if (!Apply(result, entry, path, file, prefabName)) return false;
+        if (!built) return built;
+        if (Status applied = Apply(result, entry, path, file, prefabName); !applied) return applied;
         result.Set(kInstanceKey, prefabName);
         entry = std::move(result);
-        return true;
+        return Status::Success();
     }
 
     /// Lays the members of `over` (an instance entry or an override) over `target`.
-    bool Apply(Value& target, const Value& over, const std::string& path, const std::string& file, const std::string& prefabName) {
+    Status Apply(Value& target, const Value& over, const std::string& path, const std::string& file, const std::string& prefabName) {
         for (const auto& [key, v] : over.AsObject()) {
             if (key == "instance" || key == "name") continue;
             if (key == "components") {
@@ -98,11 +95,11 @@ private:
                 }
                 if (!v.IsObject()) return Fail(file, "\"components\" of an instance expects an object of component types or an array", path);
                 for (const auto& [type, fields] : v.AsObject())
-                    if (!OverrideComponent(target, type, fields, path, file, prefabName)) return false;
+                    if (Status laid = OverrideComponent(target, type, fields, path, file, prefabName); !laid) return laid;
             } else if (key == "children") {
                 if (!v.IsArray()) return Fail(file, "\"children\" expects an array", path);
                 Value added = v;
-                if (!List(added, path, file)) return false;
+                if (Status expanded = List(added, path, file); !expanded) return expanded;
                 Value* own = FindMember(target, "children");
                 if (!own) own = &target.Set("children", Value::MakeArray());
                 if (!own->IsArray()) return Fail(prefabName, "\"children\" expects an array", path);
@@ -116,16 +113,16 @@ private:
                     if (!o.IsObject()) return Fail(file, "the override of \"" + below + "\" expects an object", path);
                     if (o.Find("instance") || o.Find("overrides"))
                         return Fail(file, "the override of \"" + below + "\" may not hold \"instance\" or \"overrides\"", path);
-                    if (!Apply(*descendant, o, path + "/" + below, file, prefabName)) return false;
+                    if (Status applied = Apply(*descendant, o, path + "/" + below, file, prefabName); !applied) return applied;
                 }
             } else {
                 target.Set(key, v);  // an object property, checked by the loader
             }
         }
-        return true;
+        return Status::Success();
     }
 
-    bool OverrideComponent(Value& target, const std::string& type, const Value& fields, const std::string& path,
+    Status OverrideComponent(Value& target, const std::string& type, const Value& fields, const std::string& path,
                            const std::string& file, const std::string& prefabName) {
         Value* components = FindMember(target, "components");
         Value* component = nullptr;
@@ -144,7 +141,7 @@ private:
                 return Fail(file, "overrides unknown field \"" + field + "\" of component \"" + type + "\"", path);
             component->Set(field, value);
         }
-        return true;
+        return Status::Success();
     }
 
     /// The entry below `root` at a path of child names ("Hips/Spine/HeadZone"); null when absent.
@@ -169,23 +166,14 @@ private:
         return at;
     }
 
-    const Value* Prefab(const std::string& name, const std::string& file, const std::string& where) {
+    Result<const Value*> Prefab(const std::string& name, const std::string& file, const std::string& where) {
         if (auto it = cache_.find(name); it != cache_.end()) return &it->second;
         const std::string path = (contentRoot_ / name).string();
         std::string text, why;
-        if (!ReadTextFile(path, text, why)) {
-            Fail(file, "prefab \"" + name + "\" cannot be read (" + why + ")", where);
-            return nullptr;
-        }
+        if (!ReadTextFile(path, text, why)) return Fail(file, "prefab \"" + name + "\" cannot be read (" + why + ")", where);
         Value prefab = ParseJson(text, why);
-        if (!why.empty()) {
-            error = path + ": " + why;
-            return nullptr;
-        }
-        if (!prefab.IsObject()) {
-            Fail(file, "prefab \"" + name + "\" is not one object entry", where);
-            return nullptr;
-        }
+        if (!why.empty()) return Status::Failure(path + ": " + why);
+        if (!prefab.IsObject()) return Fail(file, "prefab \"" + name + "\" is not one object entry", where);
         return &cache_.emplace(name, std::move(prefab)).first->second;
     }
 
@@ -327,7 +315,7 @@ Status ComposeScene(Value& document, const std::string& fileName) {
     Composer composer(fileName);
     for (const char* list : {"objects", "templates"})
         if (Value* entries = FindMember(document, list))
-            if (!composer.List(*entries, list[0] == 'o' ? "/" : "#", fileName)) return Status::Failure(composer.error);
+            if (Status expanded = composer.List(*entries, list[0] == 'o' ? "/" : "#", fileName); !expanded) return expanded;
     return parts.SpliceFields(document);
 }
 
