@@ -80,9 +80,8 @@ int main(int argc, char** argv) {
     engine::Engine engine;
     engine::AudioSystem& audio = engine.GetSystem<engine::AudioSystem>();
     audio.virtualOutput = false;  // this program decides who pulls the mixer
-    std::string error;
-    if (!engine::SceneLoader::LoadFile(engine.ActiveScene(), scene, error)) {
-        std::fprintf(stderr, "audio_demo: %s\n", error.c_str());
+    if (const engine::Status loaded = engine::SceneLoader::LoadFile(engine.ActiveScene(), scene); !loaded) {
+        std::fprintf(stderr, "audio_demo: %s\n", loaded.Message().c_str());
         return 1;
     }
     engine.Step(1.0f / 60);  // first-frame steps: the manager counts its players

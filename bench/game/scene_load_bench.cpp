@@ -27,12 +27,12 @@ void GameSceneLoads(benchmark::State& state) {
     for (auto _ : state) {
         Engine engine;
         const auto start = std::chrono::steady_clock::now();
-        Value document;
-        std::string error;
-        if (!ReadSceneDocument(file, document, error)) return state.SkipWithError(error.c_str());
+        Result<Value> read = ReadSceneDocument(file);
+        if (!read) return state.SkipWithError(read.Message().c_str());
+        const Value document = std::move(read).Get();
         composeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         SceneLoader loader(engine.ActiveScene(), file);
-        if (!loader.Build(document, error)) return state.SkipWithError(error.c_str());
+        if (const Status built = loader.Build(document); !built) return state.SkipWithError(built.Message().c_str());
         while (loader.PreloadStep()) {}
         loader.Activate();
     }

@@ -143,9 +143,8 @@ void RenderGallery(benchmark::State& state) {
     Engine engine;
     Screen::SetResolution(Window().DrawableWidth(), Window().DrawableHeight());
     Application::SetContentFolder(std::string(FL_SOURCE_DIR) + "/content");
-    std::string error;
-    if (!SceneLoader::LoadFile(engine.ActiveScene(), Application::ContentPath("scenes/gallery.json"), error)) {
-        state.SkipWithError(error.c_str());
+    if (const Status loaded = SceneLoader::LoadFile(engine.ActiveScene(), Application::ContentPath("scenes/gallery.json")); !loaded) {
+        state.SkipWithError(loaded.Message().c_str());
         return;
     }
     Measure(state, engine, [] {});

@@ -30,19 +30,16 @@ public:
     }
 
     /// Expands the entries of an object list in place.
-    bool List(Value& list, const std::string& parentPath, const std::string& file) {
-        if (!list.IsArray()) return true;  // the loader names a wrong outline
+    Status List(Value& list, const std::string& parentPath, const std::string& file) {
+        if (!list.IsArray()) return Status::Success();  // the loader names a wrong outline
         for (Value& entry : list.AsArray())
-            if (!Entry(entry, parentPath, file)) return false;
-        return true;
+            if (Status expanded = Entry(entry, parentPath, file); !expanded) return expanded;
+        return Status::Success();
     }
 
-    std::string error;
-
 private:
-    bool Fail(const std::string& file, const std::string& what, const std::string& path) {
-        error = file + ": " + what + " at " + path;
-        return false;
+    static Status Fail(const std::string& file, const std::string& what, const std::string& path) {
+        return Status::Failure(file + ": " + what + " at " + path);
     }
 
     static std::string NameOf(const Value& entry) {
@@ -50,12 +47,12 @@ private:
         return name && name->IsString() ? name->AsString() : std::string();
     }
 
-    bool Entry(Value& entry, const std::string& parentPath, const std::string& file) {
-        if (!entry.IsObject()) return true;
+    Status Entry(Value& entry, const std::string& parentPath, const std::string& file) {
+        if (!entry.IsObject()) return Status::Success();
         const Value* instance = entry.Find("instance");
         if (!instance) {
             Value* children = FindMember(entry, "children");
-            return !children || List(*children, ChildPath(parentPath, NameOf(entry)), file);
+            return children ? List(*children, ChildPath(parentPath, NameOf(entry)), file) : Status::Success();
         }
         std::string name = NameOf(entry);
         const std::string where = ChildPath(parentPath, name.empty() ? "(instance)" : name);
@@ -67,25 +64,25 @@ private:
                 for (size_t i = 1; i < expanding_.size(); ++i) chain += expanding_[i] + " -> ";
                 return Fail(file, "instances form a cycle: " + chain + prefabName, where);
             }
-        const Value* prefab = Prefab(prefabName, file, where);
-        if (!prefab) return false;
+        const Result<const Value*> prefab = Prefab(prefabName, file, where);
+        if (!prefab) return prefab.GetStatus();
 
-        Value result = *prefab;
+        Value result = **prefab;
         if (name.empty()) name = NameOf(result);
         else result.Set("name", name);
         const std::string path = ChildPath(parentPath, name);
         expanding_.push_back(prefabName);
-        const bool built = Entry(result, parentPath, prefabName);
+        Status built = Entry(result, parentPath, prefabName);
         expanding_.pop_back();
-        if (!built) return false;
-        if (!Apply(result, entry, path, file, prefabName)) return false;
+        if (!built) return built;
+        if (Status applied = Apply(result, entry, path, file, prefabName); !applied) return applied;
         result.Set(kInstanceKey, prefabName);
         entry = std::move(result);
-        return true;
+        return Status::Success();
     }
 
     /// Lays the members of `over` (an instance entry or an override) over `target`.
-    bool Apply(Value& target, const Value& over, const std::string& path, const std::string& file, const std::string& prefabName) {
+    Status Apply(Value& target, const Value& over, const std::string& path, const std::string& file, const std::string& prefabName) {
         for (const auto& [key, v] : over.AsObject()) {
             if (key == "instance" || key == "name") continue;
             if (key == "components") {
@@ -98,11 +95,11 @@ private:
                 }
                 if (!v.IsObject()) return Fail(file, "\"components\" of an instance expects an object of component types or an array", path);
                 for (const auto& [type, fields] : v.AsObject())
-                    if (!OverrideComponent(target, type, fields, path, file, prefabName)) return false;
+                    if (Status laid = OverrideComponent(target, type, fields, path, file, prefabName); !laid) return laid;
             } else if (key == "children") {
                 if (!v.IsArray()) return Fail(file, "\"children\" expects an array", path);
                 Value added = v;
-                if (!List(added, path, file)) return false;
+                if (Status expanded = List(added, path, file); !expanded) return expanded;
                 Value* own = FindMember(target, "children");
                 if (!own) own = &target.Set("children", Value::MakeArray());
                 if (!own->IsArray()) return Fail(prefabName, "\"children\" expects an array", path);
@@ -116,16 +113,16 @@ private:
                     if (!o.IsObject()) return Fail(file, "the override of \"" + below + "\" expects an object", path);
                     if (o.Find("instance") || o.Find("overrides"))
                         return Fail(file, "the override of \"" + below + "\" may not hold \"instance\" or \"overrides\"", path);
-                    if (!Apply(*descendant, o, path + "/" + below, file, prefabName)) return false;
+                    if (Status applied = Apply(*descendant, o, path + "/" + below, file, prefabName); !applied) return applied;
                 }
             } else {
                 target.Set(key, v);  // an object property, checked by the loader
             }
         }
-        return true;
+        return Status::Success();
     }
 
-    bool OverrideComponent(Value& target, const std::string& type, const Value& fields, const std::string& path,
+    Status OverrideComponent(Value& target, const std::string& type, const Value& fields, const std::string& path,
                            const std::string& file, const std::string& prefabName) {
         Value* components = FindMember(target, "components");
         Value* component = nullptr;
@@ -144,7 +141,7 @@ private:
                 return Fail(file, "overrides unknown field \"" + field + "\" of component \"" + type + "\"", path);
             component->Set(field, value);
         }
-        return true;
+        return Status::Success();
     }
 
     /// The entry below `root` at a path of child names ("Hips/Spine/HeadZone"); null when absent.
@@ -169,23 +166,14 @@ private:
         return at;
     }
 
-    const Value* Prefab(const std::string& name, const std::string& file, const std::string& where) {
+    Result<const Value*> Prefab(const std::string& name, const std::string& file, const std::string& where) {
         if (auto it = cache_.find(name); it != cache_.end()) return &it->second;
         const std::string path = (contentRoot_ / name).string();
         std::string text, why;
-        if (!ReadTextFile(path, text, why)) {
-            Fail(file, "prefab \"" + name + "\" cannot be read (" + why + ")", where);
-            return nullptr;
-        }
+        if (!ReadTextFile(path, text, why)) return Fail(file, "prefab \"" + name + "\" cannot be read (" + why + ")", where);
         Value prefab = ParseJson(text, why);
-        if (!why.empty()) {
-            error = path + ": " + why;
-            return nullptr;
-        }
-        if (!prefab.IsObject()) {
-            Fail(file, "prefab \"" + name + "\" is not one object entry", where);
-            return nullptr;
-        }
+        if (!why.empty()) return Status::Failure(path + ": " + why);
+        if (!prefab.IsObject()) return Fail(file, "prefab \"" + name + "\" is not one object entry", where);
         return &cache_.emplace(name, std::move(prefab)).first->second;
     }
 
@@ -202,43 +190,38 @@ public:
           contentRoot_(std::filesystem::path(sceneFile_).parent_path().parent_path()) {}
 
     /// Reads the part files the scene names and places their objects at the scene's slots.
-    bool SpliceObjects(Value& document, std::string& error) {
+    Status SpliceObjects(Value& document) {
         const Value* names = document.Find("parts");
-        if (!names) return true;
-        if (!names->IsArray()) return Fail("\"parts\" expects an array of part files", error);
+        if (!names) return Status::Success();
+        if (!names->IsArray()) return Fail("\"parts\" expects an array of part files");
         for (const Value& name : names->AsArray()) {
-            if (!name.IsString()) return Fail("\"parts\" expects an array of part files", error);
+            if (!name.IsString()) return Fail("\"parts\" expects an array of part files");
             const std::string path = (contentRoot_ / name.AsString()).string();
             Part part{name.AsString(), {}, {}};
             std::string text, why;
-            if (!ReadTextFile(path, text, why)) return Fail("part \"" + name.AsString() + "\" cannot be read (" + why + ")", error);
+            if (!ReadTextFile(path, text, why)) return Fail("part \"" + name.AsString() + "\" cannot be read (" + why + ")");
             part.json = ParseJson(text, why);
-            if (!why.empty()) {
-                error = path + ": " + why;
-                return false;
-            }
+            if (!why.empty()) return Status::Failure(path + ": " + why);
             const Value* objects = part.json.Find("objects");
             const Value* values = part.json.Find("values");
-            if (!part.json.IsObject() || (objects && !objects->IsObject()) || (values && !values->IsObject())) {
-                error = name.AsString() + ": a part is an object of \"objects\" by slot and \"values\" by key";
-                return false;
-            }
+            if (!part.json.IsObject() || (objects && !objects->IsObject()) || (values && !values->IsObject()))
+                return Status::Failure(name.AsString() + ": a part is an object of \"objects\" by slot and \"values\" by key");
             parts_.push_back(std::move(part));
         }
         for (const char* list : {"objects", "templates"})
             if (Value* entries = FindMember(document, list))
-                if (!Objects(*entries, list[0] == 'o' ? "/" : "#", error)) return false;
-        return true;
+                if (Status done = Objects(*entries, list[0] == 'o' ? "/" : "#"); !done) return done;
+        return Status::Success();
     }
 
     /// Fills the list fields that ask for the parts' values (after instances are expanded, so that
     /// prefabs may hold them too).
-    bool SpliceFields(Value& document, std::string& error) {
-        if (parts_.empty()) return true;
+    Status SpliceFields(Value& document) {
+        if (parts_.empty()) return Status::Success();
         for (const char* list : {"objects", "templates"})
             if (Value* entries = FindMember(document, list))
-                if (!Fields(*entries, error)) return false;
-        return true;
+                if (Status done = Fields(*entries); !done) return done;
+        return Status::Success();
     }
 
 private:
@@ -248,18 +231,15 @@ private:
         std::map<std::string, std::string> placed;  // slot -> the path its object went to
     };
 
-    bool Fail(const std::string& what, std::string& error) {
-        error = sceneFile_ + ": " + what;
-        return false;
-    }
+    Status Fail(const std::string& what) const { return Status::Failure(sceneFile_ + ": " + what); }
 
     static const std::string* Slot(const Value& v) {
         if (!v.IsObject() || v.AsObject().size() != 1 || v.AsObject()[0].first != "fromParts") return nullptr;
         return v.AsObject()[0].second.IsString() ? &v.AsObject()[0].second.AsString() : nullptr;
     }
 
-    bool Objects(Value& list, const std::string& parentPath, std::string& error) {
-        if (!list.IsArray()) return true;
+    Status Objects(Value& list, const std::string& parentPath) {
+        if (!list.IsArray()) return Status::Success();
         Value::Array spliced;
         for (Value& entry : list.AsArray()) {
             const std::string* slot = Slot(entry);
@@ -270,8 +250,8 @@ private:
             for (Part& part : parts_) {
                 const Value* objects = part.json.Find("objects");
                 const Value* got = objects ? objects->Find(*slot) : nullptr;
-                if (!got) return Fail("part \"" + part.name + "\" has no object \"" + *slot + "\" for " + parentPath, error);
-                if (!got->IsObject()) return Fail("the object \"" + *slot + "\" of part \"" + part.name + "\" is not one object entry", error);
+                if (!got) return Fail("part \"" + part.name + "\" has no object \"" + *slot + "\" for " + parentPath);
+                if (!got->IsObject()) return Fail("the object \"" + *slot + "\" of part \"" + part.name + "\" is not one object entry");
                 const Value* name = got->Find("name");
                 if (name && name->IsString()) part.placed[*slot] = ChildPath(parentPath, name->AsString());
                 spliced.push_back(*got);
@@ -281,44 +261,44 @@ private:
         for (Value& entry : list.AsArray()) {
             const Value* name = entry.Find("name");
             if (Value* children = FindMember(entry, "children"); children && name && name->IsString())
-                if (!Objects(*children, ChildPath(parentPath, name->AsString()), error)) return false;
+                if (Status done = Objects(*children, ChildPath(parentPath, name->AsString())); !done) return done;
         }
-        return true;
+        return Status::Success();
     }
 
-    bool Fields(Value& list, std::string& error) {
-        if (!list.IsArray()) return true;
+    Status Fields(Value& list) {
+        if (!list.IsArray()) return Status::Success();
         for (Value& entry : list.AsArray()) {
             if (Value* components = FindMember(entry, "components"); components && components->IsArray())
                 for (Value& c : components->AsArray())
                     if (c.IsObject())
                         for (auto& [key, v] : c.AsObject())
                             if (const std::string* slot = Slot(v))
-                                if (!Values(*slot, v, error)) return false;
+                                if (Status done = Values(*slot, v); !done) return done;
             if (Value* children = FindMember(entry, "children"))
-                if (!Fields(*children, error)) return false;
+                if (Status done = Fields(*children); !done) return done;
         }
-        return true;
+        return Status::Success();
     }
 
     /// Every part's value of `key`; "@slot" stands for the path of the part's object in that slot.
-    bool Values(const std::string key, Value& out, std::string& error) {
+    Status Values(const std::string key, Value& out) {
         Value::Array all;
         for (const Part& part : parts_) {
             const Value* values = part.json.Find("values");
             const Value* v = values ? values->Find(key) : nullptr;
-            if (!v) return Fail("part \"" + part.name + "\" has no value \"" + key + "\"", error);
+            if (!v) return Fail("part \"" + part.name + "\" has no value \"" + key + "\"");
             if (v->IsString() && !v->AsString().empty() && v->AsString()[0] == '@') {
                 auto it = part.placed.find(v->AsString().substr(1));
                 if (it == part.placed.end())
-                    return Fail("value \"" + key + "\" of part \"" + part.name + "\" names no object slot the scene places: " + v->AsString(), error);
+                    return Fail("value \"" + key + "\" of part \"" + part.name + "\" names no object slot the scene places: " + v->AsString());
                 all.emplace_back(it->second);
             } else {
                 all.push_back(*v);
             }
         }
         out = Value(std::move(all));
-        return true;
+        return Status::Success();
     }
 
     std::string sceneFile_;
@@ -328,30 +308,25 @@ private:
 
 }  // namespace
 
-bool ComposeScene(Value& document, const std::string& fileName, std::string& error) {
-    if (!document.IsObject()) return true;  // the loader names a wrong outline
+Status ComposeScene(Value& document, const std::string& fileName) {
+    if (!document.IsObject()) return Status::Success();  // the loader names a wrong outline
     Parts parts(fileName);
-    if (!parts.SpliceObjects(document, error)) return false;
+    if (Status spliced = parts.SpliceObjects(document); !spliced) return spliced;
     Composer composer(fileName);
     for (const char* list : {"objects", "templates"})
         if (Value* entries = FindMember(document, list))
-            if (!composer.List(*entries, list[0] == 'o' ? "/" : "#", fileName)) {
-                error = composer.error;
-                return false;
-            }
-    return parts.SpliceFields(document, error);
+            if (Status expanded = composer.List(*entries, list[0] == 'o' ? "/" : "#", fileName); !expanded) return expanded;
+    return parts.SpliceFields(document);
 }
 
-bool ReadSceneDocument(const std::string& path, Value& document, std::string& error) {
-    std::string text;
-    if (!ReadTextFile(path, text, error)) return false;
+Result<Value> ReadSceneDocument(const std::string& path) {
+    std::string text, error;
+    if (!ReadTextFile(path, text, error)) return Status::Failure(std::move(error));
     std::string parseError;
-    document = ParseJson(text, parseError);
-    if (!parseError.empty()) {
-        error = path + ": " + parseError;
-        return false;
-    }
-    return ComposeScene(document, path, error);
+    Value document = ParseJson(text, parseError);
+    if (!parseError.empty()) return Status::Failure(path + ": " + parseError);
+    if (Status composed = ComposeScene(document, path); !composed) return composed;
+    return document;
 }
 
 }  // namespace engine

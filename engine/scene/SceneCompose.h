@@ -24,6 +24,7 @@
 // are relative to the content folder, the one above the scene file's folder. An expanded instance
 // root carries "#instance" (its prefab file), which bounds the references relative to its objects.
 
+#include "engine/core/Status.h"
 #include "engine/core/Value.h"
 
 #include <string>
@@ -34,12 +35,12 @@ namespace engine {
 inline constexpr const char* kInstanceKey = "#instance";
 
 /// Splices the parts and expands every instance in `document` (read from `fileName`) in place.
-/// False, with an error naming the file that holds the faulty entry and the object path, on a
+/// A failure naming the file that holds the faulty entry and the object path, on a
 /// missing or unreadable part or prefab, a part without what the scene asks of every part, a
 /// cycle, or an override of a component, field or object the prefab has not.
-bool ComposeScene(Value& document, const std::string& fileName, std::string& error);
+Status ComposeScene(Value& document, const std::string& fileName);
 
 /// Reads, parses and composes a scene file.
-bool ReadSceneDocument(const std::string& path, Value& document, std::string& error);
+Result<Value> ReadSceneDocument(const std::string& path);
 
 }  // namespace engine

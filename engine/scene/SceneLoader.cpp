@@ -142,30 +142,26 @@ SceneLoader::SceneLoader(Scene& scene, std::string fileName) : scene_(scene), fi
 
 SceneLoader::~SceneLoader() = default;
 
-bool SceneLoader::Build(const Value& document, std::string& error) {
-    if (!Begin(document, error)) return false;
+Status SceneLoader::Build(const Value& document) {
+    if (Status begun = Begin(document); !begun) return begun;
     Status status;
-    while ((status = Step(error)) == Status::Working) {}
-    return status == Status::Done;
+    while ((status = Step()).IsInProgress()) {}
+    return status;
 }
 
-SceneLoader::Status SceneLoader::Fail(const std::string& what, std::string& error) {
-    error = fileName_ + ": " + what;
+Status SceneLoader::Fail(Status what) {
     Discard();
-    return Status::Failed;
+    return std::move(what).AddContext(fileName_);
 }
 
-bool SceneLoader::Begin(const Value& document, std::string& error) {
+Status SceneLoader::Begin(const Value& document) {
     const Value* objects = document.IsObject() ? document.Find("objects") : nullptr;
     const Value* templates = document.IsObject() ? document.Find("templates") : nullptr;
     const char* wrong = !document.IsObject()               ? "a scene file is a JSON object"
                         : objects && !objects->IsArray()     ? "\"objects\" expects an array"
                         : templates && !templates->IsArray() ? "\"templates\" expects an array"
                                                              : nullptr;
-    if (wrong) {
-        Fail(wrong, error);
-        return false;
-    }
+    if (wrong) return Fail(Status::Failure(wrong));
     total_ = totalFields_ = 0;
     if (objects) Count(*objects, total_, totalFields_);
     if (templates) Count(*templates, total_, totalFields_);
@@ -179,25 +175,24 @@ bool SceneLoader::Begin(const Value& document, std::string& error) {
     if (templates)
         for (auto it = templates->AsArray().rbegin(); it != templates->AsArray().rend(); ++it)
             toBuild_.push_back({&*it, &scene_.Templates(), "#", true, scopes_.front().get()});
-    return true;
+    return Status::Success();
 }
 
-SceneLoader::Status SceneLoader::Step(std::string& error) {
-    if (!staging_) return Status::Failed;
-    std::string what;
+Status SceneLoader::Step() {
+    if (!staging_) return Status::Failure(fileName_ + ": no build under way");
     if (!toBuild_.empty()) {
         const ToBuild entry = std::move(toBuild_.back());
         toBuild_.pop_back();
         ++built_;
-        if (!BuildObject(entry, what)) return Fail(what, error);
-        return Status::Working;
+        if (Status built = BuildObject(entry); !built) return Fail(std::move(built));
+        return Status::Pending();
     }
     // Fields once every object exists, so that references reach forward in the file as well as back.
     SeekField();
-    if (nextPending_ == pending_.size()) return Status::Done;
-    if (!ReadField(what)) return Fail(what, error);
+    if (nextPending_ == pending_.size()) return Status::Success();
+    if (Status read = ReadField(); !read) return Fail(std::move(read));
     SeekField();
-    return nextPending_ < pending_.size() ? Status::Working : Status::Done;
+    return nextPending_ < pending_.size() ? Status::Pending() : Status::Success();
 }
 
 float SceneLoader::BuildProgress() const {
@@ -205,28 +200,19 @@ float SceneLoader::BuildProgress() const {
     return steps == 0 ? 1.0f : float(double(built_ + fieldsRead_) / double(steps));
 }
 
-bool SceneLoader::BuildObject(const ToBuild& entry, std::string& error) {
+Status SceneLoader::BuildObject(const ToBuild& entry) {
     const Value& json = *entry.json;
     const std::string& parentPath = entry.parentPath;
-    if (!json.IsObject()) {
-        error = "an object entry under " + parentPath + " is not a JSON object";
-        return false;
-    }
+    if (!json.IsObject()) return Status::Failure("an object entry under " + parentPath + " is not a JSON object");
     const Value* name = json.Find("name");
-    if (!name || !name->IsString()) {
-        error = "an object under " + parentPath + " has no \"name\" string";
-        return false;
-    }
+    if (!name || !name->IsString()) return Status::Failure("an object under " + parentPath + " has no \"name\" string");
     std::string path = parentPath + (parentPath == "/" || parentPath == "#" ? "" : "/") + name->AsString();
     GameObject* o = scene_.CreateObject(name->AsString(), entry.parent);
     if (entry.isTemplate) templates_.push_back(o);
     const Scope* scope = entry.scope;
     if (const Value* instance = json.Find(kInstanceKey); instance && instance->IsString())
         scope = scopes_.emplace_back(std::make_unique<Scope>(Scope{path, instance->AsString()})).get();
-    auto bad = [&](const std::string& what) {
-        error = what + " at " + path;
-        return false;
-    };
+    auto bad = [&](const std::string& what) { return Status::Failure(what + " at " + path); };
     for (const auto& [key, v] : json.AsObject()) {
         if (key == "name" || key == "components" || key == "children" || key == kInstanceKey) continue;
         if (key == "tag") {
@@ -277,7 +263,7 @@ bool SceneLoader::BuildObject(const ToBuild& entry, std::string& error) {
         for (auto it = children->AsArray().rbegin(); it != children->AsArray().rend(); ++it)
             toBuild_.push_back({&*it, o, path, false, scope});
     }
-    return true;
+    return Status::Success();
 }
 
 void SceneLoader::SeekField() {
@@ -288,18 +274,16 @@ void SceneLoader::SeekField() {
     }
 }
 
-bool SceneLoader::ReadField(std::string& error) {
+Status SceneLoader::ReadField() {
     const Pending& p = pending_[nextPending_];
     const auto& [key, value] = p.json->AsObject()[nextField_++];
     ++fieldsRead_;
     LoadContext ctx(*staging_, scene_, p.path, p.scope->root, p.scope->file);
     Value field = Value::MakeObject();
     field.Set(key, value);
-    if (!TypeRegistry::Of(*p.component)->fields->Read(p.component, field, ctx)) {
-        error = ctx.error + " at " + p.path + " (component " + p.type + ")";
-        return false;
-    }
-    return true;
+    if (!TypeRegistry::Of(*p.component)->fields->Read(p.component, field, ctx))
+        return Status::Failure(ctx.error + " at " + p.path + " (component " + p.type + ")");
+    return Status::Success();
 }
 
 void SceneLoader::GatherPreloads(GameObject& root) {
@@ -350,17 +334,17 @@ void SceneLoader::Discard() {
     staging_ = nullptr;
 }
 
-bool SceneLoader::LoadDocument(Scene& scene, const Value& document, const std::string& fileName, std::string& error) {
+Status SceneLoader::LoadDocument(Scene& scene, const Value& document, const std::string& fileName) {
     SceneLoader loader(scene, fileName);
-    if (!loader.Build(document, error)) return false;
+    if (Status built = loader.Build(document); !built) return built;
     loader.Activate();
-    return true;
+    return Status::Success();
 }
 
-bool SceneLoader::LoadFile(Scene& scene, const std::string& path, std::string& error) {
-    Value document;
-    if (!ReadSceneDocument(path, document, error)) return false;
-    return LoadDocument(scene, document, path, error);
+Status SceneLoader::LoadFile(Scene& scene, const std::string& path) {
+    Result<Value> document = ReadSceneDocument(path);
+    if (!document) return document.GetStatus();
+    return LoadDocument(scene, *document, path);
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 // until none is left (Preload.h), then Activate.
 
 #include "engine/core/Handle.h"
+#include "engine/core/Status.h"
 #include "engine/core/Value.h"
 
 #include <memory>
@@ -31,20 +32,19 @@ class Scene;
 
 class SceneLoader {
 public:
-    enum class Status { Working, Done, Failed };
-
     /// Creates the objects of `document` in `scene`, inactive under a staging object. On failure
-    /// nothing stays behind and `error` says what went wrong.
+    /// nothing stays behind and the status says what went wrong.
     SceneLoader(Scene& scene, std::string fileName);
     ~SceneLoader();
 
-    bool Build(const Value& document, std::string& error);
-    /// Starts a build in steps; `document` must outlive it. False (and nothing built) when the
+    Status Build(const Value& document);
+    /// Starts a build in steps; `document` must outlive it. A failure (and nothing built) when the
     /// file's outline is wrong.
-    bool Begin(const Value& document, std::string& error);
+    Status Begin(const Value& document);
     /// One step of the build: the next object (with its properties and components) while objects
-    /// are left, then the next field of a component. On failure nothing stays behind.
-    Status Step(std::string& error);
+    /// are left, then the next field of a component. In progress while steps are left, ok once the
+    /// build is done; on failure nothing stays behind.
+    Status Step();
     /// The share of the build's steps done, 0 to 1.
     float BuildProgress() const;
     /// Objects counted in the document.
@@ -64,19 +64,19 @@ public:
     void Discard();
 
     /// Loads a file into a scene at once: read and compose (SceneCompose.h), build, then activate.
-    static bool LoadFile(Scene& scene, const std::string& path, std::string& error);
-    static bool LoadDocument(Scene& scene, const Value& document, const std::string& fileName, std::string& error);
+    static Status LoadFile(Scene& scene, const std::string& path);
+    static Status LoadDocument(Scene& scene, const Value& document, const std::string& fileName);
 
 private:
     struct Scope;
     struct Pending;
     struct ToBuild;
-    bool BuildObject(const ToBuild& entry, std::string& error);
+    Status BuildObject(const ToBuild& entry);
     /// Moves onto the next component field to read (past the last one when none is left).
     void SeekField();
-    bool ReadField(std::string& error);
+    Status ReadField();
     void GatherPreloads(GameObject& root);
-    Status Fail(const std::string& what, std::string& error);
+    Status Fail(Status what);
 
     Scene& scene_;
     std::string fileName_;

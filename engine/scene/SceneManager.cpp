@@ -54,14 +54,6 @@ Status NoSuchScene(int index) {
     return failed;
 }
 
-/// A scene file read, parsed and composed (its instances and stage parts in place).
-Result<Value> ReadScene(const std::string& file) {
-    std::string error;
-    Value document;
-    if (!ReadSceneDocument(file, document, error)) return Status::Failure(std::move(error));
-    return document;
-}
-
 Status LoggedFailure(std::string error) {
     Log::Error("scene", error);
     return Status::Failure(std::move(error));
@@ -79,11 +71,11 @@ int SceneManager::ActiveSceneIndex() const { return Engine::Get().ActiveScene().
 Status SceneManager::LoadSceneNow(int index) {
     if (index < 0 || size_t(index) >= buildList_.size()) return NoSuchScene(index);
     const std::string& file = buildList_[size_t(index)];
-    Result<Value> document = ReadScene(file);
+    Result<Value> document = ReadSceneDocument(file);
     if (!document) return LoggedFailure(document.Message());
     auto scene = std::make_unique<Scene>(file, index);
     SceneLoader loader(*scene, file);
-    if (std::string error; !loader.Build(*document, error)) return LoggedFailure(std::move(error));
+    if (Status built = loader.Build(*document); !built) return LoggedFailure(built.Message());
     Engine::Get().ReplaceActiveScene(std::move(scene));
     loader.Activate();
     return Status::Success();
@@ -98,7 +90,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int index) {
         return op;
     }
     std::string file = buildList_[size_t(index)];
-    op->work_->read = std::async(std::launch::async, [file] { return ReadScene(file); });
+    op->work_->read = std::async(std::launch::async, [file] { return ReadSceneDocument(file); });
     loads_.push_back(op);
     return op;
 }
@@ -123,17 +115,16 @@ bool SceneManager::StepAsync(SceneLoadOperation& op) {
             const std::string& file = buildList_[size_t(op.buildIndex_)];
             w.scene = std::make_unique<Scene>(file, op.buildIndex_);
             w.loader = std::make_unique<SceneLoader>(*w.scene, file);
-            if (std::string error; !w.loader->Begin(w.parsed, error)) return fail(error);
+            if (Status begun = w.loader->Begin(w.parsed); !begun) return fail(begun.Message());
             w.stage = Stage::Building;
             op.progress_ = kParsed;
             return true;
         }
         case Stage::Building: {
-            std::string error;
-            const SceneLoader::Status status = w.loader->Step(error);
-            if (status == SceneLoader::Status::Failed) return fail(error);
+            const Status step = w.loader->Step();
+            if (step.IsFailed()) return fail(step.Message());
             rise(kParsed, kBuilt, w.loader->BuildProgress());
-            if (status == SceneLoader::Status::Done) {
+            if (step.IsOk()) {
                 w.parsed = Value();  // the objects hold what they need
                 w.stage = Stage::Preloading;
             }

@@ -3,8 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
-#include "engine/json/JsonValue.h"
-#include "engine/scene/SceneLoader.h"
+#include "tests/support/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +13,17 @@ using engine::Layers;
 
 namespace {
 
-bool Load(engine::Engine& engine, const std::string& layer, std::string& error) {
+engine::Status Load(engine::Engine& engine, const std::string& layer) {
     const std::string text = R"({"objects": [{"name": "Cover", "layer": ")" + layer + R"("}]})";
-    engine::Value doc = engine::ParseJson(text, error);
-    return error.empty() && engine::SceneLoader::LoadDocument(engine.ActiveScene(), doc, "cover.json", error);
+    return test::LoadSceneText(engine.ActiveScene(), text, "cover.json");
 }
 
 TEST(GameLayers, SceneFilesNameTheGameLayersOnlyOnceTheGameHasRegisteredThem) {
     engine::Engine engine;
     Layers::ResetNames();
-    std::string error;
-    EXPECT_FALSE(Load(engine, "HiddenObj", error)) << "the engine knows no game layer";
-    EXPECT_NE(error.find("names no layer"), std::string::npos) << error;
+    const engine::Status refused = Load(engine, "HiddenObj");
+    EXPECT_FALSE(refused) << "the engine knows no game layer";
+    EXPECT_NE(refused.Message().find("names no layer"), std::string::npos) << refused.Message();
 
     game::RegisterGameLayers();
     const std::pair<const char*, int> expected[] = {
@@ -33,8 +31,8 @@ TEST(GameLayers, SceneFilesNameTheGameLayersOnlyOnceTheGameHasRegisteredThem) {
         {"Enemy", 10},  {"Glass", 11},         {"Fragment", 12}, {"Pickup", 13}, {"HitZone", 14},
     };
     for (const auto& [name, layer] : expected) EXPECT_EQ(Layers::NameToLayer(name), layer) << name;
-    error.clear();
-    ASSERT_TRUE(Load(engine, "HiddenObj", error)) << error;
+    const engine::Status loaded = Load(engine, "HiddenObj");
+    ASSERT_TRUE(loaded) << loaded.Message();
     EXPECT_EQ(engine::GameObject::Find("/Cover")->layer, int(game::GameLayer::HiddenObj));
 
     Layers::ResetNames();

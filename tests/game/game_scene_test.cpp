@@ -81,8 +81,8 @@ class GameScene : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Application::SetContentFolder(kContent);
-        std::string error;
-        ASSERT_TRUE(engine::SceneLoader::LoadFile(engine.ActiveScene(), kGame, error)) << error;
+        const engine::Status loaded = engine::SceneLoader::LoadFile(engine.ActiveScene(), kGame);
+        ASSERT_TRUE(loaded) << loaded.Message();
         GameObject* o = GameObject::Find("/Player");
         ASSERT_TRUE(o);
         player = o->GetComponent<game::Player>();
@@ -380,9 +380,9 @@ void Primitives(const engine::Value& v, std::vector<std::string>& out) {
 
 // A pooled object whose mesh is missing draws nothing and is only noticed when it is first spawned.
 TEST_F(GameScene, EveryMeshTheSceneAndItsTemplatesNameIsMade) {
-    std::string error;
-    engine::Value scene;
-    ASSERT_TRUE(engine::ReadSceneDocument(kGame, scene, error)) << error;
+    const engine::Result<engine::Value> read = engine::ReadSceneDocument(kGame);
+    ASSERT_TRUE(read) << read.Message();
+    const engine::Value& scene = *read;
     std::vector<std::string> names;
     Primitives(scene, names);
     ASSERT_FALSE(names.empty());
@@ -471,9 +471,9 @@ TEST(ContentGuide, ShowsStageFourAsItIsAndAStageAddedAsItSaysTakesItsPlaceInEver
 
     engine::Application::SetContentFolder(dir.Path());
     engine::Engine engine;
-    const bool loaded = engine::SceneLoader::LoadFile(engine.ActiveScene(), dir.File("scenes/game.json"), error);
+    const engine::Status loaded = engine::SceneLoader::LoadFile(engine.ActiveScene(), dir.File("scenes/game.json"));
     engine::Application::SetContentFolder(kContent);
-    ASSERT_TRUE(loaded) << error;
+    ASSERT_TRUE(loaded) << loaded.Message();
     const game::Player* player = GameObject::Find("/Player")->GetComponent<game::Player>();
     const game::CamRotation& cams = *player->camRotation;
     const size_t kNew = kStages;

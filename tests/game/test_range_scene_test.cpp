@@ -53,8 +53,8 @@ class TestRangeScene : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Application::SetContentFolder(kContent);
-        std::string error;
-        ASSERT_TRUE(engine::SceneLoader::LoadFile(engine.ActiveScene(), kRange, error)) << error;
+        const engine::Status loaded = engine::SceneLoader::LoadFile(engine.ActiveScene(), kRange);
+        ASSERT_TRUE(loaded) << loaded.Message();
     }
     engine::Engine engine;
 };

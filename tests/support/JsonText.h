@@ -21,13 +21,12 @@ inline engine::Value Json(std::string_view text) {
 }
 
 /// Builds and activates a scene written as JSON text, as the loader does a file named `fileName`;
-/// false (and `error`) when the text does not parse or the scene is refused.
-inline bool LoadSceneText(engine::Scene& scene, std::string_view json, std::string& error,
-                          const std::string& fileName = "inline") {
-    error.clear();
+/// a failure when the text does not parse or the scene is refused.
+inline engine::Status LoadSceneText(engine::Scene& scene, std::string_view json, const std::string& fileName = "inline") {
+    std::string error;
     const engine::Value document = engine::ParseJson(json, error);
-    if (!error.empty()) return false;
-    return engine::SceneLoader::LoadDocument(scene, document, fileName, error);
+    if (!error.empty()) return engine::Status::Failure(std::move(error));
+    return engine::SceneLoader::LoadDocument(scene, document, fileName);
 }
 
 /// Reads and parses a state dump file; false (and `error`) when it cannot be read or parsed.

@@ -203,7 +203,8 @@ TEST_F(AudioSourceTest, SceneFilesWirePlayersToGroupsAndClipsByName) {
     std::string error;
     Value document = ParseJson(text, error);
     ASSERT_TRUE(error.empty()) << error;
-    ASSERT_TRUE(SceneLoader::LoadDocument(engine.ActiveScene(), document, "audio.json", error)) << error;
+    const Status loaded = SceneLoader::LoadDocument(engine.ActiveScene(), document, "audio.json");
+    ASSERT_TRUE(loaded) << loaded.Message();
 
     auto* source = GameObject::Find("/Player")->GetComponent<AudioSource>();
     auto* music = GameObject::Find("/Mixer/Master/Music")->GetComponent<AudioMixerGroup>();
@@ -225,6 +226,7 @@ TEST_F(AudioSourceTest, SceneFilesWirePlayersToGroupsAndClipsByName) {
     std::string bad = text;
     bad.replace(bad.find("test/hum"), 8, "test/no_such");
     Value badDocument = ParseJson(bad, error);
-    EXPECT_FALSE(SceneLoader::LoadDocument(engine.ActiveScene(), badDocument, "bad.json", error));
-    EXPECT_NE(error.find("test/no_such"), std::string::npos) << error;
+    const Status refused = SceneLoader::LoadDocument(engine.ActiveScene(), badDocument, "bad.json");
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.Message().find("test/no_such"), std::string::npos) << refused.Message();
 }

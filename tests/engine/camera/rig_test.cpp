@@ -216,8 +216,8 @@ TEST(RigScene, ASceneFileSetsUpTheBlenderTheLensAndTheFollowBodyByName) {
             {"type": "VirtualCamera", "priority": 20, "follow": "/Stage", "lens": {"fieldOfView": 30}},
             {"type": "ThirdPersonFollow", "cameraDistance": -1}]},
         {"name": "Player", "components": [{"type": "ImpulseSource", "impulseDefinition": {"amplitudeGain": 4, "frequencyGain": 2}}]}]})";
-    std::string error;
-    ASSERT_TRUE(test::LoadSceneText(engine.ActiveScene(), scene, error)) << error;
+    const engine::Status loaded = test::LoadSceneText(engine.ActiveScene(), scene);
+    ASSERT_TRUE(loaded) << loaded.Message();
     engine.Step(0.1f);
     engine::Camera* main = engine::Camera::Main();
     ASSERT_TRUE(main);

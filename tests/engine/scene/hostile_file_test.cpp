@@ -104,7 +104,9 @@ TEST(HostileFiles, EndInANamedErrorFromTheSceneAndControllerLoaders) {
         std::string error;
         if (c.reader == Reader::Scene) {
             Engine engine;
-            EXPECT_FALSE(SceneLoader::LoadFile(engine.ActiveScene(), file, error));
+            const Status loaded = SceneLoader::LoadFile(engine.ActiveScene(), file);
+            EXPECT_FALSE(loaded);
+            error = loaded.Message();
             EXPECT_TRUE(engine.ActiveScene().Roots().empty()) << "nothing of a refused file stays";
         } else {
             auto loaded = AnimatorController::Load(file);

@@ -42,8 +42,8 @@ TEST(RegisteredTypes, EveryTypeIsMadeFromAnEmptyEntryCopiedAndDestroyed) {
     document.Set("objects", objects);
 
     Engine engine;
-    std::string error;
-    ASSERT_TRUE(SceneLoader::LoadDocument(engine.ActiveScene(), document, "every_type.json", error)) << error;
+    const Status loaded = SceneLoader::LoadDocument(engine.ActiveScene(), document, "every_type.json");
+    ASSERT_TRUE(loaded) << loaded.Message();
     for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60);
 
     for (const ComponentType* type : types) {

@@ -62,8 +62,8 @@ TEST_F(Composition, InstancesTakeThePrefabWithTheirOverridesNestedAndAsVariantsA
         {"name": "Marker", "components": [{"type": "Squad", "head": "../Enemy0/Hips/Head", "leader": "./Flag"}],
          "children": [{"name": "Flag", "components": [{"type": "Squad"}]}]}]}, {"instance": "prefabs/rifleman.json"})");
     Engine engine;
-    std::string error;
-    ASSERT_TRUE(SceneLoader::LoadFile(engine.ActiveScene(), file, error)) << error;
+    const Status loaded = SceneLoader::LoadFile(engine.ActiveScene(), file);
+    ASSERT_TRUE(loaded) << loaded.Message();
     Scene& scene = engine.ActiveScene();
 
     GameObject* e0 = scene.Find("/Stage/Enemy0");
@@ -166,9 +166,9 @@ TEST_F(Composition, HostileCompositionEndsInANamedErrorWithTheFileAndPath) {
         for (auto [mark, with] : {std::pair<std::string, std::string>{"{scene}", file}, {"{prefabs}", dir.File("prefabs")}, {"{content}", dir.Path()}})
             if (size_t at = expected.find(mark); at != std::string::npos) expected.replace(at, mark.size(), with);
         Engine engine;
-        std::string error;
-        EXPECT_FALSE(SceneLoader::LoadFile(engine.ActiveScene(), file, error));
-        EXPECT_EQ(error, expected);
+        const Status loaded = SceneLoader::LoadFile(engine.ActiveScene(), file);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.Message(), expected);
         EXPECT_TRUE(engine.ActiveScene().Roots().empty()) << "nothing of a refused scene stays";
     }
 }

@@ -58,8 +58,8 @@ const char* kGood = R"({
 TEST(SceneLoader, BuildsObjectsComponentsAndReferencesFromTheFile) {
     RegisterHearts();
     Engine engine;
-    std::string error;
-    ASSERT_TRUE(SceneLoader::LoadDocument(engine.ActiveScene(), test::Json(kGood), "good.json", error)) << error;
+    const Status loaded = SceneLoader::LoadDocument(engine.ActiveScene(), test::Json(kGood), "good.json");
+    ASSERT_TRUE(loaded) << loaded.Message();
     GameObject* canvas = GameObject::Find("/Canvas");
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->layer, 2);
@@ -109,9 +109,9 @@ TEST(SceneLoader, ABadFileNeverLoadsHalfAndTheErrorNamesFileObjectAndField) {
         Engine engine;
         Scene& scene = engine.ActiveScene();
         size_t before = scene.ObjectCount();
-        std::string error;
-        EXPECT_FALSE(SceneLoader::LoadDocument(scene, test::Json(c.json), "bad.json", error));
-        EXPECT_EQ(error, c.error);
+        const Status loaded = SceneLoader::LoadDocument(scene, test::Json(c.json), "bad.json");
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.Message(), c.error);
         EXPECT_EQ(scene.ObjectCount(), before) << c.json;
         EXPECT_EQ(scene.Templates().ChildCount(), 0) << c.json;
         EXPECT_TRUE(scene.Roots().empty()) << c.json;

@@ -57,7 +57,9 @@ protected:
     }
 
     bool Load(const std::string& json, std::string& error) {
-        return test::LoadSceneText(engine.ActiveScene(), json, error, "test.json");
+        const engine::Status loaded = test::LoadSceneText(engine.ActiveScene(), json, "test.json");
+        error = loaded.Message();
+        return loaded.IsOk();
     }
 
     engine::Engine engine;

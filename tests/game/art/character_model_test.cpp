@@ -51,7 +51,8 @@ protected:
         std::string error;
         const engine::Value doc = engine::ParseJson(kScene, error);
         ASSERT_TRUE(error.empty()) << error;
-        ASSERT_TRUE(engine::SceneLoader::LoadDocument(engine.ActiveScene(), doc, "characters.json", error)) << error;
+        const engine::Status loaded = engine::SceneLoader::LoadDocument(engine.ActiveScene(), doc, "characters.json");
+        ASSERT_TRUE(loaded) << loaded.Message();
     }
     void TearDown() override { engine::Application::SetContentFolder(before_); }
 

@@ -28,8 +28,8 @@ const std::string kGallery = std::string(FL_SOURCE_DIR) + "/content/scenes/galle
 TEST(GalleryScene, ShowsEveryPieceEveryIconAndEveryKindOfCharacterInEveryPose) {
     engine::Application::SetContentFolder(std::string(FL_SOURCE_DIR) + "/content");
     engine::Engine engine;
-    std::string error;
-    ASSERT_TRUE(engine::SceneLoader::LoadFile(engine.ActiveScene(), kGallery, error)) << error;
+    const engine::Status loaded = engine::SceneLoader::LoadFile(engine.ActiveScene(), kGallery);
+    ASSERT_TRUE(loaded) << loaded.Message();
 
     std::set<std::string> pieces, sprites;
     std::set<int> kinds;

@@ -37,8 +37,8 @@ const char* const kScene = R"({"objects": [
 
 struct Range {
     Range() {
-        std::string error;
-        EXPECT_TRUE(test::LoadSceneText(engine.ActiveScene(), kScene, error)) << error;
+        const engine::Status loaded = test::LoadSceneText(engine.ActiveScene(), kScene);
+        EXPECT_TRUE(loaded) << loaded.Message();
         pool = game::ObjectPooler::instance.Get();
         engine.Step(kFrame);
     }

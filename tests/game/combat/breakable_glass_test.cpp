@@ -263,10 +263,9 @@ TEST_F(Glass, AFaderFadesABodyAtRestAndRemovesItBeforeItIsFullyClear) {
 }
 
 TEST_F(Glass, TheDemoSceneShattersItsPaneUnderTheFallingWeight) {
-    std::string error;
-    ASSERT_TRUE(engine::SceneLoader::LoadFile(engine.ActiveScene(), std::string(FL_SOURCE_DIR) + "/content/scenes/glass_demo.json",
-                                              error))
-        << error;
+    const engine::Status loaded =
+        engine::SceneLoader::LoadFile(engine.ActiveScene(), std::string(FL_SOURCE_DIR) + "/content/scenes/glass_demo.json");
+    ASSERT_TRUE(loaded) << loaded.Message();
     Frames(25);
     ASSERT_EQ(Panes().size(), 1u);
     GameObject::Find("/Weight")->GetComponent<engine::Rigidbody>()->SetVelocity({0, -60, 0});

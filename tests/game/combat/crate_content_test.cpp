@@ -38,8 +38,8 @@ class CrateContent : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Application::SetContentFolder(kContent);
-        std::string error;
-        ASSERT_TRUE(engine::SceneLoader::LoadFile(engine.ActiveScene(), kContent + "/scenes/game.json", error)) << error;
+        const engine::Status loaded = engine::SceneLoader::LoadFile(engine.ActiveScene(), kContent + "/scenes/game.json");
+        ASSERT_TRUE(loaded) << loaded.Message();
         save = GameObject::Find("/SaveManager")->GetComponent<game::SaveManager>();
         pool = GameObject::Find("/ObjectPooler")->GetComponent<game::ObjectPooler>();
         ASSERT_TRUE(save && pool);

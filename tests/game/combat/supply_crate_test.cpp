@@ -122,8 +122,8 @@ std::string SceneJson(const std::vector<Crate>& crates, const std::vector<Extra>
 struct CrateScene {
     explicit CrateScene(const std::vector<Crate>& crates, const std::vector<Extra>& extras = {}) {
         engine::Application::SetDataPath(data.Path());
-        std::string error;
-        EXPECT_TRUE(test::LoadSceneText(engine.ActiveScene(), SceneJson(crates, extras), error)) << error;
+        const engine::Status loaded = test::LoadSceneText(engine.ActiveScene(), SceneJson(crates, extras));
+        EXPECT_TRUE(loaded) << loaded.Message();
         audio = test::MakeTestAudio();
         player = GameObject::Find("/Player")->GetComponent<game::Player>();
         camera = GameObject::Find("/Main Camera")->GetComponent<engine::Camera>();

@@ -296,8 +296,8 @@ TEST(CharacterAniScene, AScenePutsTheDriverAndItsStarterTogetherByName) {
     const char* scene = R"({"objects": [
         {"name": "Boss", "components": [{"type": "Animator", "controller": "anim/character.json"}, {"type": "CharacterAni"}]},
         {"name": "Starter", "components": [{"type": "StartAni", "ani": "/Boss"}]}]})";
-    std::string error;
-    ASSERT_TRUE(test::LoadSceneText(engine.ActiveScene(), scene, error)) << error;
+    const engine::Status loaded = test::LoadSceneText(engine.ActiveScene(), scene);
+    ASSERT_TRUE(loaded) << loaded.Message();
     auto* boss = GameObject::Find("/Boss");
     ASSERT_TRUE(boss);
     auto* driver = boss->GetComponent<CharacterAni>();

@@ -82,9 +82,9 @@ struct Sight {
     }
 
     void LoadEnemy() {
-        std::string error;
-        engine::Value scene;
-        ASSERT_TRUE(engine::ReadSceneDocument(test::kContentFolder + "/scenes/game.json", scene, error)) << error;
+        const engine::Result<engine::Value> read = engine::ReadSceneDocument(test::kContentFolder + "/scenes/game.json");
+        ASSERT_TRUE(read) << read.Message();
+        const engine::Value& scene = *read;
         const engine::Value* found = nullptr;
         for (const engine::Value& o : scene.Find("objects")->AsArray())
             if (o.Find("name")->AsString() == "EnemyParent")
@@ -107,7 +107,8 @@ struct Sight {
         parent.Set("children", engine::Value(engine::Value::Array{group}));
         engine::Value document = engine::Value::MakeObject();
         document.Set("objects", engine::Value(engine::Value::Array{parent}));
-        ASSERT_TRUE(engine::SceneLoader::LoadDocument(engine.ActiveScene(), document, "enemy", error)) << error;
+        const engine::Status loaded = engine::SceneLoader::LoadDocument(engine.ActiveScene(), document, "enemy");
+        ASSERT_TRUE(loaded) << loaded.Message();
         figure = GameObject::Find("/EnemyParent/Stage00/Enemy0");
         ASSERT_TRUE(figure);
         enemy = figure->GetComponent<game::CommonEnemy>();

@@ -229,9 +229,9 @@ TEST_F(AudioManagerTest, ASecondManagerRemovesItselfAndTheInstanceEmptiesWithThe
 TEST(AudioManagerScene, TheSceneFilePlaysEveryEffectAudiblyThroughTheMixer) {
     engine::Engine engine;
     game::RegisterGameSounds();
-    std::string error;
-    ASSERT_TRUE(engine::SceneLoader::LoadFile(engine.ActiveScene(), std::string(FL_SOURCE_DIR) + "/content/scenes/audio_demo.json", error))
-        << error;
+    const engine::Status loaded =
+        engine::SceneLoader::LoadFile(engine.ActiveScene(), std::string(FL_SOURCE_DIR) + "/content/scenes/audio_demo.json");
+    ASSERT_TRUE(loaded) << loaded.Message();
     engine.Step(1.0f / 60);
     AudioManager* manager = AudioManager::instance.Get();
     ASSERT_TRUE(manager);

@@ -59,9 +59,9 @@ protected:
         engine::Application::SetDataPath(data.Path());
         engine::Screen::SetSurface(screen.width, screen.height);  // as a window's drawable
         engine::Screen::SetSafeInsets(screen.left, 0, screen.right, 0);
-        std::string error;
-        ASSERT_TRUE(engine::SceneLoader::LoadFile(engine_->ActiveScene(), test::kContentFolder + "/scenes/" + scene + ".json", error))
-            << error;
+        const engine::Status loaded =
+            engine::SceneLoader::LoadFile(engine_->ActiveScene(), test::kContentFolder + "/scenes/" + scene + ".json");
+        ASSERT_TRUE(loaded) << loaded.Message();
         if (GameObject* title = GameObject::Find("/Intro")) title->SetActive(false);
         hud = GameObject::Find("/HUD");
         if (hud) hud->SetActive(true);

@@ -224,8 +224,8 @@ protected:
     void SetUp() override {
         engine::Application::SetContentFolder(kContent);
         engine::Application::SetDataPath(data.Path());
-        std::string error;
-        ASSERT_TRUE(engine::SceneLoader::LoadFile(engine.ActiveScene(), kContent + "/scenes/game.json", error)) << error;
+        const engine::Status loaded = engine::SceneLoader::LoadFile(engine.ActiveScene(), kContent + "/scenes/game.json");
+        ASSERT_TRUE(loaded) << loaded.Message();
         engine.Step(kFrame);
         save = SaveManager::instance.Get();
         ASSERT_TRUE(save && save->tutorial);
