@@ -3,9 +3,9 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "game/combat/ObjectPooler.h"
+#include "game/combat/Shooter.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
-#include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/UIManager.h"
@@ -26,8 +26,8 @@ constexpr float kPopScale = 1.5f, kPopScaleSeconds = 0.15f, kPopSeconds = 0.2f;
 constexpr float kPauseSeconds = 0.8f;
 constexpr float kWeaponScale = 0.8f, kHeartScale = 0.6f, kShrinkSeconds = 0.19f, kFlightSeconds = 0.2f;
 /// Rounds by weapon index (1 to 4), full size and small.
-constexpr int kFullRounds[Player::kWeaponCount] = {0, 12, 40, 80, 6};
-constexpr int kSmallRounds[Player::kWeaponCount] = {0, 4, 12, 24, 1};
+constexpr int kFullRounds[Shooter::kWeaponCount] = {0, 12, 40, 80, 6};
+constexpr int kSmallRounds[Shooter::kWeaponCount] = {0, 4, 12, 24, 1};
 
 bool IsSpecialWeapon(MagazineMove::Weapon w) { return w >= MagazineMove::Weapon::ShotGun && w <= MagazineMove::Weapon::Bazooka; }
 /// `Player.Weapon`'s index of an icon's weapon: the icon's kinds count None and HandGun first.
@@ -71,9 +71,9 @@ GameObject* MagazineMove::SpawnIcon(std::string_view tag, const glm::vec3& sourc
     GameObject* icon = pool ? pool->GetSpawnFromPool(tag, kPoolSpawnPoint) : nullptr;
     if (!icon) return nullptr;
     if (UIManager* hud = UIManager::instance.Get()) icon->SetParent(&hud->gameObject());
-    const Player* player = Player::instance.Get();
-    if (player && player->mainCam) {
-        const glm::vec3 screen = player->mainCam->WorldToScreenPoint(source);
+    const Shooter* player = Shooter::Current();
+    if (const engine::Camera* cam = player ? player->MainCamera() : nullptr) {
+        const glm::vec3 screen = cam->WorldToScreenPoint(source);
         icon->transform.SetPosition({screen.x, screen.y, 0});
     }
     AudioManager::Play(AudioManager::EffectClips::GetItem);
@@ -139,7 +139,7 @@ void MagazineMove::Fly() {
 
 void MagazineMove::Grant() {
     if (weapon == Weapon::HP) {
-        if (Player* p = Player::instance.Get()) p->GetHP();
+        if (Shooter* p = Shooter::Current()) p->GetHP();
     } else if (IsSpecialWeapon(weapon)) {
         const int index = WeaponIndex(weapon);
         if (SaveManager* save = SaveManager::instance.Get()) {

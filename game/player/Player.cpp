@@ -52,7 +52,6 @@ using Clip = AudioManager::EffectClips;
 
 constexpr float kReloadSeconds = 1;
 constexpr float kReturnToCoverDelay = 0.3f;
-constexpr float kShotRange = 999;
 constexpr float kComboLockout = 0.1f;
 constexpr float kPitchMin = -25, kPitchMax = 12;
 /// The aim's turn per pixel of drag is worked out for a 60 fps frame on a 720 pixel high screen.
@@ -335,16 +334,35 @@ void Player::Shoot() {
     }
 }
 
-engine::Camera* Player::ShotCamera() {
-    const Player* p = instance.Get();
-    return p && p->mainCam ? p->mainCam.Get() : engine::Camera::Main();
+Shooter* Shooter::Current() { return Player::instance.Get(); }
+
+engine::Camera* Player::MainCamera() const { return mainCam.Get(); }
+
+engine::GameObject* Player::BazookaMuzzle() const { return bazookaPosition.Get(); }
+
+engine::GameObject* Player::DamagePosition() const { return damagePosition.Get(); }
+
+EnemyParent* Player::Enemies() const { return enemyParent.Get(); }
+
+FinishBullet* Player::Finish() const { return finishBullet.Get(); }
+
+engine::GameObject* Player::WeaponModel(int index) const {
+    return index >= 0 && size_t(index) < weaponObjects.size() ? weaponObjects[size_t(index)].Get() : nullptr;
 }
 
-bool Player::CentreLineHit(const engine::Camera& camera, engine::RaycastHit& hit) {
-    const engine::Ray ray = camera.ViewportPointToRay({0.5f, 0.5f});
-    const uint32_t mask = ~engine::Layers::Mask(int(GameLayer::Player));
-    return engine::Physics::Raycast(ray.origin, ray.direction, hit, kShotRange, mask);
+engine::GameObject* Player::Muzzle(int index) const {
+    return index >= 0 && size_t(index) < bulletPos.size() ? bulletPos[size_t(index)].Get() : nullptr;
 }
+
+engine::CameraBrain* Player::Brain() const { return brain.Get(); }
+
+engine::ImpulseSource* Player::Impulse() const { return source.Get(); }
+
+bool Player::Exposed() const { return shoulderCam && shoulderCam->ActiveInHierarchy(); }
+
+bool Player::ResultShowing() const { return resultObj && resultObj->ActiveInHierarchy(); }
+
+bool Player::DefeatShowing() const { return dieObj && dieObj->ActiveInHierarchy(); }
 
 bool Player::RouteHit(const engine::RaycastHit& hit, Weapon w) {
     GameObject& target = *hit.gameObject();
