@@ -4,9 +4,9 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "game/GameLayers.h"
+#include "game/combat/HudView.h"
 #include "game/combat/Shooter.h"
 #include "game/combat/Util.h"
-#include "game/ui/UIManager.h"
 
 #include <algorithm>
 
@@ -92,7 +92,7 @@ void FinishBullet::KeepCloseUpClear() {
 }
 
 void FinishBullet::HideHud() {
-    const UIManager* hud = UIManager::instance.Get();
+    const HudView* hud = HudView::Current();
     engine::Canvas* canvas = hud ? hud->GetComponent<engine::Canvas>() : nullptr;
     if (!canvas || !canvas->Enabled() || HudScreenOpen()) return;
     canvas->SetEnabled(false);

@@ -2,13 +2,13 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
+#include "game/combat/HudView.h"
 #include "game/combat/ObjectPooler.h"
 #include "game/combat/Shooter.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
-#include "game/ui/UIManager.h"
 
 #include <memory>
 
@@ -35,13 +35,14 @@ int WeaponIndex(MagazineMove::Weapon w) { return int(w) - 1; }
 
 /// The heart a health icon flies to: the first one past the lit row, or the last of a full row.
 GameObject* NextHeart() {
-    UIManager* hud = UIManager::instance.Get();
+    const HudView* hud = HudView::Current();
     if (!hud) return nullptr;
+    const auto& hearts = hud->Hearts();
     int lit = 0;
-    for (const auto& heart : hud->hearts)
+    for (const auto& heart : hearts)
         if (heart && heart->ActiveInHierarchy()) ++lit;
     if (lit == SaveManager::kMaxHearts) lit = SaveManager::kMaxHearts - 1;
-    return size_t(lit) < hud->hearts.size() ? hud->hearts[size_t(lit)].Get() : nullptr;
+    return size_t(lit) < hearts.size() ? hearts[size_t(lit)].Get() : nullptr;
 }
 
 // The pool wakes an icon before its requester moves it onto the HUD at the source's screen point,
@@ -70,7 +71,7 @@ GameObject* MagazineMove::SpawnIcon(std::string_view tag, const glm::vec3& sourc
     ObjectPooler* pool = ObjectPooler::instance.Get();
     GameObject* icon = pool ? pool->GetSpawnFromPool(tag, kPoolSpawnPoint) : nullptr;
     if (!icon) return nullptr;
-    if (UIManager* hud = UIManager::instance.Get()) icon->SetParent(&hud->gameObject());
+    if (HudView* hud = HudView::Current()) icon->SetParent(&hud->gameObject());
     const Shooter* player = Shooter::Current();
     if (const engine::Camera* cam = player ? player->MainCamera() : nullptr) {
         const glm::vec3 screen = cam->WorldToScreenPoint(source);
@@ -118,7 +119,7 @@ void MagazineMove::Fly() {
     GameObject* goal = nullptr;
     float size = 0;
     if (IsSpecialWeapon(weapon)) {
-        const UIManager* hud = UIManager::instance.Get();
+        const HudView* hud = HudView::Current();
         WeaponSelect* button = hud ? hud->WeaponButton(WeaponIndex(weapon)) : nullptr;
         goal = button ? &button->gameObject() : nullptr;
         size = kWeaponScale;
@@ -145,11 +146,11 @@ void MagazineMove::Grant() {
         if (SaveManager* save = SaveManager::instance.Get()) {
             if (weapon == Weapon::Bazooka && !save->firstGet) {
                 save->firstGet = true;
-                if (UIManager* hud = UIManager::instance.Get()) engine::SetActive(hud->changeWeaponDesc, true);
+                if (HudView* hud = HudView::Current()) hud->ShowChangeWeaponDesc();
             }
             save->bullets[size_t(index)] = SaveManager::ClampedSum(save->bullets[size_t(index)], (isSmall ? kSmallRounds : kFullRounds)[index]);
         }
-        if (const UIManager* hud = UIManager::instance.Get()) hud->RefreshWeaponButton(index);
+        if (const HudView* hud = HudView::Current()) hud->RefreshWeaponButton(index);
     }
     gameObject().SetActive(false);
 }

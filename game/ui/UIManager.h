@@ -3,9 +3,9 @@
 // animate its elements, and three operations of its own (the reload prompt, the good badge, the zoom
 // slider). Its own object is the HUD root.
 
-#include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
 #include "game/SceneInstance.h"
+#include "game/combat/HudView.h"
 
 #include <vector>
 
@@ -20,7 +20,7 @@ namespace game {
 class WeaponSelect;
 class WeaponSelectParent;
 
-class UIManager : public engine::Component {
+class UIManager : public HudView {
 public:
     static inline SceneInstance<UIManager> instance{"UIManager"};
 
@@ -62,9 +62,11 @@ public:
     /// The number of active hearts: the player's health.
     int ActiveHearts() const;
     /// The weapon bar's button of weapon index `weapon`, or null when the bar or the button is missing.
-    WeaponSelect* WeaponButton(int weapon) const;
+    WeaponSelect* WeaponButton(int weapon) const override;
     /// Refreshes that button's rounds, when there is one.
-    void RefreshWeaponButton(int weapon) const;
+    void RefreshWeaponButton(int weapon) const override;
+    const std::vector<engine::Handle<engine::GameObject>>& Hearts() const override { return hearts; }
+    void ShowChangeWeaponDesc() override;
 
     static void Fields(engine::FieldTable<UIManager>& t);
 
