@@ -111,6 +111,8 @@ int UIManager::ActiveHearts() const {
 
 HudView* HudView::Current() { return UIManager::instance.Get(); }
 
+PlayerHud* PlayerHud::Current() { return UIManager::instance.Get(); }
+
 void UIManager::ShowChangeWeaponDesc() { engine::SetActive(changeWeaponDesc, true); }
 
 WeaponSelect* UIManager::WeaponButton(int weapon) const {
