@@ -32,7 +32,6 @@ const std::map<std::string, int> kGameLevels = {
 const std::set<std::pair<std::string, std::string>> kKnownUpward = {
     {"game/progression/GameManager.cpp", "game/enemies/EnemyParent.h"},
     {"game/progression/GameManager.cpp", "game/player/Player.h"},
-    {"game/progression/Intro.cpp", "game/enemies/EnemyParent.h"},
     {"game/progression/SaveManager.cpp", "game/combat/WeaponSelect.h"},
     {"game/progression/SaveManager.cpp", "game/combat/WeaponSelectParent.h"},
     {"game/progression/SaveManager.cpp", "game/enemies/EnemyParent.h"},
