@@ -127,6 +127,14 @@ Clip ReloadSound(Player::Weapon w) {
     Intro::stagePlayStarted.Listen([](int stage) {
         const Player* player = Player::instance.Get();
         if (EnemyParent* groups = player ? player->enemyParent.Get() : nullptr) groups->ShowOnly(stage);
+    }) &&
+    GameManager::groupCleared.Listen([] {
+        if (Player* player = Player::instance.Get()) player->GoToNextPosition();
+    }) &&
+    GameManager::groupSizeAsked.Listen([](int stage, int& size) {
+        const Player* player = Player::instance.Get();
+        const engine::GameObject* group = player && player->enemyParent ? player->enemyParent->Group(stage) : nullptr;
+        if (group) size = group->ChildCount();
     });
 
 }  // namespace

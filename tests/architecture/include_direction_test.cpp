@@ -30,8 +30,6 @@ const std::map<std::string, int> kGameLevels = {
 /// Upward includes that are still to be turned into events raised by the lower folder. The list only
 /// shrinks: a new upward include fails, and so does an entry that is no longer there.
 const std::set<std::pair<std::string, std::string>> kKnownUpward = {
-    {"game/progression/GameManager.cpp", "game/enemies/EnemyParent.h"},
-    {"game/progression/GameManager.cpp", "game/player/Player.h"},
     {"game/progression/SaveManager.cpp", "game/combat/WeaponSelect.h"},
     {"game/progression/SaveManager.cpp", "game/combat/WeaponSelectParent.h"},
     {"game/progression/SaveManager.cpp", "game/enemies/EnemyParent.h"},
