@@ -4,9 +4,9 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Physics.h"
 #include "game/GameLayers.h"
+#include "game/combat/HudView.h"
+#include "game/combat/Shooter.h"
 #include "game/combat/Util.h"
-#include "game/player/Player.h"
-#include "game/ui/UIManager.h"
 
 #include <algorithm>
 
@@ -28,9 +28,8 @@ uint32_t SceneryMask() {
 
 /// A screen on the HUD that the player must see now: the stage result or the defeat.
 bool HudScreenOpen() {
-    const Player* p = Player::instance.Get();
-    if (!p) return false;
-    return (p->resultObj && p->resultObj->ActiveInHierarchy()) || (p->dieObj && p->dieObj->ActiveInHierarchy());
+    const Shooter* p = Shooter::Current();
+    return p && (p->ResultShowing() || p->DefeatShowing());
 }
 }  // namespace
 
@@ -93,7 +92,7 @@ void FinishBullet::KeepCloseUpClear() {
 }
 
 void FinishBullet::HideHud() {
-    const UIManager* hud = UIManager::instance.Get();
+    const HudView* hud = HudView::Current();
     engine::Canvas* canvas = hud ? hud->GetComponent<engine::Canvas>() : nullptr;
     if (!canvas || !canvas->Enabled() || HudScreenOpen()) return;
     canvas->SetEnabled(false);

@@ -5,7 +5,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/combat/MagazineMove.h"
 #include "game/combat/ObjectPooler.h"
-#include "game/player/Player.h"
+#include "game/combat/Shooter.h"
 #include "game/progression/CompleteTutorial.h"
 
 #include <string_view>
@@ -17,7 +17,7 @@ namespace {
 using engine::GameObject;
 
 /// Damage of one hit by the player's weapon index.
-constexpr float kDamage[Player::kWeaponCount] = {70, 150, 90, 50, 300};
+constexpr float kDamage[Shooter::kWeaponCount] = {70, 150, 90, 50, 300};
 constexpr float kBarSeconds = 0.25f;
 /// The pickup icons of ShotGun, M4, Uzi, Bazooka and HP.
 constexpr std::string_view kIconTags[] = {"getShotgun", "getM4", "getUzi", "getBazooka", "getHP"};
@@ -44,9 +44,9 @@ void GetMagazine::OnDisable() { barTween_.Kill(); }
 
 void GetMagazine::Damage() {
     if (gameObject().IsDestroyQueued()) return;  // shattered earlier this frame
-    const Player* player = Player::instance.Get();
-    const int w = player ? int(player->weapon) : -1;
-    if (w >= 0 && w < Player::kWeaponCount) currentHP_ -= kDamage[w];
+    const Shooter* player = Shooter::Current();
+    const int w = player ? int(player->CurrentWeapon()) : -1;
+    if (w >= 0 && w < Shooter::kWeaponCount) currentHP_ -= kDamage[w];
 
     if (currentHP_ <= 0) {
         Shatter(gameObject());
@@ -57,7 +57,7 @@ void GetMagazine::Damage() {
     if (!fill) return;
     if (GameObject* display = BarDisplay()) {
         display->SetActive(true);
-        if (player && player->mainCam) display->transform.LookAt(player->mainCam->transform().Position());
+        if (const engine::Camera* cam = player ? player->MainCamera() : nullptr) display->transform.LookAt(cam->transform().Position());
     }
     barTween_.Kill();
     barTween_ = engine::UiTweens::Fill(*fill, currentHP_ / hp, kBarSeconds);

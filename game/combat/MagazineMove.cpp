@@ -2,13 +2,13 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
+#include "game/combat/HudView.h"
 #include "game/combat/ObjectPooler.h"
+#include "game/combat/Shooter.h"
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
-#include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
-#include "game/ui/UIManager.h"
 
 #include <memory>
 
@@ -26,8 +26,8 @@ constexpr float kPopScale = 1.5f, kPopScaleSeconds = 0.15f, kPopSeconds = 0.2f;
 constexpr float kPauseSeconds = 0.8f;
 constexpr float kWeaponScale = 0.8f, kHeartScale = 0.6f, kShrinkSeconds = 0.19f, kFlightSeconds = 0.2f;
 /// Rounds by weapon index (1 to 4), full size and small.
-constexpr int kFullRounds[Player::kWeaponCount] = {0, 12, 40, 80, 6};
-constexpr int kSmallRounds[Player::kWeaponCount] = {0, 4, 12, 24, 1};
+constexpr int kFullRounds[Shooter::kWeaponCount] = {0, 12, 40, 80, 6};
+constexpr int kSmallRounds[Shooter::kWeaponCount] = {0, 4, 12, 24, 1};
 
 bool IsSpecialWeapon(MagazineMove::Weapon w) { return w >= MagazineMove::Weapon::ShotGun && w <= MagazineMove::Weapon::Bazooka; }
 /// `Player.Weapon`'s index of an icon's weapon: the icon's kinds count None and HandGun first.
@@ -35,13 +35,14 @@ int WeaponIndex(MagazineMove::Weapon w) { return int(w) - 1; }
 
 /// The heart a health icon flies to: the first one past the lit row, or the last of a full row.
 GameObject* NextHeart() {
-    UIManager* hud = UIManager::instance.Get();
+    const HudView* hud = HudView::Current();
     if (!hud) return nullptr;
+    const auto& hearts = hud->Hearts();
     int lit = 0;
-    for (const auto& heart : hud->hearts)
+    for (const auto& heart : hearts)
         if (heart && heart->ActiveInHierarchy()) ++lit;
     if (lit == SaveManager::kMaxHearts) lit = SaveManager::kMaxHearts - 1;
-    return size_t(lit) < hud->hearts.size() ? hud->hearts[size_t(lit)].Get() : nullptr;
+    return size_t(lit) < hearts.size() ? hearts[size_t(lit)].Get() : nullptr;
 }
 
 // The pool wakes an icon before its requester moves it onto the HUD at the source's screen point,
@@ -70,10 +71,10 @@ GameObject* MagazineMove::SpawnIcon(std::string_view tag, const glm::vec3& sourc
     ObjectPooler* pool = ObjectPooler::instance.Get();
     GameObject* icon = pool ? pool->GetSpawnFromPool(tag, kPoolSpawnPoint) : nullptr;
     if (!icon) return nullptr;
-    if (UIManager* hud = UIManager::instance.Get()) icon->SetParent(&hud->gameObject());
-    const Player* player = Player::instance.Get();
-    if (player && player->mainCam) {
-        const glm::vec3 screen = player->mainCam->WorldToScreenPoint(source);
+    if (HudView* hud = HudView::Current()) icon->SetParent(&hud->gameObject());
+    const Shooter* player = Shooter::Current();
+    if (const engine::Camera* cam = player ? player->MainCamera() : nullptr) {
+        const glm::vec3 screen = cam->WorldToScreenPoint(source);
         icon->transform.SetPosition({screen.x, screen.y, 0});
     }
     AudioManager::Play(AudioManager::EffectClips::GetItem);
@@ -118,7 +119,7 @@ void MagazineMove::Fly() {
     GameObject* goal = nullptr;
     float size = 0;
     if (IsSpecialWeapon(weapon)) {
-        const UIManager* hud = UIManager::instance.Get();
+        const HudView* hud = HudView::Current();
         WeaponSelect* button = hud ? hud->WeaponButton(WeaponIndex(weapon)) : nullptr;
         goal = button ? &button->gameObject() : nullptr;
         size = kWeaponScale;
@@ -139,17 +140,17 @@ void MagazineMove::Fly() {
 
 void MagazineMove::Grant() {
     if (weapon == Weapon::HP) {
-        if (Player* p = Player::instance.Get()) p->GetHP();
+        if (Shooter* p = Shooter::Current()) p->GetHP();
     } else if (IsSpecialWeapon(weapon)) {
         const int index = WeaponIndex(weapon);
         if (SaveManager* save = SaveManager::instance.Get()) {
             if (weapon == Weapon::Bazooka && !save->firstGet) {
                 save->firstGet = true;
-                if (UIManager* hud = UIManager::instance.Get()) engine::SetActive(hud->changeWeaponDesc, true);
+                if (HudView* hud = HudView::Current()) hud->ShowChangeWeaponDesc();
             }
             save->bullets[size_t(index)] = SaveManager::ClampedSum(save->bullets[size_t(index)], (isSmall ? kSmallRounds : kFullRounds)[index]);
         }
-        if (const UIManager* hud = UIManager::instance.Get()) hud->RefreshWeaponButton(index);
+        if (const HudView* hud = HudView::Current()) hud->RefreshWeaponButton(index);
     }
     gameObject().SetActive(false);
 }

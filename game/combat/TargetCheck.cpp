@@ -1,8 +1,9 @@
 #include "game/combat/TargetCheck.h"
 
+#include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
-#include "game/player/Player.h"
+#include "game/combat/Shooter.h"
 #include "game/progression/CompleteTutorial.h"
 #include "game/progression/SaveManager.h"
 
@@ -29,10 +30,10 @@ void TargetCheck::OnDisable() {
 
 void TargetCheck::Check() {
     engine::Image* image = img.Get();
-    engine::Camera* cam = Player::ShotCamera();
+    engine::Camera* cam = Shooter::ShotCamera();
     if (!image || !cam) return;
     engine::RaycastHit hit;
-    if (!Player::CentreLineHit(*cam, hit) || !Aimable(*hit.gameObject())) {
+    if (!Shooter::CentreLineHit(*cam, hit) || !Aimable(*hit.gameObject())) {
         image->color = kWhite;
         return;
     }

@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/combat/ObjectPooler.h"
+#include "game/combat/Shooter.h"
 #include "game/combat/Util.h"
-#include "game/player/Player.h"
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -21,8 +21,8 @@ constexpr float kAimPause = 0.1f;
 
 void Trajectory3D::OnEnable() {
     firingAngle = kLaunchAngle;
-    const Player* player = Player::instance.Get();
-    if (player && player->bazookaPosition) transform().SetPosition(player->bazookaPosition->transform.Position());
+    const Shooter* player = Shooter::Current();
+    if (const engine::GameObject* muzzle = player ? player->BazookaMuzzle() : nullptr) transform().SetPosition(muzzle->transform.Position());
     StartRoutine(SimulateProjectile(), "SimulateProjectile");
 }
 

@@ -7,9 +7,9 @@
 #include "game/combat/FinishBullet.h"
 #include "game/combat/MagazineMove.h"
 #include "game/combat/ObjectPooler.h"
+#include "game/combat/Shooter.h"
 #include "game/enemies/CharacterAni.h"
 #include "game/enemies/EnemyParent.h"
-#include "game/player/Player.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
@@ -25,7 +25,7 @@ using engine::GameObject;
 using engine::Handle;
 using engine::Tween;
 using Clip = AudioManager::EffectClips;
-using Weapon = Player::Weapon;
+using Weapon = Shooter::Weapon;
 
 constexpr float kRunSecondsPerUnit = 0.25f;
 constexpr float kKillTallyDelay = 1.5f;
@@ -49,11 +49,11 @@ constexpr float kFinishFovFrom = 14, kFinishFovTo = 60, kFinishFovSeconds = 0.5f
 
 const char* const kDropTags[] = {"getSmallShotgun", "getSmallM4", "getSmallUzi", "getSmallBazooka"};
 
-Player* ThePlayer() { return Player::instance.Get(); }
+Shooter* ThePlayer() { return Shooter::Current(); }
 ObjectPooler* Pool() { return ObjectPooler::instance.Get(); }
 
 void HitEffect(const glm::vec3& at) {
-    if (Player* p = ThePlayer()) p->HitEffect(at);
+    if (Shooter* p = ThePlayer()) p->HitEffect(at);
 }
 
 struct WeaponHit {
@@ -62,7 +62,7 @@ struct WeaponHit {
 };
 
 /// Body-hit damage by the player's weapon index; the bazooka never starts the last-bullet sequence.
-constexpr WeaponHit kBodyHits[Player::kWeaponCount] = {{70, true}, {300, true}, {100, true}, {50, true}, {300, false}};
+constexpr WeaponHit kBodyHits[Shooter::kWeaponCount] = {{70, true}, {300, true}, {100, true}, {50, true}, {300, false}};
 
 }  // namespace
 
@@ -116,15 +116,15 @@ void CommonEnemy::Move() {
                          if (!self) return;
                          self->startAttack = true;
                          if (self->ani) self->ani->ShootIdle(CharacterAni::WeaponType::HandGun);
-                         if (Player* p = ThePlayer()) self->transform().LookAt(p->transform());
+                         if (Shooter* p = ThePlayer()) self->transform().LookAt(p->transform());
                          self->CheckArrow();
                      });
 }
 
 void CommonEnemy::Update() {
     if (!isAlive || !startAttack) return;
-    Player* p = ThePlayer();
-    if (p && p->resultObj && p->resultObj->ActiveInHierarchy()) return;
+    Shooter* p = ThePlayer();
+    if (p && p->ResultShowing()) return;
     attackDelay -= engine::Time::DeltaTime();
     if (!(attackDelay < 0)) return;
     if (p) transform().LookAt(p->transform().Position());
@@ -166,19 +166,20 @@ void CommonEnemy::ReturnArrow() {
 void CommonEnemy::Shoot() {
     AudioManager::Play(Clip::EnemyShot);
     ObjectPooler* pool = Pool();
-    Player* p = ThePlayer();
+    Shooter* p = ThePlayer();
     const glm::vec3 muzzle = gunTransform ? gunTransform->transform.Position() : transform().Position();
     if (arrowCanvas) {
         if (pool) {
             pool->SpawnFromPool("lockOn", muzzle);
             GameObject* bullet = pool->GetSpawnFromPool("enemySlowBullet", muzzle);
-            if (bullet && p && p->damagePosition) bullet->transform.LookAt(p->damagePosition->transform.Position());
+            if (engine::GameObject* aim = p ? p->DamagePosition() : nullptr; bullet && aim) bullet->transform.LookAt(aim->transform.Position());
         }
         ReturnArrow();
     } else if (pool) {
         GameObject* bullet = pool->GetSpawnFromPool("enemyBullet", muzzle);
-        if (bullet && p && !p->dummyTargets.empty()) {
-            const auto& target = p->dummyTargets[size_t(engine::Random::Range(0, int(p->dummyTargets.size())))];
+        if (bullet && p && !p->DummyTargets().empty()) {
+            const auto& targets = p->DummyTargets();
+            const auto& target = targets[size_t(engine::Random::Range(0, int(targets.size())))];
             if (target) bullet->transform.LookAt(target->transform.Position());
         }
     }
@@ -187,10 +188,11 @@ void CommonEnemy::Shoot() {
 
 bool CommonEnemy::IsLastEnemy() const {
     const GameManager* tally = GameManager::instance.Get();
-    const Player* p = ThePlayer();
+    const Shooter* p = ThePlayer();
     const SaveManager* save = SaveManager::instance.Get();
-    if (!tally || !p || !p->enemyParent || !save) return false;
-    const GameObject* group = p->enemyParent->Group(save->stage);
+    const EnemyParent* groups = p ? p->Enemies() : nullptr;
+    if (!tally || !groups || !save) return false;
+    const GameObject* group = groups->Group(save->stage);
     return group && tally->killCount == group->ChildCount() - 1;
 }
 
@@ -201,12 +203,12 @@ void CommonEnemy::BodyDamaga(glm::vec3 pos) {
         Tween::Kill(&gameObject());
         startAttack = true;
         if (ani) ani->ShootIdle(CharacterAni::WeaponType::HandGun);
-        if (Player* p = ThePlayer()) transform().LookAt(p->transform());
+        if (Shooter* p = ThePlayer()) transform().LookAt(p->transform());
     }
     attackDelay = fixedAttackDealy;
-    const Player* p = ThePlayer();
-    const int w = p ? int(p->weapon) : 0;
-    if (w < 0 || w >= Player::kWeaponCount) return;
+    const Shooter* p = ThePlayer();
+    const int w = p ? int(p->CurrentWeapon()) : 0;
+    if (w < 0 || w >= Shooter::kWeaponCount) return;
     Damage(kBodyHits[w].damage, kBodyHits[w].checkBullet);
 }
 
@@ -262,11 +264,11 @@ void CommonEnemy::Die() {
     Tween::Kill(&gameObject());
     isAlive = false;
     if (ani) ani->Die();
-    if (Player* p = ThePlayer()) {
+    if (Shooter* p = ThePlayer()) {
         p->AddCombo();
-        p->bonusKill += fullHp;
-        if (p->bonusKill > kBonusDropAbove) {
-            p->bonusKill = 0;
+        p->SetBonusKill(p->BonusKill() + fullHp);
+        if (p->BonusKill() > kBonusDropAbove) {
+            p->SetBonusKill(0);
             Drop();
         } else {
             GetWeapon();
@@ -278,31 +280,30 @@ void CommonEnemy::Die() {
 }
 
 void CommonEnemy::GetWeapon() {
-    const Player* p = ThePlayer();
-    if (p && p->combo >= kComboForDrop) Drop();
+    const Shooter* p = ThePlayer();
+    if (p && p->Combo() >= kComboForDrop) Drop();
 }
 
 void CommonEnemy::Drop() { MagazineMove::SpawnIcon(kDropTags[engine::Random::Range(0, 4)], transform().Position()); }
 
 void CommonEnemy::LastBullet() {
-    Player* p = ThePlayer();
-    FinishBullet* finish = p ? p->finishBullet.Get() : nullptr;
+    Shooter* p = ThePlayer();
+    FinishBullet* finish = p ? p->Finish() : nullptr;
     engine::Time::SetTimeScale(0);
     AudioManager::Play(Clip::LastBullet);
     if (p && finish) {
-        const int w = int(p->weapon);
+        const int w = int(p->CurrentWeapon());
         if (w >= 0 && w < int(Weapon::Bazooka)) {
-            const auto i = size_t(w);
-            if (i < p->weaponObjects.size() && p->weaponObjects[i]) p->weaponObjects[i]->SetActive(true);
-            if (i < p->bulletPos.size() && p->bulletPos[i]) {
-                const glm::vec3 muzzle = p->bulletPos[i]->transform.Position();
+            if (GameObject* model = p->WeaponModel(w)) model->SetActive(true);
+            if (const GameObject* at = p->Muzzle(w)) {
+                const glm::vec3 muzzle = at->transform.Position();
                 finish->transform().SetPosition(muzzle);
                 if (ObjectPooler* pool = Pool()) pool->SpawnFromPool("bulletFire", muzzle);
             }
         }
         finish->targetPos = damPos;
     }
-    if (p && p->brain) p->brain->defaultBlend.time = 0;  // a cut to the finishing camera
+    if (engine::CameraBrain* brain = p ? p->Brain() : nullptr) brain->defaultBlend.time = 0;  // a cut to the finishing camera
     if (finish) {
         finish->gameObject().SetActive(true);
         finish->Move();
@@ -311,10 +312,11 @@ void CommonEnemy::LastBullet() {
     for (Tween* t : {&finishStep_, &weaponStep_, &cleanupStep_, &timeScaleTween_, &fovTween_}) t->Kill();
     finishStep_ = Tween::DelayedCall(kFinishHit, [self = Handle(this)] {
         if (!self) return;
-        Player* p = ThePlayer();
-        FinishBullet* finish = p ? p->finishBullet.Get() : nullptr;
-        if (p && p->brain) p->brain->ignoreTimeScale = true;
-        if (p && p->source) p->source->GenerateImpulse(p->transform().Forward() * kFinishImpulse);
+        Shooter* p = ThePlayer();
+        FinishBullet* finish = p ? p->Finish() : nullptr;
+        engine::CameraBrain* brain = p ? p->Brain() : nullptr;
+        if (brain) brain->ignoreTimeScale = true;
+        if (engine::ImpulseSource* impulse = p ? p->Impulse() : nullptr) impulse->GenerateImpulse(p->transform().Forward() * kFinishImpulse);
         if (finish && finish->bullet) finish->bullet->SetActive(false);
         engine::Time::SetTimeScale(kFinishSlowScale);
         HitEffect(self->damPos);
@@ -323,7 +325,7 @@ void CommonEnemy::LastBullet() {
         self->timeScaleTween_ = Tween::Value(kFinishSlowScale, 1, kFinishScaleBack, [](float s) { engine::Time::SetTimeScale(s); })
                                     .SetEase(engine::Ease::OutCubic)
                                     .SetRealTime();
-        if (p && p->brain) p->brain->defaultBlend.time = kFinishBlendTime;
+        if (brain) brain->defaultBlend.time = kFinishBlendTime;
         if (finish && finish->vcam) {
             self->fovTween_ = Tween::Value(kFinishFovFrom, kFinishFovTo, kFinishFovSeconds,
                                            [cam = finish->vcam](float fov) {
@@ -335,15 +337,15 @@ void CommonEnemy::LastBullet() {
         }
     });
     weaponStep_ = Tween::DelayedCall(kFinishWeaponsAway, [] {
-        if (Player* p = ThePlayer())
-            for (const auto& model : p->weaponObjects)
+        if (Shooter* p = ThePlayer())
+            for (const auto& model : p->WeaponModels())
                 if (model) model->SetActive(false);
     });
     cleanupStep_ = Tween::DelayedCall(kFinishCleanup, [] {
-        Player* p = ThePlayer();
+        Shooter* p = ThePlayer();
         if (!p) return;
-        if (p->finishBullet) p->finishBullet->gameObject().SetActive(false);
-        if (p->brain) p->brain->ignoreTimeScale = false;
+        if (FinishBullet* finish = p->Finish()) finish->gameObject().SetActive(false);
+        if (engine::CameraBrain* brain = p->Brain()) brain->ignoreTimeScale = false;
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Time.h"
-#include "game/player/Player.h"
+#include "game/combat/Shooter.h"
 #include "game/progression/SaveManager.h"
 
 namespace game {
@@ -11,8 +11,8 @@ void EnemyAttackCanvas::Awake() { tempCanvas = engine::Handle(GetComponent<engin
 
 void EnemyAttackCanvas::OnEnable() {
     if (engine::Canvas* canvas = tempCanvas.Get()) {
-        const Player* player = Player::instance.Get();
-        engine::Camera* cam = player ? player->mainCam.Get() : nullptr;
+        const Shooter* player = Shooter::Current();
+        engine::Camera* cam = player ? player->MainCamera() : nullptr;
         canvas->worldCamera = engine::Handle<engine::GameObject>(cam ? &cam->gameObject() : nullptr);
     }
     SaveManager* save = SaveManager::instance.Get();

@@ -5,7 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "game/GameLayers.h"
 #include "game/combat/ObjectPooler.h"
-#include "game/player/Player.h"
+#include "game/combat/Shooter.h"
 
 namespace game {
 
@@ -17,9 +17,8 @@ void SpawnImpact(const glm::vec3& at) {
 
 /// The player is hit only out of cover: while the aiming camera is on.
 bool PlayerExposed() {
-    const Player* player = Player::instance.Get();
-    const engine::GameObject* cam = player ? player->shoulderCam.Get() : nullptr;
-    return cam && cam->ActiveInHierarchy();
+    const Shooter* player = Shooter::Current();
+    return player && player->Exposed();
 }
 
 }  // namespace
@@ -46,7 +45,7 @@ void EnemyBullet::Update() {
     if (playerHit) {
         SpawnImpact(hitPosition);
         disableTween.Kill();
-        if (Player* player = Player::instance.Get()) player->Damage();
+        if (Shooter* player = Shooter::Current()) player->Damage();
         gameObject().SetActive(false);
     }
     if (objectHit) {

@@ -31,13 +31,13 @@
 #include "game/enemies/HideObjectsWhenEnable.h"
 #include "game/player/CamRotation.h"
 #include "game/player/PlayerEvents.h"
+#include "game/player/PlayerHud.h"
 #include "game/player/PlayerPosition.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/Intro.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
-#include "game/ui/UIManager.h"
 
 #include <algorithm>
 #include <string>
@@ -52,7 +52,6 @@ using Clip = AudioManager::EffectClips;
 
 constexpr float kReloadSeconds = 1;
 constexpr float kReturnToCoverDelay = 0.3f;
-constexpr float kShotRange = 999;
 constexpr float kComboLockout = 0.1f;
 constexpr float kPitchMin = -25, kPitchMax = 12;
 /// The aim's turn per pixel of drag is worked out for a 60 fps frame on a 720 pixel high screen.
@@ -61,10 +60,10 @@ constexpr float kReferenceHeight = 720;
 constexpr int kRetryHearts = 5;
 
 SaveManager* Save() { return SaveManager::instance.Get(); }
-UIManager* Hud() { return UIManager::instance.Get(); }
+PlayerHud* Hud() { return PlayerHud::Current(); }
 
 void RefreshButton(int weapon) {
-    if (const UIManager* hud = Hud()) hud->RefreshWeaponButton(weapon);
+    if (const PlayerHud* hud = Hud()) hud->RefreshWeaponButton(weapon);
 }
 
 bool ValidWeapon(int w) { return w >= 0 && w < Player::kWeaponCount; }
@@ -128,6 +127,14 @@ Clip ReloadSound(Player::Weapon w) {
     Intro::stagePlayStarted.Listen([](int stage) {
         const Player* player = Player::instance.Get();
         if (EnemyParent* groups = player ? player->enemyParent.Get() : nullptr) groups->ShowOnly(stage);
+    }) &&
+    GameManager::groupCleared.Listen([] {
+        if (Player* player = Player::instance.Get()) player->GoToNextPosition();
+    }) &&
+    GameManager::groupSizeAsked.Listen([](int stage, int& size) {
+        const Player* player = Player::instance.Get();
+        const engine::GameObject* group = player && player->enemyParent ? player->enemyParent->Group(stage) : nullptr;
+        if (group) size = group->ChildCount();
     });
 
 }  // namespace
@@ -202,11 +209,11 @@ void Player::Update() {
             Reload();
             return;
         }
-        if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, false);
+        if (PlayerHud* hud = Hud()) engine::SetActive(hud->ActionImg(), false);
     }
 
     if (Input::PointerUp()) {
-        if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, true);
+        if (PlayerHud* hud = Hud()) engine::SetActive(hud->ActionImg(), true);
         if (touch) Release();
         PlayerEvents::touchUp.Raise();
     }
@@ -297,7 +304,7 @@ void Player::Targetting() {
         s->impulseDefinition.amplitudeGain = automatic ? 0.0f : 4.0f;
         s->impulseDefinition.frequencyGain = automatic ? 0.0f : 2.0f;
     }
-    if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, false);
+    if (PlayerHud* hud = Hud()) engine::SetActive(hud->ActionImg(), false);
     transform().SetEulerAngles({rotX, rotY, 0});
     if (ani) ani->DefendEnd();
     engine::Tween::Kill(&gameObject());  // a run or turn under way
@@ -315,7 +322,7 @@ void Player::Shoot() {
     if (!save || !ValidWeapon(int(w))) return;
     // Nothing to fire: the empty hand gun, or a special weapon whose last round its reload took.
     if (save->bullets[size_t(w)] <= 0) {
-        if (UIManager* hud = Hud()) hud->ShowReloadText();
+        if (PlayerHud* hud = Hud()) hud->ShowReloadText();
         return;
     }
     if (engine::ImpulseSource* s = source.Get()) s->GenerateImpulse(transform().Forward());
@@ -329,22 +336,41 @@ void Player::Shoot() {
     save->bullets[size_t(w)] -= 1;
     RefreshButton(int(w));
     if (save->bullets[size_t(w)] > 0 || weapon == Weapon::HandGun) return;
-    if (UIManager* hud = Hud(); hud && hud->weaponSelectParent) {
-        hud->weaponSelectParent->DisableAll();
+    if (PlayerHud* hud = Hud(); hud && hud->WeaponBar()) {
+        hud->WeaponBar()->DisableAll();
         if (WeaponSelect* first = hud->WeaponButton(0)) first->SelectWeapon();
     }
 }
 
-engine::Camera* Player::ShotCamera() {
-    const Player* p = instance.Get();
-    return p && p->mainCam ? p->mainCam.Get() : engine::Camera::Main();
+Shooter* Shooter::Current() { return Player::instance.Get(); }
+
+engine::Camera* Player::MainCamera() const { return mainCam.Get(); }
+
+engine::GameObject* Player::BazookaMuzzle() const { return bazookaPosition.Get(); }
+
+engine::GameObject* Player::DamagePosition() const { return damagePosition.Get(); }
+
+EnemyParent* Player::Enemies() const { return enemyParent.Get(); }
+
+FinishBullet* Player::Finish() const { return finishBullet.Get(); }
+
+engine::GameObject* Player::WeaponModel(int index) const {
+    return index >= 0 && size_t(index) < weaponObjects.size() ? weaponObjects[size_t(index)].Get() : nullptr;
 }
 
-bool Player::CentreLineHit(const engine::Camera& camera, engine::RaycastHit& hit) {
-    const engine::Ray ray = camera.ViewportPointToRay({0.5f, 0.5f});
-    const uint32_t mask = ~engine::Layers::Mask(int(GameLayer::Player));
-    return engine::Physics::Raycast(ray.origin, ray.direction, hit, kShotRange, mask);
+engine::GameObject* Player::Muzzle(int index) const {
+    return index >= 0 && size_t(index) < bulletPos.size() ? bulletPos[size_t(index)].Get() : nullptr;
 }
+
+engine::CameraBrain* Player::Brain() const { return brain.Get(); }
+
+engine::ImpulseSource* Player::Impulse() const { return source.Get(); }
+
+bool Player::Exposed() const { return shoulderCam && shoulderCam->ActiveInHierarchy(); }
+
+bool Player::ResultShowing() const { return resultObj && resultObj->ActiveInHierarchy(); }
+
+bool Player::DefeatShowing() const { return dieObj && dieObj->ActiveInHierarchy(); }
 
 bool Player::RouteHit(const engine::RaycastHit& hit, Weapon w) {
     GameObject& target = *hit.gameObject();
@@ -443,10 +469,10 @@ void Player::EquipWeapon(bool isAttack) {
 
 void Player::AddCombo() {
     if (!(comboCancle < 0)) return;
-    if (UIManager* hud = Hud()) {
+    if (PlayerHud* hud = Hud()) {
         // Shown again for the new value.
-        engine::SetActive(hud->comboMessage, false);
-        engine::SetActive(hud->comboMessage, true);
+        engine::SetActive(hud->ComboMessage(), false);
+        engine::SetActive(hud->ComboMessage(), true);
     }
     combo += 1;
     comboCancle = kComboLockout;
@@ -463,11 +489,11 @@ void Player::Reload() {
         save->bullets[index] -= 1;
     }
     reloading = true;
-    if (UIManager* hud = Hud()) engine::SetActive(hud->reloading, true);
+    if (PlayerHud* hud = Hud()) engine::SetActive(hud->Reloading(), true);
     AudioManager::Play(ReloadSound(w));
 
     engine::Tween fill = engine::Tween::Value(0, 1, kReloadSeconds, [](float v) {
-                             if (UIManager* hud = Hud(); hud && hud->bulletImg) hud->bulletImg->SetFillAmount(v);
+                             if (PlayerHud* hud = Hud(); hud && hud->BulletImg()) hud->BulletImg()->SetFillAmount(v);
                          }).SetEase(engine::Ease::Linear).SetTarget(this);
     // The hand gun's reload waits for the bar (game time); the special weapons' finish on real time.
     if (w == Weapon::HandGun) fill.OnComplete([this] { FinishReload(Weapon::HandGun); });
@@ -478,12 +504,12 @@ void Player::FinishReload(Weapon w) {
     reloading = false;
     if (SaveManager* save = Save()) save->bullets[size_t(w)] = BulletAmount[size_t(w)];
     RefreshButton(int(w));
-    if (UIManager* hud = Hud()) engine::SetActive(hud->reloading, false);
+    if (PlayerHud* hud = Hud()) engine::SetActive(hud->Reloading(), false);
 }
 
 void Player::TouchUp() {
     engine::Time::SetTimeScale(1);
-    if (UIManager* hud = Hud()) engine::SetActive(hud->dodgeABullet, false);
+    if (PlayerHud* hud = Hud()) engine::SetActive(hud->DodgeABullet(), false);
     engine::SetActive(shoulderCam, false);
     if (SaveManager* save = Save()) {
         save->touchUp = true;
@@ -502,7 +528,7 @@ void Player::TargetTutoDisable() {
     if (ani) ani->DefendStart();
     touch = false;
     engine::SetActive(shoulderCam, false);
-    if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, true);
+    if (PlayerHud* hud = Hud()) engine::SetActive(hud->ActionImg(), true);
 }
 
 void Player::OnTriggerEnter(engine::Collider& other) {
@@ -515,14 +541,14 @@ void Player::OnTriggerEnter(engine::Collider& other) {
 
 void Player::Damage() {
     if (engine::ImpulseSource* s = source.Get()) s->GenerateImpulse(transform().Forward());
-    UIManager* hud = Hud();
+    PlayerHud* hud = Hud();
     if (!hud) return;
     hud->ShowHurt();
     const int n = hud->ActiveHearts();
     if (SaveManager* save = Save()) save->hp = n - 1;
     if (n >= 2) {
-        if (size_t(n - 1) < hud->hearts.size()) engine::SetActive(hud->hearts[size_t(n - 1)], false);
-        engine::SetActive(hud->healAd, n <= 3);
+        if (size_t(n - 1) < hud->Hearts().size()) engine::SetActive(hud->Hearts()[size_t(n - 1)], false);
+        engine::SetActive(hud->HealAd(), n <= 3);
     } else {
         // The last heart stays on screen.
         if (ani) ani->Die();
@@ -540,8 +566,8 @@ void Player::Die() {
     }
     if (AudioManager* audio = AudioManager::instance.Get()) audio->StopSound();
     if (SaveManager* save = Save()) save->Save();
-    UIManager* hud = Hud();
-    engine::Image* fade = hud ? hud->fadeImg.Get() : nullptr;
+    PlayerHud* hud = Hud();
+    engine::Image* fade = hud ? hud->FadeImg().Get() : nullptr;
     if (!fade) {
         engine::SceneManager::Get().LoadScene(0);
         return;
@@ -555,32 +581,32 @@ void Player::ReTry() {
     if (SaveManager* save = Save()) save->hp = kRetryHearts;
     isAlive = true;
     engine::SetActive(dieObj, false);
-    if (UIManager* hud = Hud())
-        for (size_t i = 0; i < hud->hearts.size() && i < size_t(kRetryHearts); ++i) engine::SetActive(hud->hearts[i], true);
+    if (PlayerHud* hud = Hud())
+        for (size_t i = 0; i < hud->Hearts().size() && i < size_t(kRetryHearts); ++i) engine::SetActive(hud->Hearts()[i], true);
 }
 
 namespace {
 
 /// A heart won back is a heart the player has: the next save keeps the hearts shown.
-void KeepHeartsShown(const UIManager& hud) {
+void KeepHeartsShown(const PlayerHud& hud) {
     if (SaveManager* save = SaveManager::instance.Get()) save->hp = hud.ActiveHearts();
 }
 
 }  // namespace
 
 void Player::GetHP() {
-    UIManager* hud = Hud();
+    PlayerHud* hud = Hud();
     if (!hud) return;
     int n = hud->ActiveHearts();
     if (n == SaveManager::kMaxHearts) n = SaveManager::kMaxHearts - 1;
-    if (size_t(n) < hud->hearts.size()) engine::SetActive(hud->hearts[size_t(n)], true);
+    if (size_t(n) < hud->Hearts().size()) engine::SetActive(hud->Hearts()[size_t(n)], true);
     KeepHeartsShown(*hud);
 }
 
 void Player::GetFullHP() {
-    UIManager* hud = Hud();
+    PlayerHud* hud = Hud();
     if (!hud) return;
-    for (const auto& heart : hud->hearts) engine::SetActive(heart, true);
+    for (const auto& heart : hud->Hearts()) engine::SetActive(heart, true);
     KeepHeartsShown(*hud);
 }
 
@@ -631,9 +657,9 @@ float RunSeconds(const Player& p, int stage) {
 void HideFightHud() {
     if (GameManager* tally = GameManager::instance.Get(); tally && tally->remainEnemy)
         tally->remainEnemy->gameObject().SetActive(false);
-    if (UIManager* hud = Hud()) {
-        engine::SetActive(hud->actionImg, false);
-        engine::SetActive(hud->zoomIcon, false);
+    if (PlayerHud* hud = Hud()) {
+        engine::SetActive(hud->ActionImg(), false);
+        engine::SetActive(hud->ZoomIcon(), false);
     }
 }
 
@@ -642,16 +668,16 @@ void HideFightHud() {
 void Player::GoToNextPosition() {
     SaveManager* save = Save();
     if (!save) return;
-    UIManager* hud = Hud();
+    PlayerHud* hud = Hud();
     if (hud) {
-        engine::SetActive(hud->destroyDesc, false);
-        engine::SetActive(hud->shootenemy, false);
-        engine::SetActive(hud->changeWeaponDesc, false);  // a pickup's hint belongs to its stage
+        engine::SetActive(hud->DestroyDesc(), false);
+        engine::SetActive(hud->ShootEnemy(), false);
+        engine::SetActive(hud->ChangeWeaponDesc(), false);  // a pickup's hint belongs to its stage
     }
     engine::SetActive(shadowDesc, false);
     const int stage = save->stage;
     if (stage == 0) {
-        if (hud) engine::SetActive(hud->dodgeABullet, false);
+        if (hud) engine::SetActive(hud->DodgeABullet(), false);
         save->touchUp = true;
     }
     save->FirebaseEvent("stage" + std::to_string(stage) + "_clear");
@@ -664,7 +690,7 @@ void Player::GoToNextPosition() {
     } else if (stage == save->StageCount() - 1) {
         touch = false;
         engine::SetActive(shoulderCam, false);
-        if (hud) engine::SetActive(hud->actionImg, true);
+        if (hud) engine::SetActive(hud->ActionImg(), true);
         engine::SetActive(clear, true);
     } else {
         StartRoutine(CheckReached(), "CheckReached");
@@ -678,7 +704,7 @@ void Player::BeginAreaChange() {
     HideFightHud();
     if (brain) brain->defaultBlend.time = kStageBlend;
     engine::SetActive(shoulderCam, false);
-    if (UIManager* hud = Hud(); hud && hud->fadeImg) hud->fadeImg->gameObject().SetActive(true);
+    if (PlayerHud* hud = Hud(); hud && hud->FadeImg()) hud->FadeImg()->gameObject().SetActive(true);
 
     // Both steps run on real time; the fade out ends in the relocation.
     engine::Tween::DelayedCall(kFadeOutAt, [this] {
@@ -687,8 +713,8 @@ void Player::BeginAreaChange() {
         if (enemyParent && save)
             for (int g = 0; g < save->SecondCityFirstStage() - 1; ++g)
                 if (GameObject* group = enemyParent->Group(g)) group->SetActive(false);
-        UIManager* hud = Hud();
-        engine::Image* fade = hud ? hud->fadeImg.Get() : nullptr;
+        PlayerHud* hud = Hud();
+        engine::Image* fade = hud ? hud->FadeImg().Get() : nullptr;
         if (!fade) {
             NextCity();
             return;
@@ -698,10 +724,10 @@ void Player::BeginAreaChange() {
         });
     }).SetTarget(this);
     engine::Tween::DelayedCall(kFadeInAt, [] {
-        UIManager* hud = Hud();
-        engine::Image* fade = hud ? hud->fadeImg.Get() : nullptr;
+        PlayerHud* hud = Hud();
+        engine::Image* fade = hud ? hud->FadeImg().Get() : nullptr;
         if (!fade) return;
-        engine::UiTweens::Fade(*fade, 0, kFadeInSeconds).OnComplete([image = hud->fadeImg] {
+        engine::UiTweens::Fade(*fade, 0, kFadeInSeconds).OnComplete([image = hud->FadeImg()] {
             if (image) image->gameObject().SetActive(false);
         });
     }).SetTarget(this);
@@ -740,7 +766,7 @@ engine::Routine Player::CheckReached() {
     }
     co_await engine::WaitForSeconds{run};
 
-    if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, true);
+    if (PlayerHud* hud = Hud()) engine::SetActive(hud->ActionImg(), true);
     if (const glm::vec3* facing = StageEntry(CamList(*this, &CamRotation::rotations), next, "facing"))
         transform().SetEulerAngles(*facing);
     moving = false;
@@ -763,7 +789,7 @@ void Player::NextCity() {
     }
     camEnableTween.Kill();
     save->LoadAstarGraph();
-    if (UIManager* hud = Hud()) engine::SetActive(hud->actionImg, true);
+    if (PlayerHud* hud = Hud()) engine::SetActive(hud->ActionImg(), true);
     moving = false;
     if (ani) ani->Idle();
     if (const GameObject* at = PositionAt(*this, save->stage)) transform().SetPosition(at->transform.Position());
@@ -782,12 +808,12 @@ void Player::StartNewStage() {
     GameManager* tally = GameManager::instance.Get();
     if (tally) tally->ResetTally();
     save->timer = 0;
-    UIManager* hud = Hud();
-    if (hud) engine::SetActive(hud->zoomIcon, true);
+    PlayerHud* hud = Hud();
+    if (hud) engine::SetActive(hud->ZoomIcon(), true);
     save->Save();
     if (tally) tally->RefreshEnemyCount();
     if (stage == 1) engine::SetActive(shadowDesc, true);
-    if (stage == 3 && hud) engine::SetActive(hud->destroyDesc, true);
+    if (stage == 3 && hud) engine::SetActive(hud->DestroyDesc(), true);
 }
 
 void Player::SetPlayerPosition() {
@@ -798,14 +824,14 @@ void Player::SetPlayerPosition() {
     const bool resultShown = resultObj && resultObj->ActiveInHierarchy();
     if (save->completeTutorial && !resultShown)
         if (GameObject* group = GroupAt(*this, stage)) group->SetActive(true);
-    UIManager* hud = Hud();
-    if (engine::Text* title = hud ? hud->stageText.Get() : nullptr) {
+    PlayerHud* hud = Hud();
+    if (engine::Text* title = hud ? hud->StageText().Get() : nullptr) {
         title->SetText("Stage " + std::to_string(stage + 1));
         // A title still showing from the stage before gives way to this one.
         stageTitleGrow_.Kill();
         stageTitleHide_.Kill();
         stageTitleGrow_ = engine::Tween::ScaleY(title->transform(), 1, kTitleGrow);
-        stageTitleHide_ = engine::Tween::DelayedCall(kTitleShownFor, [this, text = hud->stageText] {
+        stageTitleHide_ = engine::Tween::DelayedCall(kTitleShownFor, [this, text = hud->StageText()] {
             if (text) stageTitleGrow_ = engine::Tween::ScaleY(text->transform(), 0, kTitleGrow);
         }).SetTarget(this);
     }
@@ -818,9 +844,9 @@ void Player::SetPlayerPosition() {
     }
     if (stage == kFixedAimStage) {
         if (aimtransposer) aimtransposer->cameraDistance = -1;
-        if (hud) engine::SetActive(hud->zoomIcon, false);
+        if (hud) engine::SetActive(hud->ZoomIcon(), false);
     } else {
-        if (hud) engine::SetActive(hud->zoomIcon, true);
+        if (hud) engine::SetActive(hud->ZoomIcon(), true);
         if (aimtransposer) aimtransposer->cameraDistance = save->zoom;
     }
 }

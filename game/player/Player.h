@@ -3,9 +3,9 @@
 // and where it goes, automatic fire, reloading, the press-drag-release aim with its cameras, the
 // kill combo, the hearts, defeat and retry.
 
-#include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
 #include "game/SceneInstance.h"
+#include "game/combat/Shooter.h"
 
 #include <glm/vec3.hpp>
 
@@ -34,10 +34,10 @@ class FinishBullet;
 class HideObjects;
 class PlayerPosition;
 
-class Player : public engine::Component {
+class Player : public Shooter {
 public:
-    enum class Weapon { HandGun = 0, ShotGun = 1, M4 = 2, Uzi = 3, Bazooka = 4 };
-    static constexpr int kWeaponCount = 5;
+    using Weapon = Shooter::Weapon;
+    using Shooter::kWeaponCount;
     /// Magazine size by weapon index.
     static constexpr std::array<int, kWeaponCount> BulletAmount = {6, 10, 24, 50, 6};
 
@@ -110,18 +110,32 @@ public:
     /// The character's animation events are not the player's business.
     void AnimationEvent(const std::string&) override {}
 
+    // What combat and the enemies see of the player.
+    Weapon CurrentWeapon() const override { return weapon; }
+    engine::Camera* MainCamera() const override;
+    bool Exposed() const override;
+    engine::GameObject* BazookaMuzzle() const override;
+    bool ResultShowing() const override;
+    bool DefeatShowing() const override;
+    engine::GameObject* DamagePosition() const override;
+    const std::vector<engine::Handle<engine::GameObject>>& DummyTargets() const override { return dummyTargets; }
+    EnemyParent* Enemies() const override;
+    int Combo() const override { return combo; }
+    float BonusKill() const override { return bonusKill; }
+    void SetBonusKill(float bonus) override { bonusKill = bonus; }
+    FinishBullet* Finish() const override;
+    engine::GameObject* WeaponModel(int index) const override;
+    engine::GameObject* Muzzle(int index) const override;
+    const std::vector<engine::Handle<engine::GameObject>>& WeaponModels() const override { return weaponObjects; }
+    engine::CameraBrain* Brain() const override;
+    engine::ImpulseSource* Impulse() const override;
+
     void Shoot();
-    /// The camera shots are fired through: the player's main camera, or the scene's when there is
-    /// no player.
-    static engine::Camera* ShotCamera();
-    /// What a shot along the centre of `camera`'s view meets: the nearest volume within the
-    /// shot's range, past the player's own. The aim mark asks the same.
-    static bool CentreLineHit(const engine::Camera& camera, engine::RaycastHit& hit);
     void AutoAttack();
-    void HitEffect(const glm::vec3& position);
+    void HitEffect(const glm::vec3& position) override;
     void AddBullet(int weaponNumber, int magazine);
     void EquipWeapon(bool isAttack);
-    void AddCombo();
+    void AddCombo() override;
     void Reload();
 
     void Targetting();
@@ -129,10 +143,10 @@ public:
     void ZoomAimCam(engine::Handle<engine::Slider> slider);
     void TargetTutoDisable();
 
-    void Damage();
+    void Damage() override;
     void Die();
     void ReTry();
-    void GetHP();
+    void GetHP() override;
     void GetFullHP();
     void QuitGame();
 

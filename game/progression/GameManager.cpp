@@ -1,7 +1,5 @@
 #include "game/progression/GameManager.h"
 
-#include "game/enemies/EnemyParent.h"
-#include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 
 namespace game {
@@ -30,7 +28,7 @@ void GameManager::KillEnemy() {
     RefreshEnemyCount();
     if (killCount < GroupSize()) return;
     groupCleared_ = true;
-    if (Player* player = Player::instance.Get()) player->GoToNextPosition();
+    groupCleared.Raise();
 }
 
 void GameManager::RefreshEnemyCount() {
@@ -47,9 +45,9 @@ int GameManager::GroupSize() {
 }
 
 int GameManager::GroupSize(int stage) {
-    const Player* player = Player::instance.Get();
-    const engine::GameObject* group = player && player->enemyParent ? player->enemyParent->Group(stage) : nullptr;
-    return group ? group->ChildCount() : 0;
+    int size = 0;
+    groupSizeAsked.Raise(stage, size);
+    return size;
 }
 
 void GameManager::Fields(engine::FieldTable<GameManager>& t) {

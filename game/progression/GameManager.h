@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
 #include "game/SceneInstance.h"
+#include "game/Signal.h"
 
 #include <string>
 
@@ -13,6 +14,12 @@ namespace game {
 class GameManager : public engine::Component {
 public:
     static inline SceneInstance<GameManager> instance{"GameManager"};
+
+    /// The kill that completes the current group: the player moves on.
+    static inline Signal<> groupCleared;
+    /// Asks the size of the enemy group of a stage; the one who holds the groups sets it (it stays 0
+    /// when there is none).
+    static inline Signal<int, int&> groupSizeAsked;
 
     int killCount = 0;
     int headShotCount = 0;

@@ -3,7 +3,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/UiTweens.h"
-#include "game/enemies/EnemyParent.h"
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
 

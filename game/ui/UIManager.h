@@ -3,9 +3,9 @@
 // animate its elements, and three operations of its own (the reload prompt, the good badge, the zoom
 // slider). Its own object is the HUD root.
 
-#include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
 #include "game/SceneInstance.h"
+#include "game/player/PlayerHud.h"
 
 #include <vector>
 
@@ -20,7 +20,7 @@ namespace game {
 class WeaponSelect;
 class WeaponSelectParent;
 
-class UIManager : public engine::Component {
+class UIManager : public PlayerHud {
 public:
     static inline SceneInstance<UIManager> instance{"UIManager"};
 
@@ -51,20 +51,35 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    void ShowReloadText();
+    void ShowReloadText() override;
     void ShowGoodText();
     void ChangeZoomSlider(float value);
 
     /// Flashes the hurt overlay at its own strength and fades it out over a moment of real time
     /// (so it also fades while the clock stands still); a hit during the fade flashes it again.
-    void ShowHurt();
+    void ShowHurt() override;
 
     /// The number of active hearts: the player's health.
-    int ActiveHearts() const;
+    int ActiveHearts() const override;
     /// The weapon bar's button of weapon index `weapon`, or null when the bar or the button is missing.
-    WeaponSelect* WeaponButton(int weapon) const;
+    WeaponSelect* WeaponButton(int weapon) const override;
     /// Refreshes that button's rounds, when there is one.
-    void RefreshWeaponButton(int weapon) const;
+    void RefreshWeaponButton(int weapon) const override;
+    const std::vector<engine::Handle<engine::GameObject>>& Hearts() const override { return hearts; }
+    void ShowChangeWeaponDesc() override;
+    const engine::Handle<WeaponSelectParent>& WeaponBar() const override { return weaponSelectParent; }
+    const engine::Handle<engine::Image>& BulletImg() const override { return bulletImg; }
+    const engine::Handle<engine::Image>& FadeImg() const override { return fadeImg; }
+    const engine::Handle<engine::Text>& StageText() const override { return stageText; }
+    const engine::Handle<engine::GameObject>& Reloading() const override { return reloading; }
+    const engine::Handle<engine::GameObject>& ActionImg() const override { return actionImg; }
+    const engine::Handle<engine::GameObject>& HealAd() const override { return healAd; }
+    const engine::Handle<engine::GameObject>& ZoomIcon() const override { return zoomIcon; }
+    const engine::Handle<engine::GameObject>& ShootEnemy() const override { return shootenemy; }
+    const engine::Handle<engine::GameObject>& DodgeABullet() const override { return dodgeABullet; }
+    const engine::Handle<engine::GameObject>& ChangeWeaponDesc() const override { return changeWeaponDesc; }
+    const engine::Handle<engine::GameObject>& DestroyDesc() const override { return destroyDesc; }
+    const engine::Handle<engine::GameObject>& ComboMessage() const override { return comboMessage; }
 
     static void Fields(engine::FieldTable<UIManager>& t);
 

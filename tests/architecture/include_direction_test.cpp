@@ -30,20 +30,6 @@ const std::map<std::string, int> kGameLevels = {
 /// Upward includes that are still to be turned into events raised by the lower folder. The list only
 /// shrinks: a new upward include fails, and so does an entry that is no longer there.
 const std::set<std::pair<std::string, std::string>> kKnownUpward = {
-    {"game/combat/FinishBullet.cpp", "game/player/Player.h"},
-    {"game/combat/FinishBullet.cpp", "game/ui/UIManager.h"},
-    {"game/combat/GetMagazine.cpp", "game/player/Player.h"},
-    {"game/combat/MagazineMove.cpp", "game/player/Player.h"},
-    {"game/combat/MagazineMove.cpp", "game/ui/UIManager.h"},
-    {"game/combat/TargetCheck.cpp", "game/player/Player.h"},
-    {"game/combat/Trajectory3D.cpp", "game/player/Player.h"},
-    {"game/enemies/CommonEnemy.cpp", "game/player/Player.h"},
-    {"game/enemies/EnemyAttackCanvas.cpp", "game/player/Player.h"},
-    {"game/enemies/EnemyBullet.cpp", "game/player/Player.h"},
-    {"game/player/Player.cpp", "game/ui/UIManager.h"},
-    {"game/progression/GameManager.cpp", "game/enemies/EnemyParent.h"},
-    {"game/progression/GameManager.cpp", "game/player/Player.h"},
-    {"game/progression/Intro.cpp", "game/enemies/EnemyParent.h"},
     {"game/progression/SaveManager.cpp", "game/combat/WeaponSelect.h"},
     {"game/progression/SaveManager.cpp", "game/combat/WeaponSelectParent.h"},
     {"game/progression/SaveManager.cpp", "game/enemies/EnemyParent.h"},
