@@ -23,6 +23,15 @@ Value* FindMember(Value& object, std::string_view key) {
     return nullptr;
 }
 
+/// The first entry of `object`'s array member `list` whose string member `key` reads `value`; null when none.
+Value* FindEntry(Value& object, std::string_view list, std::string_view key, std::string_view value) {
+    Value* entries = FindMember(object, list);
+    if (!entries || !entries->IsArray()) return nullptr;
+    for (Value& entry : entries->AsArray())
+        if (const Value* v = entry.Find(key); v && v->IsString() && v->AsString() == value) return &entry;
+    return nullptr;
+}
+
 class Composer {
 public:
     Composer(std::string sceneFile) : contentRoot_(std::filesystem::path(sceneFile).parent_path().parent_path()) {
@@ -124,14 +133,7 @@ private:
 
     Status OverrideComponent(Value& target, const std::string& type, const Value& fields, const std::string& path,
                            const std::string& file, const std::string& prefabName) {
-        Value* components = FindMember(target, "components");
-        Value* component = nullptr;
-        if (components && components->IsArray())
-            for (Value& c : components->AsArray())
-                if (const Value* t = c.Find("type"); t && t->IsString() && t->AsString() == type) {
-                    component = &c;
-                    break;
-                }
+        Value* component = FindEntry(target, "components", "type", type);
         if (!component) return Fail(file, "overrides component \"" + type + "\", which " + prefabName + " has not here", path);
         if (!fields.IsObject()) return Fail(file, "the override of component \"" + type + "\" expects an object of fields", path);
         const ComponentType* info = TypeRegistry::Find(type);
@@ -151,14 +153,7 @@ private:
         while (start <= below.size()) {
             const size_t end = std::min(below.find('/', start), below.size());
             const std::string_view name = std::string_view(below).substr(start, end - start);
-            Value* children = FindMember(*at, "children");
-            Value* next = nullptr;
-            if (children && children->IsArray())
-                for (Value& c : children->AsArray())
-                    if (const Value* n = c.Find("name"); n && n->IsString() && n->AsString() == name) {
-                        next = &c;
-                        break;
-                    }
+            Value* next = FindEntry(*at, "children", "name", name);
             if (!next) return nullptr;
             at = next;
             start = end + 1;
