@@ -55,6 +55,14 @@
 #include "game/ui/CarouselView.h"
 #include "game/ui/ComboMeesage.h"
 #include "game/ui/DisableTimer.h"
+#include "game/ui/DelayedEnable.h"
+#include "game/ui/DelayedEvent.h"
+#include "game/ui/DisableEvent.h"
+#include "game/ui/FPSDisplay.h"
+#include "game/ui/LinkToObjectPosition.h"
+#include "game/ui/MultiLanguage.h"
+#include "game/ui/SetPhysicsLayersMatrix.h"
+#include "game/ui/ShadowDistance.h"
 #include "game/ui/Hint.h"
 #include "game/ui/FlickeringImage.h"
 #include "game/ui/FlickeringTextMeshPro.h"
@@ -142,6 +150,14 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Tutorial>("Tutorial");
     TypeRegistry::Register<CompleteTutorial>("CompleteTutorial");
     TypeRegistry::Register<TargetIconTutoDisable>("TargetIconTutoDisable");
+    TypeRegistry::Register<MultiLanguage>("MultiLanguage");
+    TypeRegistry::Register<DelayedEnable>("DelayedEnable");
+    TypeRegistry::Register<DelayedEvent>("DelayedEvent");
+    TypeRegistry::Register<DisableEvent>("DisableEvent");
+    TypeRegistry::Register<LinkToObjectPosition>("LinkToObjectPosition");
+    TypeRegistry::Register<SetPhysicsLayersMatrix>("SetPhysicsLayersMatrix");
+    TypeRegistry::Register<ShadowDistance>("ShadowDistance");
+    TypeRegistry::Register<FPSDisplay>("FPSDisplay");
 }
 
 }  // namespace game

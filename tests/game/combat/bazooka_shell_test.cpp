@@ -78,6 +78,7 @@ TEST(BazookaShell, FliesAFifteenDegreeArcOverTheLineOfSightAndBlastsExactlyAtThe
         if (object.ActiveSelf()) peak = std::max(peak, object.transform.Position().y - kMuzzle.y);
         EXPECT_NEAR(object.transform.Position().x, kMuzzle.x, 1e-4f) << "no sideways drift";
     }
+    EXPECT_NEAR(std::hypot(shell.Vx(), shell.Vy()), 19.80f, 0.01f) << "the launch speed: v² = 2·D·g at 15°";
     EXPECT_NEAR(shell.Vx(), 19.12f, 0.01f);
     EXPECT_NEAR(shell.Vy(), 5.12f, 0.01f);
     EXPECT_NEAR(shell.FlightDuration(), 1.046f, 0.001f);

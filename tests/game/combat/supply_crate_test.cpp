@@ -19,7 +19,6 @@
 #include "game/ui/UIManager.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/JsonText.h"
-#include "tests/support/StubEnemy.h"
 #include "tests/support/TempFolder.h"
 
 #include <glm/geometric.hpp>
@@ -412,9 +411,10 @@ TEST(BazookaBlast, HandlesEachVolumeItTouchesOnItsOwn) {
     EXPECT_TRUE(GameObject::Find("/Crates/Box"));
 }
 
-TEST(BazookaBlast, ReachesAnEnemyOnTheTouchedVolumesOwnObjectWhenTaggedAsAShooterOrABoss) {
-    // Stub enemies round the blast point (0, 0.5, 10), each on an object with a volume the blast
-    // touches; the last stands over a tagged zone on a child and has no volume of its own.
+TEST(BazookaBlast, ReachesAShootingEnemyOnlyThroughItsOwnVolumeUnderTheEnemyTag) {
+    // Shooting enemies round the blast point (0, 0.5, 10), each on an object with a volume the blast
+    // touches, under different tags; the last stands over a tagged zone on a child and has no volume
+    // of its own.
     const struct {
         const char* name;
         const char* tag;
@@ -422,27 +422,28 @@ TEST(BazookaBlast, ReachesAnEnemyOnTheTouchedVolumesOwnObjectWhenTaggedAsAShoote
         bool blasted;
     } cases[] = {
         {"Shooter", "Enemy", {-1.5f, 0, 10}, true},
-        {"Boss", "Boss", {1.5f, 0, 10}, true},
-        {"Brute", "MeleeEnemy", {0, 0, 11.5f}, false},
+        {"TaggedBoss", "Boss", {1.5f, 0, 10}, false},  // the boss's tag asks for a boss
+        {"TaggedRunner", "MeleeEnemy", {0, 0, 11.5f}, false},
         {"Bystander", "Untagged", {0, 0, 8.5f}, false},
         {"Holder", "Enemy", {0, 0, 10}, false},
     };
     std::vector<Extra> extras;
     for (const auto& c : cases) {
         const bool zone = std::string(c.name) == "Holder";
+        const std::string enemy = R"({"type": "CommonEnemy", "fullHp": 100, "appearDelay": 1000, "destPosition": )" + Vec(c.position) + "}";
         extras.push_back({R"({"name": ")" + std::string(c.name) + R"(", "tag": ")" + c.tag + R"(", "position": )" +
-                          Vec(c.position) + (zone ? R"(, "children": [{"name": "Zone", "tag": "Enemy", "position": [0, 1.7, 0],
-                                "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.2}]}]})"
-                                                  : R"(, "components": [{"type": "CapsuleCollider", "center": [0, 1, 0]}]})")});
+                          Vec(c.position) + (zone ? R"(, "components": [)" + enemy + R"(], "children": [{"name": "Zone", "tag": "Enemy",
+                                "position": [0, 1.7, 0], "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.2}]}]})"
+                                                  : R"(, "components": [{"type": "CapsuleCollider", "center": [0, 1, 0]}, )" + enemy + "]}")});
     }
     CrateScene s({}, extras);
-    std::vector<test::StubEnemy*> enemies;
-    for (const auto& c : cases) enemies.push_back(s.Object(c.name)->AddComponent<test::StubEnemy>());
     s.pool->SpawnFromPool("bazookaExplosion", {0, 0.5f, 10});
     s.Run(0.1f);
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        EXPECT_EQ(enemies[i]->hits, cases[i].blasted ? std::vector<std::string>{"blast"} : std::vector<std::string>{});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto* enemy = s.Object(c.name)->GetComponent<game::CommonEnemy>();
+        EXPECT_EQ(enemy->isAlive, !c.blasted);
+        EXPECT_EQ(enemy->hp, c.blasted ? -200 : 100);
     }
 }
 
