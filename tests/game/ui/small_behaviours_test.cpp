@@ -6,12 +6,16 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/ToggleSwitch.h"
 #include "game/progression/SaveManager.h"
+#include "game/ui/MultiLanguage.h"
 #include "game/ui/FPSDisplay.h"
 #include "game/ui/ShadowDistance.h"
 #include "tests/support/JsonText.h"
@@ -20,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +80,59 @@ TEST(MultiLanguage, AKoreanGameTakesTheKoreanTextAndFontAndOtherLanguagesKeepThe
         EXPECT_EQ(text.font, c.font);
         EXPECT_EQ(text.fontMaterial, c.language == Language::Korea ? "NanumBarunGothic SDF" : "");
     }
+}
+
+// The game scene on a Korean device: every label of words carries its Korean form, and those shown
+// at the title show it in the Korean font. Only texts the game writes itself (the stage and area
+// titles, the counters and times), the title logo, the "GOOD!" badge and the "AD" marks are left.
+TEST(MultiLanguage, EveryWordLabelOfTheGameSceneHasItsKoreanForm) {
+    const std::set<std::string> keptInEnglish = {
+        "/Intro/Title", "/HUD/StageText", "/HUD/Good", "/HUD/ComboMessage", "/HUD/RemainEnemy", "/HUD/Result/AreaText",
+        "/HUD/Result/TimeRow/ClearTime", "/HUD/Result/HeadShotRow/HeadShotCount"};
+    engine::Application::SetSystemLanguage(engine::Application::Language::Korean);
+    engine::Engine engine;
+    engine::Application::SetContentFolder(std::string(FL_SOURCE_DIR) + "/content");
+    const engine::Status loaded = engine::SceneLoader::LoadFile(engine.ActiveScene(), std::string(FL_SOURCE_DIR) + "/content/scenes/game.json");
+    ASSERT_TRUE(loaded) << loaded.Message();
+    engine.Step(kFrame);
+    const game::SaveManager* save = game::SaveManager::instance.Get();
+    ASSERT_TRUE(save);
+    ASSERT_EQ(save->language, game::SaveManager::Language::Korea);
+
+    static const std::regex kLatinWord("[A-Za-z]{2,}"), kHangul("[\xEA-\xED][\x80-\xBF][\x80-\xBF]");
+    int labels = 0, shown = 0;
+    std::function<void(GameObject&, const std::string&)> visit = [&](GameObject& o, const std::string& path) {
+        if (const engine::Text* text = o.GetComponent<engine::Text>()) {
+            const auto* korean = o.GetComponent<game::MultiLanguage>();
+            const std::string plain = text->PlainText();
+            if (korean) {
+                ++labels;
+                EXPECT_TRUE(std::regex_search(korean->kor, kHangul)) << path << ": " << korean->kor;
+                if (o.ActiveInHierarchy()) {
+                    ++shown;
+                    EXPECT_EQ(text->text, korean->kor) << path;
+                    EXPECT_EQ(text->font, save->korFont) << path;
+                }
+            } else if (!keptInEnglish.count(path) && plain != "AD") {
+                EXPECT_FALSE(std::regex_search(plain, kLatinWord)) << path << " shows \"" << plain << "\" to every language";
+            }
+        }
+        for (int i = 0; i < o.ChildCount(); ++i) visit(*o.GetChild(i), path + "/" + o.GetChild(i)->name);
+    };
+    for (engine::Transform* root : engine.ActiveScene().Roots()) visit(root->gameObject(), "/" + root->gameObject().name);
+    EXPECT_GE(labels, 30);
+    EXPECT_GE(shown, 1) << "the title's start button";
+    EXPECT_EQ(save->korFont, "NanumBarunGothic");
+
+    // The shadow switch shows one of its two labels, each in Korean once shown.
+    Scene::Find("/HUD").SetActive(true);
+    EXPECT_EQ(Scene::Find("/HUD/ShadowSwitch/LabelOn").GetComponent<engine::Text>()->text, "그림자 켜짐");
+    Scene::Find("/HUD/ShadowSwitch").GetComponent<engine::ToggleSwitch>()->Toggle();
+    EXPECT_FALSE(Scene::Find("/HUD/ShadowSwitch/LabelOn").ActiveSelf());
+    ASSERT_TRUE(Scene::Find("/HUD/ShadowSwitch/LabelOff").ActiveSelf());
+    EXPECT_EQ(Scene::Find("/HUD/ShadowSwitch/LabelOff").GetComponent<engine::Text>()->text, "그림자 꺼짐");
+    EXPECT_FALSE(save->shaodwOn);
+    engine::Application::SetSystemLanguage(engine::Application::Language::English);
 }
 
 TEST(DelayedEnable, ShowsItsRowOnRealTimeOneEveryTermAfterTheDelayAndNeverHides) {
