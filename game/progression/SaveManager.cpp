@@ -21,6 +21,7 @@
 #include "game/player/CamRotation.h"
 #include "game/player/Player.h"
 #include "game/progression/GameManager.h"
+#include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/Tutorial.h"
 #include "game/ui/UIManager.h"
@@ -66,6 +67,21 @@ void RejectUnplayableEntries(SaveManager& m, const Checked& before) {
     KeepIf(m.playTimerecord < 0, "playTimerecord", m.playTimerecord, before.playTimerecord);
     KeepIf(m.headshotRecord < 0, "headshotRecord", m.headshotRecord, before.headshotRecord);
 }
+
+// What the adverts below ask of the record.
+[[maybe_unused]] const bool kListening =
+    AdWithEMPro::koreanAsked.Listen([](bool& korean) {
+        if (const SaveManager* save = SaveManager::instance.Get()) korean = save->language == SaveManager::Language::Korea;
+    }) &&
+    AdWithEMPro::rewardLogged.Listen([](const char* event) {
+        if (SaveManager* save = SaveManager::instance.Get()) save->FirebaseEvent(event);
+    }) &&
+    AdWithEMPro::roundsEarned.Listen([](int weapon, int rounds) {
+        SaveManager* save = SaveManager::instance.Get();
+        if (!save) return;
+        save->bullets[size_t(weapon)] = SaveManager::ClampedSum(save->bullets[size_t(weapon)], rounds);
+        AdWithEMPro::roundsRewarded.Raise(weapon);
+    });
 
 }  // namespace
 

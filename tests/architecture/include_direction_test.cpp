@@ -38,7 +38,6 @@ const std::set<std::pair<std::string, std::string>> kKnownUpward = {
     {"game/progression/SaveManager.cpp", "game/player/Player.h"},
     {"game/progression/SaveManager.cpp", "game/ui/Tutorial.h"},
     {"game/progression/SaveManager.cpp", "game/ui/UIManager.h"},
-    {"game/services/AdWithEMPro.cpp", "game/progression/SaveManager.h"},
 };
 
 struct Include {
