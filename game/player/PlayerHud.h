@@ -25,10 +25,7 @@ public:
     virtual const engine::Handle<engine::Text>& StageText() const = 0;
     virtual const engine::Handle<engine::GameObject>& Reloading() const = 0;
     virtual const engine::Handle<engine::GameObject>& ActionImg() const = 0;
-    virtual const engine::Handle<engine::GameObject>& HealAd() const = 0;
     virtual const engine::Handle<engine::GameObject>& ZoomIcon() const = 0;
-    virtual const engine::Handle<engine::GameObject>& ShootEnemy() const = 0;
-    virtual const engine::Handle<engine::GameObject>& DodgeABullet() const = 0;
     virtual const engine::Handle<engine::GameObject>& ChangeWeaponDesc() const = 0;
     virtual const engine::Handle<engine::GameObject>& DestroyDesc() const = 0;
     virtual const engine::Handle<engine::GameObject>& ComboMessage() const = 0;

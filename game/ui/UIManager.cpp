@@ -113,6 +113,8 @@ HudView* HudView::Current() { return UIManager::instance.Get(); }
 
 PlayerHud* PlayerHud::Current() { return UIManager::instance.Get(); }
 
+ProgressHud* ProgressHud::Current() { return UIManager::instance.Get(); }
+
 void UIManager::ShowChangeWeaponDesc() { engine::SetActive(changeWeaponDesc, true); }
 
 WeaponSelect* UIManager::WeaponButton(int weapon) const {
