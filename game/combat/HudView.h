@@ -16,7 +16,7 @@ class WeaponSelect;
 class HudView : public ProgressHud {
 public:
     /// The HUD in the scene, or null when there is none.
-    static HudView* Current();
+    static HudView* Current() { return static_cast<HudView*>(ProgressHud::Current()); }
 
     /// The weapon bar's button of weapon index `weapon`, or null when the bar or the button is missing.
     virtual WeaponSelect* WeaponButton(int weapon) const = 0;

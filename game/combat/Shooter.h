@@ -1,7 +1,8 @@
 #pragma once
-// The player as the fights see it from below: what the record sees of it, the weapon in hand, the cameras a shot and the
-// enemies' marks are seen through, the screens that end a fight, and the hits it takes. The player's
-// character implements it; combat and the enemies reach the player only through it.
+// The player as the fights see it from below: what the record sees of it, the weapon in hand, the
+// cameras a shot and the enemies' marks are seen through, the screens that end a fight, and the hits
+// it takes. The player's character implements it; combat and the enemies reach the player only
+// through it.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -27,7 +28,7 @@ class FinishBullet;
 class Shooter : public ProgressPlayer {
 public:
     /// The player in the scene, or null when there is none.
-    static Shooter* Current();
+    static Shooter* Current() { return static_cast<Shooter*>(ProgressPlayer::Current()); }
 
     /// The camera shots are fired through: the player's main camera, or the scene's when there is
     /// no player.

@@ -342,10 +342,6 @@ void Player::Shoot() {
     }
 }
 
-Shooter* Shooter::Current() { return Player::instance.Get(); }
-
-ProgressPlayer* ProgressPlayer::Current() { return Player::instance.Get(); }
-
 const std::vector<engine::Handle<GameObject>>* Player::StageCams() const { return camRotation ? &camRotation->cams : nullptr; }
 
 const std::vector<int>* Player::ZoomValues() const { return camRotation ? &camRotation->zoomValue : nullptr; }

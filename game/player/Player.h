@@ -42,7 +42,7 @@ public:
     static constexpr std::array<int, kWeaponCount> BulletAmount = {6, 10, 24, 50, 6};
 
     /// Reads empty once the player is destroyed.
-    static inline SceneInstance<Player> instance{"Player"};
+    static inline SceneInstance<Player, ProgressPlayer> instance{"Player", ProgressPlayer::place};
 
     // Shooting and ammunition.
     Weapon weapon = Weapon::HandGun;

@@ -17,7 +17,7 @@ class WeaponSelectParent;
 class PlayerHud : public HudView {
 public:
     /// The HUD in the scene, or null when there is none.
-    static PlayerHud* Current();
+    static PlayerHud* Current() { return static_cast<PlayerHud*>(ProgressHud::Current()); }
 
     virtual const engine::Handle<WeaponSelectParent>& WeaponBar() const = 0;
     virtual const engine::Handle<engine::Image>& BulletImg() const = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/SceneInstance.h"
 
 #include <vector>
 
@@ -16,8 +17,9 @@ namespace game {
 
 class ProgressHud : public engine::Component {
 public:
-    /// The HUD in the scene, or null when there is none.
-    static ProgressHud* Current();
+    /// The place of the HUD in the scene (UIManager::instance writes it), and the HUD or null.
+    static inline ScenePlace<ProgressHud> place;
+    static ProgressHud* Current() { return place.Get(); }
 
     /// The hearts in their row: the lit ones are the player's health.
     virtual const std::vector<engine::Handle<engine::GameObject>>& Hearts() const = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/SceneInstance.h"
 
 #include <cstddef>
 #include <vector>
@@ -22,8 +23,9 @@ public:
     enum class Weapon { HandGun = 0, ShotGun = 1, M4 = 2, Uzi = 3, Bazooka = 4 };
     static constexpr int kWeaponCount = 5;
 
-    /// The player in the scene, or null when there is none.
-    static ProgressPlayer* Current();
+    /// The place of the player in the scene (Player::instance writes it), and the player or null.
+    static inline ScenePlace<ProgressPlayer> place;
+    static ProgressPlayer* Current() { return place.Get(); }
 
     /// The view over the shoulder that the title shows.
     virtual const engine::Handle<engine::GameObject>& ShoulderCam() const = 0;

@@ -22,7 +22,7 @@ class WeaponSelectParent;
 
 class UIManager : public PlayerHud {
 public:
-    static inline SceneInstance<UIManager> instance{"UIManager"};
+    static inline SceneInstance<UIManager, ProgressHud> instance{"UIManager", ProgressHud::place};
 
     engine::Handle<WeaponSelectParent> weaponSelectParent;
     engine::Handle<engine::Text> bulletText;
