@@ -118,16 +118,20 @@ public:
     /// Fixed steps a single frame may run at most; the rest of the backlog is dropped.
     int maxFixedStepsPerFrame = 8;
 
-    // Component bookkeeping, used by Component and GameObject.
-    void Track(Component& c);
-    void Untrack(Component& c);
-    void QueueDestroy(Object* object);
+    /// Components whose Update runs this frame.
     size_t UpdateCount() const { return updateList_.Count(); }
 
     /// This run's state (RunState.h): what the static facades read and change while this engine exists.
     RunState& Run() { return *run_; }
 
 private:
+    // The component lists and the destruction queue, kept as components go live and objects go.
+    friend class Component;
+    friend class Object;
+    void Track(Component& c);
+    void Untrack(Component& c);
+    void QueueDestroy(Object* object);
+
     struct EndRun {
         void operator()(RunState* run) const;
     };

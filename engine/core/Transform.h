@@ -106,6 +106,8 @@ public:
     }
 
 private:
+    friend class GameObject;  // keeps the children lists as objects join and leave the hierarchy
+
     /// Marks the kept world placement of this transform and everything below it stale. A stale
     /// transform's descendants are all stale, so the walk stops at the first one already marked.
     void Moved();
