@@ -121,9 +121,6 @@ public:
     /// Components whose Update runs this frame.
     size_t UpdateCount() const { return updateList_.Count(); }
 
-    /// This run's state (RunState.h): what the static facades read and change while this engine exists.
-    RunState& Run() { return *run_; }
-
 private:
     // The component lists and the destruction queue, kept as components go live and objects go.
     friend class Component;
@@ -136,7 +133,9 @@ private:
         void operator()(RunState* run) const;
     };
     static RunState* StartRun();
-    // The first member: made before anything the engine builds, destroyed after all of it.
+    // This run's state (internal/RunState.h): what the static facades read and change while this
+    // engine exists. The first member: made before anything the engine builds, destroyed after
+    // all of it.
     std::unique_ptr<RunState, EndRun> run_{StartRun()};
 
     void RunPhase(FramePhase phase, float dt);

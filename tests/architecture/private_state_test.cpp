@@ -46,6 +46,7 @@ TEST(PrivateState, TheEnginesBookkeepingIsOutOfReachAndWhatTheGameCallsStaysOpen
         {"Engine::Track", FL_REACHABLE(Engine, o.Track(*c)), false},
         {"Engine::Untrack", FL_REACHABLE(Engine, o.Untrack(*c)), false},
         {"Engine::QueueDestroy", FL_REACHABLE(Engine, o.QueueDestroy(x)), false},
+        {"Engine::Run, the run's state", FL_REACHABLE(Engine, o.Run()), false},
         // The build in steps belongs to the background load.
         {"SceneLoader::Begin", FL_REACHABLE(SceneLoader, o.Begin(v)), false},
         {"SceneLoader::Step", FL_REACHABLE(SceneLoader, o.Step()), false},
