@@ -42,6 +42,7 @@ TEST(PrivateState, TheEnginesBookkeepingIsOutOfReachAndWhatTheGameCallsStaysOpen
         {"GameObject::RefreshActivation", FL_REACHABLE(GameObject, o.RefreshActivation()), false},
         {"GameObject::SiblingList", FL_REACHABLE(GameObject, o.SiblingList()), false},
         {"Scene::Roots, written", FL_REACHABLE(Scene, o.Roots().clear()), false},
+        {"Transform, made apart from its object", std::is_constructible_v<Transform, GameObject&>, false},
         // The frame loop's lists and destruction queue.
         {"Engine::Track", FL_REACHABLE(Engine, o.Track(*c)), false},
         {"Engine::Untrack", FL_REACHABLE(Engine, o.Untrack(*c)), false},
