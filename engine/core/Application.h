@@ -1,6 +1,6 @@
 #pragma once
 // Platform facts the game reads and sets: screen size, target frame rate, device language, quitting,
-// where the game's files are. Each engine keeps its own copy; see RunState.h.
+// where the game's files are. Each engine keeps its own copy; see internal/RunState.h.
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +10,7 @@
 
 namespace engine {
 
-/// The screen's settings: each engine has its own (see RunState.h); the process defaults serve code
+/// The screen's settings: each engine has its own (see internal/RunState.h); the process defaults serve code
 /// that runs while no engine exists, and are what a new engine starts from.
 struct ScreenState {
     int width = 1280, height = 720;  // the resolution asked for

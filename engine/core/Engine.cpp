@@ -1,7 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Component.h"
-#include "engine/core/RunState.h"
+#include "engine/core/internal/RunState.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 

@@ -118,21 +118,24 @@ public:
     /// Fixed steps a single frame may run at most; the rest of the backlog is dropped.
     int maxFixedStepsPerFrame = 8;
 
-    // Component bookkeeping, used by Component and GameObject.
+    /// Components whose Update runs this frame.
+    size_t UpdateCount() const { return updateList_.Count(); }
+
+private:
+    // The component lists and the destruction queue, kept as components go live and objects go.
+    friend class Component;
+    friend class Object;
     void Track(Component& c);
     void Untrack(Component& c);
     void QueueDestroy(Object* object);
-    size_t UpdateCount() const { return updateList_.Count(); }
 
-    /// This run's state (RunState.h): what the static facades read and change while this engine exists.
-    RunState& Run() { return *run_; }
-
-private:
     struct EndRun {
         void operator()(RunState* run) const;
     };
     static RunState* StartRun();
-    // The first member: made before anything the engine builds, destroyed after all of it.
+    // This run's state (internal/RunState.h): what the static facades read and change while this
+    // engine exists. The first member: made before anything the engine builds, destroyed after
+    // all of it.
     std::unique_ptr<RunState, EndRun> run_{StartRun()};
 
     void RunPhase(FramePhase phase, float dt);

@@ -50,7 +50,7 @@ bool GameObject::ParentActive() const {
 std::vector<Transform*>& GameObject::SiblingList() { return scene_->roots_; }
 
 void GameObject::DetachFromParent() {
-    auto& siblings = transform.Parent() ? const_cast<std::vector<Transform*>&>(transform.Parent()->Children()) : scene_->roots_;
+    auto& siblings = transform.Parent() ? transform.Parent()->children_ : scene_->roots_;
     auto it = std::find(siblings.begin(), siblings.end(), &transform);
     if (it != siblings.end()) siblings.erase(it);
 }

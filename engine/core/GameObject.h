@@ -13,7 +13,9 @@
 namespace engine {
 
 class Component;
+class Engine;
 class Scene;
+class SceneLoader;
 
 class GameObject final : public Object {
 public:
@@ -81,23 +83,28 @@ public:
     T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-    // Engine internals.
+private:
+    // The bookkeeping of the scene, the hierarchy and the frame loop, kept by those that own it.
+    friend class Engine;
+    friend class Object;
+    friend class Scene;
+    friend class SceneLoader;
+    friend class Transform;
+    explicit GameObject(Scene& scene, std::string name);
+
     void AddComponentInstance(Component* component);
     /// Takes ownership without waking; WakeComponent then runs what AddComponentInstance would.
     void AttachComponent(Component* component);
     void WakeComponent(Component* component);
+    /// Destroys the object and its children now (deactivation and OnDestroy run), not at the end of
+    /// the frame.
     void DestroyImmediate();
     void RemoveComponentImmediate(Component* component);
     void DetachFromParent();
     void AttachToParent();
     void RefreshActivation();
+    /// The list this object's transform is in when it has no parent: the scene's roots.
     std::vector<Transform*>& SiblingList();
-    void MarkDestroyQueued() { destroyQueued_ = true; }
-
-private:
-    friend class Scene;
-    friend class Object;
-    explicit GameObject(Scene& scene, std::string name);
     void SetHierarchyFlag(bool on);
     void RunActivation();
     void RunDeactivation();

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-/// The layer names of one engine (see RunState.h); a new engine starts from the configured defaults.
+/// The layer names of one engine (see internal/RunState.h); a new engine starts from the configured defaults.
 struct LayerState {
     std::array<std::string, 32> names;
 };

@@ -33,7 +33,7 @@ private:
     static inline LogState* state_ = nullptr;  // null: no engine, the defaults
 };
 
-/// Where one engine's log lines go (see RunState.h).
+/// Where one engine's log lines go (see internal/RunState.h).
 struct LogState {
     Log::Sink sink;
     bool quiet = false;

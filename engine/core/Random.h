@@ -7,7 +7,7 @@
 
 namespace engine {
 
-/// One engine's generator (see RunState.h). A new engine starts at the seed last given outside any
+/// One engine's generator (see internal/RunState.h). A new engine starts at the seed last given outside any
 /// engine, so each run replays the same numbers whatever runs came before it.
 struct RandomState {
     static constexpr uint64_t kDefaultSeed = 20261223;

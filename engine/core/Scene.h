@@ -24,7 +24,8 @@ public:
 
     /// A new object, a root or a child of `parent` (which must be in this scene).
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
-    std::vector<Transform*>& Roots() { return roots_; }
+    /// The objects at the top of the hierarchy, in order.
+    const std::vector<Transform*>& Roots() const { return roots_; }
     /// The inactive container whose children are this scene's templates.
     GameObject& Templates() { return *templates_; }
     /// "/A/B" from the roots, "#T/C" from the templates.

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-/// What the clock reads: each engine has its own (see RunState.h); the process defaults serve
+/// What the clock reads: each engine has its own (see internal/RunState.h); the process defaults serve
 /// code that runs while no engine exists.
 struct TimeState {
     // What DeltaTime() reads, kept ready so that the read in every Update is one load: the frame's

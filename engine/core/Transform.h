@@ -21,7 +21,6 @@ class Transform {
 public:
     enum class Space { Self, World };
 
-    explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -106,6 +105,11 @@ public:
     }
 
 private:
+    // Every transform is its object's: made with it, and its children lists kept by it as objects
+    // join and leave the hierarchy.
+    friend class GameObject;
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
     /// Marks the kept world placement of this transform and everything below it stale. A stale
     /// transform's descendants are all stale, so the walk stops at the first one already marked.
     void Moved();

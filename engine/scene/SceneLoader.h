@@ -38,6 +38,20 @@ public:
     ~SceneLoader();
 
     Status Build(const Value& document);
+    /// Calls Preload on the next staged component that has one (templates first); false once
+    /// none is left. Only after the build is done.
+    bool PreloadStep();
+    /// Moves the built objects into the hierarchy; their activation steps run in file order.
+    void Activate();
+
+    /// Loads a file into a scene at once: read and compose (SceneCompose.h), build, then activate.
+    static Status LoadFile(Scene& scene, const std::string& path);
+    static Status LoadDocument(Scene& scene, const Value& document, const std::string& fileName);
+
+private:
+    // The build in steps and its half-built staging object belong to the background load.
+    friend class SceneManager;
+
     /// Starts a build in steps; `document` must outlive it. A failure (and nothing built) when the
     /// file's outline is wrong.
     Status Begin(const Value& document);
@@ -49,25 +63,13 @@ public:
     float BuildProgress() const;
     /// Objects counted in the document.
     size_t TotalObjects() const { return total_; }
-
-    /// Calls Preload on the next staged component that has one (templates first); false once
-    /// none is left. Only after the build is done.
-    bool PreloadStep();
     /// The share of the preloads done, 0 to 1 (1 when there are none).
     float PreloadProgress() const;
     /// The inactive object the built objects wait under; null before Begin and after Activate.
     GameObject* Staging() const { return staging_; }
-
-    /// Moves the built objects into the hierarchy; their activation steps run in file order.
-    void Activate();
     /// Removes whatever was built, without callbacks.
     void Discard();
 
-    /// Loads a file into a scene at once: read and compose (SceneCompose.h), build, then activate.
-    static Status LoadFile(Scene& scene, const std::string& path);
-    static Status LoadDocument(Scene& scene, const Value& document, const std::string& fileName);
-
-private:
     struct Scope;
     struct Pending;
     struct ToBuild;

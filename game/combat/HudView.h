@@ -1,10 +1,11 @@
 #pragma once
-// The heads-up display as the fights see it from below: its root (the HUD's own object, with the
-// canvas), the hearts a health icon flies to and the weapon bar a picked-up weapon fills. The HUD
-// implements it; combat reaches the HUD only through it.
+// The heads-up display as the fights see it from below: what the record sees of it, its root (the
+// HUD's own object, with the canvas), the hearts a health icon flies to and the weapon bar a
+// picked-up weapon fills. The HUD implements it; combat reaches the HUD only through it.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/progression/ProgressHud.h"
 
 #include <vector>
 
@@ -12,13 +13,11 @@ namespace game {
 
 class WeaponSelect;
 
-class HudView : public engine::Component {
+class HudView : public ProgressHud {
 public:
     /// The HUD in the scene, or null when there is none.
-    static HudView* Current();
+    static HudView* Current() { return static_cast<HudView*>(ProgressHud::Current()); }
 
-    /// The hearts in their row: the lit ones are the player's health.
-    virtual const std::vector<engine::Handle<engine::GameObject>>& Hearts() const = 0;
     /// The weapon bar's button of weapon index `weapon`, or null when the bar or the button is missing.
     virtual WeaponSelect* WeaponButton(int weapon) const = 0;
     /// Refreshes that button's rounds, when there is one.

@@ -1,10 +1,12 @@
 #pragma once
-// The player as the fights see it from below: the weapon in hand, the cameras a shot and the
-// enemies' marks are seen through, the screens that end a fight, and the hits it takes. The player's
-// character implements it; combat and the enemies reach the player only through it.
+// The player as the fights see it from below: what the record sees of it, the weapon in hand, the
+// cameras a shot and the enemies' marks are seen through, the screens that end a fight, and the hits
+// it takes. The player's character implements it; combat and the enemies reach the player only
+// through it.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/progression/ProgressPlayer.h"
 
 #include <glm/vec3.hpp>
 
@@ -23,13 +25,10 @@ namespace game {
 class EnemyParent;
 class FinishBullet;
 
-class Shooter : public engine::Component {
+class Shooter : public ProgressPlayer {
 public:
-    enum class Weapon { HandGun = 0, ShotGun = 1, M4 = 2, Uzi = 3, Bazooka = 4 };
-    static constexpr int kWeaponCount = 5;
-
     /// The player in the scene, or null when there is none.
-    static Shooter* Current();
+    static Shooter* Current() { return static_cast<Shooter*>(ProgressPlayer::Current()); }
 
     /// The camera shots are fired through: the player's main camera, or the scene's when there is
     /// no player.

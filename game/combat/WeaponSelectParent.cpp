@@ -18,6 +18,10 @@ WeaponSelect* WeaponSelectParent::Button(int weapon) const {
     return weaponSelects[size_t(weapon)].Get();
 }
 
+void WeaponSelectParent::RefreshButton(int weapon) const {
+    if (WeaponSelect* button = Button(weapon)) button->Refresh();
+}
+
 void WeaponSelectParent::Fields(engine::FieldTable<WeaponSelectParent>& t) {
     t.Add("weaponSelects", &WeaponSelectParent::weaponSelects)
         .Add("border", &WeaponSelectParent::border)

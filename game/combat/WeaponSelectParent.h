@@ -1,7 +1,7 @@
 #pragma once
 // The weapon bar: one button per weapon index and the border that frames the chosen one.
 
-#include "engine/core/Component.h"
+#include "game/progression/RoundsBar.h"
 
 #include <vector>
 
@@ -9,7 +9,7 @@ namespace game {
 
 class WeaponSelect;
 
-class WeaponSelectParent : public engine::Component {
+class WeaponSelectParent : public RoundsBar {
 public:
     /// The buttons, by weapon index 0 to 4.
     std::vector<engine::Handle<WeaponSelect>> weaponSelects;
@@ -21,6 +21,7 @@ public:
 
     /// The button of weapon index `weapon`, or null when the bar has none there.
     WeaponSelect* Button(int weapon) const;
+    void RefreshButton(int weapon) const override;
 
     static void Fields(engine::FieldTable<WeaponSelectParent>& t);
 };

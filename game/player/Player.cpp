@@ -342,7 +342,26 @@ void Player::Shoot() {
     }
 }
 
-Shooter* Shooter::Current() { return Player::instance.Get(); }
+const std::vector<engine::Handle<GameObject>>* Player::StageCams() const { return camRotation ? &camRotation->cams : nullptr; }
+
+const std::vector<int>* Player::ZoomValues() const { return camRotation ? &camRotation->zoomValue : nullptr; }
+
+engine::VirtualCamera* Player::AimCam() const { return aimCam.Get(); }
+
+engine::ThirdPersonFollow* Player::AimTransposer() const { return aimtransposer.Get(); }
+
+size_t Player::CoverCount() const { return hideObjects ? hideObjects->hiddens.size() : 0; }
+
+GameObject* Player::CoverObject(size_t stage) const {
+    const HiddenOBJ* cover = hideObjects && stage < hideObjects->hiddens.size() ? hideObjects->hiddens[stage].Get() : nullptr;
+    return cover ? &cover->gameObject() : nullptr;
+}
+
+GameObject* Player::EnemyGroups() const { return enemyParent ? &enemyParent->gameObject() : nullptr; }
+
+void Player::ShowOnlyGroup(int stage) {
+    if (enemyParent) enemyParent->ShowOnly(stage);
+}
 
 engine::Camera* Player::MainCamera() const { return mainCam.Get(); }
 

@@ -42,7 +42,7 @@ public:
     static constexpr std::array<int, kWeaponCount> BulletAmount = {6, 10, 24, 50, 6};
 
     /// Reads empty once the player is destroyed.
-    static inline SceneInstance<Player> instance{"Player"};
+    static inline SceneInstance<Player, ProgressPlayer> instance{"Player", ProgressPlayer::place};
 
     // Shooting and ammunition.
     Weapon weapon = Weapon::HandGun;
@@ -155,7 +155,19 @@ public:
     engine::Routine CheckReached();
     void NextCity();
     void StartNewStage();
-    void SetPlayerPosition();
+    void SetPlayerPosition() override;
+
+    // What the record sees of the player.
+    const engine::Handle<engine::GameObject>& ShoulderCam() const override { return shoulderCam; }
+    const std::vector<engine::Handle<engine::GameObject>>* StageCams() const override;
+    const std::vector<int>* ZoomValues() const override;
+    engine::VirtualCamera* AimCam() const override;
+    engine::ThirdPersonFollow* AimTransposer() const override;
+    size_t CoverCount() const override;
+    engine::GameObject* CoverObject(size_t stage) const override;
+    engine::GameObject* EnemyGroups() const override;
+    void ShowOnlyGroup(int stage) override;
+    const engine::Handle<engine::GameObject>& FinalClear() const override { return clear; }
 
     static void Fields(engine::FieldTable<Player>& t);
 

@@ -17,7 +17,7 @@ class WeaponSelectParent;
 class PlayerHud : public HudView {
 public:
     /// The HUD in the scene, or null when there is none.
-    static PlayerHud* Current();
+    static PlayerHud* Current() { return static_cast<PlayerHud*>(ProgressHud::Current()); }
 
     virtual const engine::Handle<WeaponSelectParent>& WeaponBar() const = 0;
     virtual const engine::Handle<engine::Image>& BulletImg() const = 0;
@@ -25,10 +25,7 @@ public:
     virtual const engine::Handle<engine::Text>& StageText() const = 0;
     virtual const engine::Handle<engine::GameObject>& Reloading() const = 0;
     virtual const engine::Handle<engine::GameObject>& ActionImg() const = 0;
-    virtual const engine::Handle<engine::GameObject>& HealAd() const = 0;
     virtual const engine::Handle<engine::GameObject>& ZoomIcon() const = 0;
-    virtual const engine::Handle<engine::GameObject>& ShootEnemy() const = 0;
-    virtual const engine::Handle<engine::GameObject>& DodgeABullet() const = 0;
     virtual const engine::Handle<engine::GameObject>& ChangeWeaponDesc() const = 0;
     virtual const engine::Handle<engine::GameObject>& DestroyDesc() const = 0;
     virtual const engine::Handle<engine::GameObject>& ComboMessage() const = 0;

@@ -11,25 +11,23 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Analytics.h"
 #include "engine/store/SaveStore.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/ToggleSwitch.h"
 #include "engine/ui/UiTweens.h"
-#include "game/combat/WeaponSelect.h"
-#include "game/combat/WeaponSelectParent.h"
-#include "game/enemies/EnemyParent.h"
-#include "game/enemies/HideObjects.h"
-#include "game/player/CamRotation.h"
-#include "game/player/Player.h"
 #include "game/progression/GameManager.h"
+#include "game/progression/ProgressHud.h"
+#include "game/progression/ProgressPlayer.h"
+#include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
-#include "game/ui/Tutorial.h"
-#include "game/ui/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace game {
 namespace {
+
+using Weapon = ProgressPlayer::Weapon;
 
 constexpr std::string_view kRecordKey = "data";
 
@@ -66,6 +64,21 @@ void RejectUnplayableEntries(SaveManager& m, const Checked& before) {
     KeepIf(m.playTimerecord < 0, "playTimerecord", m.playTimerecord, before.playTimerecord);
     KeepIf(m.headshotRecord < 0, "headshotRecord", m.headshotRecord, before.headshotRecord);
 }
+
+// What the adverts below ask of the record.
+[[maybe_unused]] const bool kListening =
+    AdWithEMPro::koreanAsked.Listen([](bool& korean) {
+        if (const SaveManager* save = SaveManager::instance.Get()) korean = save->language == SaveManager::Language::Korea;
+    }) &&
+    AdWithEMPro::rewardLogged.Listen([](const char* event) {
+        if (SaveManager* save = SaveManager::instance.Get()) save->FirebaseEvent(event);
+    }) &&
+    AdWithEMPro::roundsEarned.Listen([](int weapon, int rounds) {
+        SaveManager* save = SaveManager::instance.Get();
+        if (!save) return;
+        save->bullets[size_t(weapon)] = SaveManager::ClampedSum(save->bullets[size_t(weapon)], rounds);
+        AdWithEMPro::roundsRewarded.Raise(weapon);
+    });
 
 }  // namespace
 
@@ -120,7 +133,7 @@ void SaveManager::Load() {
             engine::Log::Error("save", "cannot read the save store; playing from first-run values and keeping the stored record");
         SetFirstRunValues();
         ChangeZoom(8);
-        RefreshWeaponButton(int(Player::Weapon::HandGun));
+        RefreshWeaponButton(int(Weapon::HandGun));
         SetActive(meshCombine1, true);
         SetActive(meshCombine2, false);
         const std::string guid = engine::Random::Guid();
@@ -133,18 +146,19 @@ void SaveManager::Load() {
     const bool secondCity = stage >= SecondCityFirstStage();
     SetActive(meshCombine1, !secondCity);
     SetActive(meshCombine2, secondCity);
-    if (UIManager* ui = UIManager::instance.Get()) {
-        for (const auto& heart : ui->hearts) SetActive(heart, false);
-        for (int i = 0; i < hp && i < int(ui->hearts.size()); ++i) SetActive(ui->hearts[size_t(i)], true);
-        SetActive(ui->healAd, hp < 3);
+    if (const ProgressHud* ui = ProgressHud::Current()) {
+        const auto& hearts = ui->Hearts();
+        for (const auto& heart : hearts) SetActive(heart, false);
+        for (int i = 0; i < hp && i < int(hearts.size()); ++i) SetActive(hearts[size_t(i)], true);
+        SetActive(ui->HealAd(), hp < 3);
     }
-    if (const Player* p = Player::instance.Get(); p && p->camRotation) {
-        const std::vector<int>& zooms = p->camRotation->zoomValue;
+    if (const ProgressPlayer* p = ProgressPlayer::Current(); p && p->ZoomValues()) {
+        const std::vector<int>& zooms = *p->ZoomValues();
         if (stage < int(zooms.size())) ChangeZoom(float(zooms[size_t(stage)]));
         else engine::Log::Warning("save", "no zoom value for stage " + std::to_string(stage) + "; the zoom is kept");
     }
     if (weaponSelectParent)
-        for (int w = 0; w < Player::kWeaponCount; ++w) RefreshWeaponButton(w);
+        for (int w = 0; w < ProgressPlayer::kWeaponCount; ++w) RefreshWeaponButton(w);
     SetActive(yourRanking, true);
     MatchShadowSwitch();
 }
@@ -161,30 +175,28 @@ constexpr float kStartFadeSeconds = 0.5f;
 constexpr int kRunHearts = 5;
 
 /// The stage camera of `stage`, or null (and a log line) when the scene has none.
-engine::GameObject* StageCam(const Player& p, int stage) {
-    const CamRotation* cams = p.camRotation.Get();
-    if (cams && stage >= 0 && size_t(stage) < cams->cams.size()) return cams->cams[size_t(stage)].Get();
+engine::GameObject* StageCam(const ProgressPlayer& p, int stage) {
+    const auto* cams = p.StageCams();
+    if (cams && stage >= 0 && size_t(stage) < cams->size()) return (*cams)[size_t(stage)].Get();
     engine::Log::Warning("save", "no stage camera for stage " + std::to_string(stage));
     return nullptr;
 }
-
-engine::GameObject* GroupsObject(const Player* p) { return p && p->enemyParent ? &p->enemyParent->gameObject() : nullptr; }
 
 }  // namespace
 
 void SaveManager::ClickStartButton() {
     SetActive(canvas, true);
     SetActive(player, true);
-    Player* p = Player::instance.Get();
-    if (p) SetActive(p->shoulderCam, false);
+    ProgressPlayer* p = ProgressPlayer::Current();
+    if (p) SetActive(p->ShoulderCam(), false);
     Load();
     engine::GameObject* cam = p ? StageCam(*p, stage) : nullptr;
     if (cam) cam->SetActive(true);
     SetActive(audiomanager, true);
     bullets[0] = kHandGunMagazine;
-    RefreshWeaponButton(int(Player::Weapon::HandGun));
+    RefreshWeaponButton(int(Weapon::HandGun));
     LoadAstarGraph();
-    if (cam && p->aimCam) p->aimCam->follow = engine::Handle(cam);
+    if (engine::VirtualCamera* aim = cam ? p->AimCam() : nullptr) aim->follow = engine::Handle(cam);
     // A routine left running by an earlier start (before a return to the title) would count twice.
     StopRoutine("StartTimer");
     StartRoutine(StartTimer(), "StartTimer");
@@ -195,10 +207,10 @@ void SaveManager::ClickStartButton() {
         tally->RefreshEnemyCount();
     }
     if (p) p->SetPlayerPosition();
-    UIManager* ui = UIManager::instance.Get();
-    if (ui && ui->fadeCanvas) engine::UiTweens::Fade(*ui->fadeCanvas, 0, kStartFadeSeconds);
+    const ProgressHud* ui = ProgressHud::Current();
+    if (ui && ui->FadeCanvas()) engine::UiTweens::Fade(*ui->FadeCanvas(), 0, kStartFadeSeconds);
     if (ui)
-        for (int i = 0; i < hp && i < int(ui->hearts.size()); ++i) SetActive(ui->hearts[size_t(i)], true);
+        for (int i = 0; i < hp && i < int(ui->Hearts().size()); ++i) SetActive(ui->Hearts()[size_t(i)], true);
 }
 
 engine::Routine SaveManager::StartTimer() {
@@ -230,12 +242,11 @@ void SaveManager::ChangeCity(int cityNum) {
     const bool first = cityNum == 0;
     SetActive(explodables[0], first);
     SetActive(explodables[1], !first);
-    const Player* p = Player::instance.Get();
-    if (!p || !p->hideObjects) return;
+    const ProgressPlayer* p = ProgressPlayer::Current();
+    if (!p) return;
     // One cover per stage: those of the first city's stages stand in the first city.
-    const auto& covers = p->hideObjects->hiddens;
-    for (size_t i = 0; i < covers.size(); ++i)
-        if (covers[i]) covers[i]->gameObject().SetActive((int(i) < SecondCityFirstStage()) == first);
+    for (size_t i = 0; i < p->CoverCount(); ++i)
+        if (engine::GameObject* cover = p->CoverObject(i)) cover->SetActive((int(i) < SecondCityFirstStage()) == first);
 }
 
 void SaveManager::LightOn(int number) {
@@ -253,12 +264,12 @@ void SaveManager::CompleteTutorial() {
     completeTutorial = true;
     SetActive(tutorialCanvas, false);
     SetActive(canvas, true);
-    UIManager* ui = UIManager::instance.Get();
+    ProgressHud* ui = ProgressHud::Current();
     if (ui) ui->ShowGoodText();
-    if (const Player* p = Player::instance.Get(); p && p->enemyParent) p->enemyParent->ShowOnly(0);
-    if (ui) SetActive(ui->shootenemy, true);
+    if (ProgressPlayer* p = ProgressPlayer::Current()) p->ShowOnlyGroup(0);
+    if (ui) SetActive(ui->ShootEnemy(), true);
     Save();
-    if (!touchUp && ui) SetActive(ui->dodgeABullet, true);
+    if (!touchUp && ui) SetActive(ui->DodgeABullet(), true);
 }
 
 void SaveManager::Clear() {
@@ -270,18 +281,18 @@ void SaveManager::Clear() {
 }
 
 void SaveManager::ReturnToIntro() {
-    Player* p = Player::instance.Get();
-    if (engine::GameObject* groups = GroupsObject(p)) groups->SetActive(false);
-    if (UIManager* ui = UIManager::instance.Get()) ui->gameObject().SetActive(false);
+    ProgressPlayer* p = ProgressPlayer::Current();
+    if (engine::GameObject* groups = p ? p->EnemyGroups() : nullptr) groups->SetActive(false);
+    if (ProgressHud* ui = ProgressHud::Current()) ui->gameObject().SetActive(false);
     if (p) {
-        SetActive(p->clear, false);
+        SetActive(p->FinalClear(), false);
         p->gameObject().SetActive(false);
     }
     SetActive(intro, true);
     SetActive(fadecanvas, true);
     EndRun();
     bullets[0] = kHandGunMagazine;
-    RefreshWeaponButton(int(Player::Weapon::HandGun));
+    RefreshWeaponButton(int(Weapon::HandGun));
     // The next start loads the store: without this, it would resume the finished run at its last
     // stage and write the stored zeros over the record just taken.
     Save();
@@ -305,15 +316,16 @@ void SaveManager::SetShadows(bool on) {
 }
 
 void SaveManager::ChangeZoom(float value) {
-    if (const Player* p = Player::instance.Get(); p && p->aimtransposer) p->aimtransposer->cameraDistance = -value;
+    if (const ProgressPlayer* p = ProgressPlayer::Current())
+        if (engine::ThirdPersonFollow* aim = p->AimTransposer()) aim->cameraDistance = -value;
     // The slider's change action stores the zoom.
-    if (UIManager* ui = UIManager::instance.Get()) ui->ChangeZoomSlider(value);
+    if (ProgressHud* ui = ProgressHud::Current()) ui->ChangeZoomSlider(value);
 }
 
 void SaveManager::FirebaseEvent(const std::string& str) { engine::Analytics::Event(str); }
 
 void SaveManager::RefreshWeaponButton(int weapon) {
-    if (WeaponSelect* button = weaponSelectParent ? weaponSelectParent->Button(weapon) : nullptr) button->Refresh();
+    if (weaponSelectParent) weaponSelectParent->RefreshButton(weapon);
 }
 
 void SaveManager::SetFirstRunValues() {

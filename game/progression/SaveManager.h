@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "game/SceneInstance.h"
+#include "game/progression/RoundsBar.h"
+#include "game/progression/TutorialScreen.h"
 
 #include <array>
 #include <limits>
@@ -19,9 +21,6 @@ class ToggleSwitch;
 }  // namespace engine
 
 namespace game {
-
-class Tutorial;
-class WeaponSelectParent;
 
 class SaveManager : public engine::Component {
 public:
@@ -51,7 +50,8 @@ public:
     int systemLanguage = 0;
     std::string korFont;
     std::string korFontMaterial;
-    engine::Handle<WeaponSelectParent> weaponSelectParent;
+    /// The weapon bar (WeaponSelectParent).
+    engine::Handle<RoundsBar> weaponSelectParent;
     std::array<engine::Handle<engine::GameObject>, 2> maps;
     engine::Handle<engine::GameObject> mainlight;
     std::array<int, 5> bullets{kHandGunMagazine, 0, 0, 0, 0};
@@ -76,7 +76,8 @@ public:
     engine::Handle<engine::GameObject> audiomanager;
     engine::Handle<engine::GameObject> tutorialCanvas;
     bool completeTutorial = false;
-    engine::Handle<Tutorial> tutorial;
+    /// The tutorial (Tutorial).
+    engine::Handle<TutorialScreen> tutorial;
     engine::Handle<engine::Outline> tutorialOutline;
     engine::Handle<engine::GameObject> intro;
     engine::Handle<engine::GameObject> fadecanvas;

@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/services/Advertising.h"
 #include "engine/services/AlertDialog.h"
-#include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
 
 namespace game {
@@ -89,8 +88,9 @@ void AdWithEMPro::ShowRewardAD() {
         return;
     }
     RequestRewardBasedVideo();
-    const SaveManager* save = SaveManager::instance.Get();
-    if (save && save->language == SaveManager::Language::Korea)
+    bool korean = false;
+    koreanAsked.Raise(korean);
+    if (korean)
         engine::AlertDialog::Show("광고 준비중", "리워드 광고를 불러오는 중입니다. 잠시후 다시 시도해 주세요.");
     else
         engine::AlertDialog::Show("No ads available", "Waiting for new ads. Please retry after a while");
@@ -104,26 +104,23 @@ void AdWithEMPro::RequestRewardBasedVideo() { Ads().LoadRewardedAd(); }
 
 void AdWithEMPro::GiveReward() {
     AudioManager::Play(AudioManager::EffectClips::GetItem);
-    SaveManager* save = SaveManager::instance.Get();
     switch (adType) {
         case AdType::ShotGun:
         case AdType::Rifle:
         case AdType::Uzi:
         case AdType::Bazooka: {
             const WeaponReward& reward = kWeaponRewards[int(adType)];
-            if (!save) return;
-            save->FirebaseEvent(reward.event);
-            save->bullets[size_t(reward.weapon)] = SaveManager::ClampedSum(save->bullets[size_t(reward.weapon)], reward.rounds);
-            roundsRewarded.Raise(reward.weapon);
+            rewardLogged.Raise(reward.event);
+            roundsEarned.Raise(reward.weapon, reward.rounds);
             break;
         }
         case AdType::Heal:
-            if (save) save->FirebaseEvent("get_heal");
+            rewardLogged.Raise("get_heal");
             healRewarded.Raise();
             healOfferSpent.Raise();
             break;
         case AdType::Retry:
-            if (save) save->FirebaseEvent("get_retry");
+            rewardLogged.Raise("get_retry");
             retryRewarded.Raise();
             healOfferSpent.Raise();
             break;

@@ -17,12 +17,19 @@ public:
 
     static inline SceneInstance<AdWithEMPro> instance{"AdWithEMPro"};
 
-    /// A rewarded video paid out: rounds of a weapon (raised once the record holds them), a full heal,
+    /// A rewarded video paid out: rounds of a weapon (raised by the record once it holds them), a full heal,
     /// a retry; then, after a heal or a retry, the heal offer is spent.
     static inline Signal<int> roundsRewarded;
     static inline Signal<> healRewarded;
     static inline Signal<> retryRewarded;
     static inline Signal<> healOfferSpent;
+
+    /// What the adverts ask of the record above (no answer: an English game, nothing logged, no
+    /// rounds): whether the game speaks Korean, the analytics event of a reward, and the rounds of a
+    /// weapon reward, which the record adds before it raises roundsRewarded.
+    static inline Signal<bool&> koreanAsked;
+    static inline Signal<const char*> rewardLogged;
+    static inline Signal<int, int> roundsEarned;
 
     AdType adType = AdType::ShotGun;
     std::vector<engine::Handle<engine::GameObject>> weaponADs;

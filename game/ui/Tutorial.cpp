@@ -19,7 +19,7 @@ constexpr Line kLockTarget{"타겟이 조준되면 조준대의 색깔이 <color
                            "On the target, aiming point color is changed to <color=#FF0000>red</color>.\nTouch Up to shoot"};
 
 /// The tutorial's screen, while the tutorial is still to be done.
-Tutorial* PendingTutorial() {
+TutorialScreen* PendingTutorial() {
     const SaveManager* save = SaveManager::instance.Get();
     return save && !save->completeTutorial ? save->tutorial.Get() : nullptr;
 }
@@ -28,13 +28,13 @@ Tutorial* PendingTutorial() {
 [[maybe_unused]] const bool kListening =
     TargetCheck::tutorialTargetAimed.Listen([] {
         if (const SaveManager* save = SaveManager::instance.Get())
-            if (Tutorial* tutorial = save->tutorial.Get()) tutorial->LockTarget();
+            if (TutorialScreen* tutorial = save->tutorial.Get()) tutorial->LockTarget();
     }) &&
     PlayerEvents::touchDown.Listen([] {
-        if (Tutorial* tutorial = PendingTutorial()) tutorial->TouchDown();
+        if (TutorialScreen* tutorial = PendingTutorial()) tutorial->TouchDown();
     }) &&
     PlayerEvents::touchUp.Listen([] {
-        if (Tutorial* tutorial = PendingTutorial()) tutorial->TouchUp();
+        if (TutorialScreen* tutorial = PendingTutorial()) tutorial->TouchUp();
     });
 
 }  // namespace

@@ -2,15 +2,15 @@
 // The tutorial screen's instruction line and hint pictures: the aim input and the aim marker tell
 // it what the player does, and it rewrites the line in Korean or English.
 
-#include "engine/core/Component.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/progression/TutorialScreen.h"
 
 #include <vector>
 
 namespace game {
 
-class Tutorial : public engine::Component {
+class Tutorial : public TutorialScreen {
 public:
     engine::Handle<engine::Text> text;
     std::vector<engine::Handle<engine::Image>> images;
@@ -19,11 +19,11 @@ public:
     ~Tutorial() override;
 
     /// A touch starts aiming: the pictures go, the line asks to drag onto the target.
-    void TouchDown();
+    void TouchDown() override;
     /// The finger is lifted after aiming: the pictures return, the line asks to touch and drag.
-    void TouchUp();
+    void TouchUp() override;
     /// The aim marker turned red over the target: the line asks to lift the finger.
-    void LockTarget();
+    void LockTarget() override;
 
     static void Fields(engine::FieldTable<Tutorial>& t) {
         t.Add("text", &Tutorial::text)

@@ -109,10 +109,6 @@ int UIManager::ActiveHearts() const {
     return n;
 }
 
-HudView* HudView::Current() { return UIManager::instance.Get(); }
-
-PlayerHud* PlayerHud::Current() { return UIManager::instance.Get(); }
-
 void UIManager::ShowChangeWeaponDesc() { engine::SetActive(changeWeaponDesc, true); }
 
 WeaponSelect* UIManager::WeaponButton(int weapon) const {

@@ -22,7 +22,7 @@ class WeaponSelectParent;
 
 class UIManager : public PlayerHud {
 public:
-    static inline SceneInstance<UIManager> instance{"UIManager"};
+    static inline SceneInstance<UIManager, ProgressHud> instance{"UIManager", ProgressHud::place};
 
     engine::Handle<WeaponSelectParent> weaponSelectParent;
     engine::Handle<engine::Text> bulletText;
@@ -52,8 +52,8 @@ public:
     void OnDestroy() override;
 
     void ShowReloadText() override;
-    void ShowGoodText();
-    void ChangeZoomSlider(float value);
+    void ShowGoodText() override;
+    void ChangeZoomSlider(float value) override;
 
     /// Flashes the hurt overlay at its own strength and fades it out over a moment of real time
     /// (so it also fades while the clock stands still); a hit during the fade flashes it again.
@@ -70,6 +70,7 @@ public:
     const engine::Handle<WeaponSelectParent>& WeaponBar() const override { return weaponSelectParent; }
     const engine::Handle<engine::Image>& BulletImg() const override { return bulletImg; }
     const engine::Handle<engine::Image>& FadeImg() const override { return fadeImg; }
+    const engine::Handle<engine::Image>& FadeCanvas() const override { return fadeCanvas; }
     const engine::Handle<engine::Text>& StageText() const override { return stageText; }
     const engine::Handle<engine::GameObject>& Reloading() const override { return reloading; }
     const engine::Handle<engine::GameObject>& ActionImg() const override { return actionImg; }

@@ -11,9 +11,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -25,20 +23,6 @@ const fs::path kRoot = FL_SOURCE_DIR;
 /// The game's folders from the bottom up; folders of one level may include each other.
 const std::map<std::string, int> kGameLevels = {
     {"art", 0}, {"services", 1}, {"progression", 2}, {"combat", 3}, {"enemies", 3}, {"player", 4}, {"ui", 5},
-};
-
-/// Upward includes that are still to be turned into events raised by the lower folder. The list only
-/// shrinks: a new upward include fails, and so does an entry that is no longer there.
-const std::set<std::pair<std::string, std::string>> kKnownUpward = {
-    {"game/progression/SaveManager.cpp", "game/combat/WeaponSelect.h"},
-    {"game/progression/SaveManager.cpp", "game/combat/WeaponSelectParent.h"},
-    {"game/progression/SaveManager.cpp", "game/enemies/EnemyParent.h"},
-    {"game/progression/SaveManager.cpp", "game/enemies/HideObjects.h"},
-    {"game/progression/SaveManager.cpp", "game/player/CamRotation.h"},
-    {"game/progression/SaveManager.cpp", "game/player/Player.h"},
-    {"game/progression/SaveManager.cpp", "game/ui/Tutorial.h"},
-    {"game/progression/SaveManager.cpp", "game/ui/UIManager.h"},
-    {"game/services/AdWithEMPro.cpp", "game/progression/SaveManager.h"},
 };
 
 struct Include {
@@ -106,19 +90,17 @@ TEST(IncludeDirection, AnEngineLibrarysInternalHeadersAreIncludedOnlyInsideThatL
 }
 
 TEST(IncludeDirection, TheGamesFoldersIncludeOnlyTheirLevelAndTheLevelsBelow) {
-    std::set<std::pair<std::string, std::string>> upward;
+    size_t seen = 0;
     for (const Include& i : IncludesUnder("game")) {
         const std::string from = GameFolder(i.file), to = GameFolder(i.target);
         if (!i.quoted || from.empty() || to.empty() || !StartsWith(i.target, "game/")) continue;
         ASSERT_TRUE(kGameLevels.count(from)) << "game/" << from << " has no level: add it to the table";
         ASSERT_TRUE(kGameLevels.count(to)) << "game/" << to << " has no level: add it to the table";
-        if (kGameLevels.at(to) > kGameLevels.at(from)) upward.insert({i.file, i.target});
+        ++seen;
+        EXPECT_LE(kGameLevels.at(to), kGameLevels.at(from))
+            << i.file << " includes " << i.target << ", a folder above its own: raise an event the folder above listens to";
     }
-    for (const auto& [file, target] : upward)
-        EXPECT_TRUE(kKnownUpward.count({file, target}))
-            << file << " includes " << target << ", a folder above its own: raise an event the folder above listens to";
-    for (const auto& [file, target] : kKnownUpward)
-        EXPECT_TRUE(upward.count({file, target})) << file << " no longer includes " << target << ": take it off the list";
+    EXPECT_GT(seen, 0u) << "no include between the game's folders found: the check reads nothing";
 }
 
 }  // namespace

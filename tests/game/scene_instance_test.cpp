@@ -22,6 +22,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,24 +37,38 @@ struct Kind {
     Rival rival;
     std::function<Component*()> holder;
     std::function<Component*(GameObject&)> on;
+    std::vector<std::function<Component*()>> below;  // the interfaces lower folders read it through
 };
 
 template <class T>
-Kind KindOf(const char* type, Rival rival) {
+Kind KindOf(const char* type, Rival rival, std::vector<std::function<Component*()>> below = {}) {
     return {type, rival, [] { return static_cast<Component*>(T::instance.Get()); },
-            [](GameObject& object) { return static_cast<Component*>(object.GetComponent<T>()); }};
+            [](GameObject& object) { return static_cast<Component*>(object.GetComponent<T>()); }, std::move(below)};
+}
+
+template <class I>
+std::function<Component*()> SeenThrough() {
+    return [] { return static_cast<Component*>(I::Current()); };
+}
+
+/// The place holds `expected`, read through the kind and through every interface below.
+void ExpectHeld(const Kind& k, const Component* expected, const char* why) {
+    EXPECT_EQ(k.holder(), expected) << why;
+    for (size_t i = 0; i < k.below.size(); ++i) EXPECT_EQ(k.below[i](), expected) << why << ", through interface " << i;
 }
 
 TEST(SceneInstance, TheFirstToWakeHoldsTheRivalIsNamedTheHoldersGoingEmptiesItAndANewSceneClaimsAfresh) {
     const Kind kinds[] = {
         KindOf<game::ObjectPooler>("ObjectPooler", Rival::RemovesItsObject),
         KindOf<game::Qiro::Util>("Qiro.Util", Rival::Stays),
-        KindOf<game::UIManager>("UIManager", Rival::RemovesItsObject),
+        KindOf<game::UIManager>("UIManager", Rival::RemovesItsObject,
+                                {SeenThrough<game::ProgressHud>(), SeenThrough<game::HudView>(), SeenThrough<game::PlayerHud>()}),
         KindOf<game::AdWithEMPro>("AdWithEMPro", Rival::RemovesItsObject),
         KindOf<game::AudioManager>("AudioManager", Rival::RemovesItsObject),
         KindOf<game::GameManager>("GameManager", Rival::RemovesItsObject),
         KindOf<game::SaveManager>("SaveManager", Rival::RemovesItsObject),
-        KindOf<game::Player>("Player", Rival::RemovesItsObject),
+        KindOf<game::Player>("Player", Rival::RemovesItsObject,
+                             {SeenThrough<game::ProgressPlayer>(), SeenThrough<game::Shooter>()}),
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.type);
@@ -69,7 +85,7 @@ TEST(SceneInstance, TheFirstToWakeHoldsTheRivalIsNamedTheHoldersGoingEmptiesItAn
         ASSERT_TRUE(engine::SceneManager::Get().LoadSceneNow(0));
         Component* first = k.on(*GameObject::Find("/Holder"));
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(k.holder(), first) << "the first to wake";
+        ExpectHeld(k, first, "the first to wake");
         EXPECT_EQ(log.Count({"a second", k.type, "/Rival", "/Holder keeps the place"}), 1);
         EXPECT_EQ(log.warnings.size(), 1u);
         Handle<GameObject> rival(GameObject::Find("/Rival"));
@@ -78,23 +94,23 @@ TEST(SceneInstance, TheFirstToWakeHoldsTheRivalIsNamedTheHoldersGoingEmptiesItAn
         rival->SetActive(false);
         engine.Step(1.0f / 60);
         EXPECT_EQ(bool(rival), k.rival == Rival::Stays) << "the rival's object";
-        EXPECT_EQ(k.holder(), first);
+        ExpectHeld(k, first, "after the rival's frame");
         if (rival) {
             engine::Object::Destroy(rival.Get());
             engine.Step(1.0f / 60);
-            EXPECT_EQ(k.holder(), first) << "a rival's going leaves the place to its holder";
+            ExpectHeld(k, first, "a rival's going leaves the place to its holder");
         }
 
         ASSERT_TRUE(engine::SceneManager::Get().LoadSceneNow(0));
         Component* next = k.on(*GameObject::Find("/Holder"));
         ASSERT_NE(next, nullptr);
         EXPECT_NE(next, first);
-        EXPECT_EQ(k.holder(), next) << "the new scene's first takes the place of the old scene's holder";
+        ExpectHeld(k, next, "the new scene's first takes the place of the old scene's holder");
         GameObject::Find("/Holder")->SetActive(false);
         GameObject::Find("/Rival")->SetActive(false);
         engine::Object::Destroy(GameObject::Find("/Holder"));
         engine.Step(1.0f / 60);
-        EXPECT_EQ(k.holder(), nullptr) << "the holder's going empties the place";
+        ExpectHeld(k, nullptr, "the holder's going empties the place");
     }
 }
 

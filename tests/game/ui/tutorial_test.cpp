@@ -248,7 +248,7 @@ protected:
 };
 
 TEST_F(GameSceneTutorial, TheScreenShowsItsLineAndPicturesAndTheActionIconUnderThemTakesThePress) {
-    const game::Tutorial& tutorial = *save->tutorial;
+    const auto& tutorial = dynamic_cast<const game::Tutorial&>(*save->tutorial);
     ASSERT_TRUE(tutorial.gameObject().ActiveInHierarchy());
     ASSERT_TRUE(tutorial.text);
     EXPECT_TRUE(tutorial.text->gameObject().ActiveInHierarchy());
@@ -278,7 +278,7 @@ TEST_F(GameSceneTutorial, TheLineSendsTheFingerToTheCornerOfTheScreenWhereTheAct
         const char* korean;
     };
     const Side kRight{"right", "오른쪽"}, kLeft{"left", "왼쪽"}, kLower{"lower", "아래"}, kUpper{"upper", "위"};
-    game::Tutorial& tutorial = *save->tutorial;
+    auto& tutorial = dynamic_cast<game::Tutorial&>(*save->tutorial);
     engine::Text& line = *tutorial.text;
     const std::string firstLine = line.text;
     save->language = Language::Korea;
