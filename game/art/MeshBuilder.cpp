@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/constants.hpp>
 
 #include <cmath>
