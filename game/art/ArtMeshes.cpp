@@ -3,6 +3,7 @@
 #include "engine/mesh/MeshLibrary.h"
 #include "game/art/MeshBuilder.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -69,6 +70,31 @@ std::shared_ptr<Mesh> Bazooka() {
         .Box({0, -0.02f, 0.0f}, {0.035f, 0.11f, 0.045f}, {-12, 0, 0})   // grip
         .Box({0, -0.02f, 0.25f}, {0.035f, 0.1f, 0.045f}, {-5, 0, 0})    // front grip
         .Box({-0.07f, 0.16f, 0.1f}, {0.03f, 0.05f, 0.09f})              // sight
+        .Build();
+}
+
+// The gatling: a heavy housing held at the grip, with its barrel cluster a separate piece that
+// spins about its own +Z axis (its origin is the cluster's axis at the housing's front).
+std::shared_ptr<Mesh> Gatling() {
+    return MeshBuilder()
+        .Box({0, 0.07f, 0.12f}, {0.16f, 0.16f, 0.4f})                   // housing
+        .Box({0, -0.06f, 0.0f}, {0.04f, 0.12f, 0.05f}, {-10, 0, 0})     // grip
+        .Box({0, 0.19f, 0.1f}, {0.03f, 0.08f, 0.2f})                    // carry handle
+        .Box({-0.14f, 0.02f, 0.12f}, {0.12f, 0.16f, 0.2f})              // ammunition box
+        .Box({0, -0.02f, 0.28f}, {0.05f, 0.1f, 0.06f}, {10, 0, 0})      // front grip
+        .Prism({0, 0.07f, 0.34f}, 0.07f, 0.05f, 12, {90, 0, 0})         // barrel bearing
+        .Build();
+}
+
+std::shared_ptr<Mesh> GatlingBarrels() {
+    MeshBuilder b;
+    constexpr int kBarrels = 6;
+    for (int i = 0; i < kBarrels; ++i) {
+        const float a = 6.2831853f * float(i) / kBarrels;
+        b.Prism({0.045f * std::cos(a), 0.045f * std::sin(a), 0.3f}, 0.016f, 0.6f, 6, {90, 0, 0});
+    }
+    return b.Prism({0, 0, 0.52f}, 0.068f, 0.04f, 12, {90, 0, 0})         // front clamp
+        .Prism({0, 0, 0.12f}, 0.064f, 0.04f, 12, {90, 0, 0})            // rear clamp
         .Build();
 }
 
@@ -305,6 +331,8 @@ const MeshDef kPieces[] = {
     {"weapon/m4", M4, {0.2f, 0.21f, 0.19f, 1}},
     {"weapon/uzi", Uzi, {0.1f, 0.1f, 0.11f, 1}},
     {"weapon/bazooka", Bazooka, {0.32f, 0.38f, 0.2f, 1}},
+    {"weapon/gatling", Gatling, {0.24f, 0.25f, 0.22f, 1}},
+    {"weapon/gatling_barrels", GatlingBarrels, {0.62f, 0.63f, 0.66f, 1}},
     {"cover/wall", Wall, {0.62f, 0.6f, 0.56f, 1}},
     {"cover/car", CarBody, {0.7f, 0.12f, 0.1f, 1}},
     {"cover/car.glass", CarGlass, {0.2f, 0.3f, 0.4f, 1}},
