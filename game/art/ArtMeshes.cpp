@@ -317,6 +317,14 @@ std::shared_ptr<Mesh> LowerArm() { return Part({0, -0.13f, 0}, {0.09f, 0.27f, 0.
 std::shared_ptr<Mesh> Hand() { return Part({0, -0.05f, 0}, {0.08f, 0.1f, 0.1f}); }
 std::shared_ptr<Mesh> UpperLeg() { return Part({0, -0.22f, 0}, {0.15f, 0.46f, 0.15f}); }
 std::shared_ptr<Mesh> LowerLeg() { return Part({0, -0.22f, 0}, {0.12f, 0.45f, 0.12f}); }
+// A boss's armour over the chest: a plate wider and deeper than the chest, and shoulder pads.
+std::shared_ptr<Mesh> Armour() {
+    return MeshBuilder()
+        .Box({0, 0.1f, 0}, {0.54f, 0.3f, 0.32f})
+        .Box({-0.26f, 0.21f, 0}, {0.17f, 0.08f, 0.24f})
+        .Box({0.26f, 0.21f, 0}, {0.17f, 0.08f, 0.24f})
+        .Build();
+}
 std::shared_ptr<Mesh> Foot() { return Part({0, -0.015f, 0.05f}, {0.11f, 0.07f, 0.26f}); }
 
 struct MeshDef {
@@ -373,7 +381,7 @@ const MeshDef kBodyParts[] = {
     {"character/head", Head, vec4(1)},           {"character/upper_arm", UpperArm, vec4(1)},
     {"character/lower_arm", LowerArm, vec4(1)},  {"character/hand", Hand, vec4(1)},
     {"character/upper_leg", UpperLeg, vec4(1)},  {"character/lower_leg", LowerLeg, vec4(1)},
-    {"character/foot", Foot, vec4(1)},
+    {"character/foot", Foot, vec4(1)},          {"character/armour", Armour, vec4(1)},
 };
 
 std::string_view PieceOf(std::string_view mesh) { return mesh.substr(0, mesh.find('.')); }
