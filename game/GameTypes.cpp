@@ -13,6 +13,7 @@
 #include "game/art/PoseCycle.h"
 #include "game/combat/AdWeapon.h"
 #include "game/combat/BazookaExplosion.h"
+#include "game/combat/RotateXYZ.h"
 #include "game/combat/BreakableSurface.h"
 #include "game/combat/FinishBullet.h"
 #include "game/combat/GetMagazine.h"
@@ -107,6 +108,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MagazineMove>("MagazineMove");
     TypeRegistry::Register<Trajectory3D>("Trajectory3D");
     TypeRegistry::Register<BazookaExplosion>("BazookaExplosion");
+    TypeRegistry::Register<RotateXYZ>("RotateXYZ");
 
     TypeRegistry::Register<CharacterAni>("CharacterAni");
     TypeRegistry::Register<StartAni>("StartAni");

@@ -31,6 +31,8 @@
 #include "game/GameLayers.h"
 #include "game/combat/FinishBullet.h"
 #include "game/combat/ObjectPooler.h"
+#include "game/enemies/Boss.h"
+#include "game/enemies/BossDamageCheck.h"
 #include "game/enemies/CommonEnemy.h"
 #include "game/enemies/DamageCheck.h"
 #include "game/enemies/EnemyAttackCanvas.h"
@@ -123,6 +125,36 @@ std::weak_ptr<CoverWatch>& RunningWatch() {
 }
 bool WaitingOutWarning() { return !RunningWatch().expired() && Danger(); }
 
+/// The head zone of the living boss of `group` nearest `from`, if nearer than `within`: a boss is
+/// shot at while its health bar shows (it hides the bar while it ducks or runs for cover).
+GameObject* ShownBossHead(const GameObject& group, const glm::vec3& from, float within) {
+    GameObject* head = nullptr;
+    for (engine::Transform* child : group.transform.Children()) {
+        const auto* boss = child->gameObject().GetComponent<game::Boss>();
+        const GameObject* bar = boss ? boss->HpBarDisplay() : nullptr;
+        if (!boss || !boss->isAlive || !bar || !bar->ActiveInHierarchy()) continue;
+        const float d = glm::distance(from, child->Position());
+        if (d >= within) continue;
+        std::vector<game::BossDamageCheck*> zones;
+        child->gameObject().GetComponentsInChildren(zones);
+        for (game::BossDamageCheck* zone : zones)
+            if (zone->bodyPart == game::BossDamageCheck::BodyPart::Head) head = &zone->gameObject(), within = d;
+    }
+    return head;
+}
+
+/// A boss of the current group lives with its bar hidden: the bot waits in cover for it to show.
+bool BossOutOfSight() {
+    const GameObject* group = CurrentGroup();
+    if (!group || !group->ActiveInHierarchy()) return false;
+    for (engine::Transform* child : group->transform.Children()) {
+        const auto* boss = child->gameObject().GetComponent<game::Boss>();
+        const GameObject* bar = boss ? boss->HpBarDisplay() : nullptr;
+        if (boss && boss->isAlive && child->gameObject().ActiveInHierarchy() && bar && !bar->ActiveInHierarchy()) return true;
+    }
+    return false;
+}
+
 /// The living enemy of the current group nearest the player, as the zone to aim at: its head zone,
 /// else its body zone, else the enemy itself. Null when none is alive and shown.
 GameObject* NearestEnemyZone() {
@@ -138,6 +170,7 @@ GameObject* NearestEnemyZone() {
         const float d = glm::distance(from, child->Position());
         if (d < bestDistance) best = enemy, bestDistance = d;
     }
+    if (GameObject* boss = ShownBossHead(*group, from, bestDistance)) return boss;
     if (!best) return nullptr;
     std::vector<game::DamageCheck*> zones;
     best->gameObject().GetComponentsInChildren(zones);
@@ -202,7 +235,8 @@ private:
     Progress Ready(double, std::string& error) {
         const game::Player* player = ThePlayer();
         if (player && !player->isAlive) return (error = "the player is down"), Progress::Failed;
-        if (nearest_ && !NearestEnemyZone()) return Finish("no living enemy is left in the current group");
+        if (nearest_ && !NearestEnemyZone())
+            return BossOutOfSight() ? Progress::Running : Finish("no living enemy is left in the current group");
         glm::vec2 at;
         const std::string why = NotReady(o_.action, at);
         if (!why.empty()) {
@@ -234,6 +268,7 @@ private:
         GameObject* target = nearest_ ? NearestEnemyZone() : GameObject::Find(o_.object);
         if (!target) {
             if (!MoveFinger(engine::ScenarioInput::Release, o_.finger, nullptr, error)) return Progress::Failed;
+            if (nearest_ && BossOutOfSight()) return (phase_ = Phase::Ready), Progress::Running;
             if (nearest_) return Finish("no living enemy is left in the current group");
             // It was there when the step began: shot down (a crate) or removed since.
             return Finish(o_.object + " is gone");
@@ -288,6 +323,11 @@ private:
     bool TargetAlive() const {
         const GameObject* zone = target_.Get();
         if (!zone || !zone->ActiveInHierarchy()) return false;
+        if (const game::BossDamageCheck* mark = zone->GetComponent<game::BossDamageCheck>()) {
+            const auto* boss = dynamic_cast<const game::Boss*>(mark->boss.Get());
+            const GameObject* bar = boss ? boss->HpBarDisplay() : nullptr;
+            return boss && boss->isAlive && bar && bar->ActiveInHierarchy();
+        }
         const game::DamageCheck* check = zone->GetComponent<game::DamageCheck>();
         const game::Enemy* enemy = check && check->commonEnemy ? check->commonEnemy.Get() : zone->GetComponentInParent<game::CommonEnemy>();
         return !enemy || enemy->IsAlive();

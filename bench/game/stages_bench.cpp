@@ -8,6 +8,8 @@
 // - Ten enemies firing at once, which no single group of stages 0 to 3 holds: play starts at stage 3
 //   (5 enemies) with groups 2 (4) and 4 (1) switched on beside it, and the player leans out and stays
 //   out for 30 s while they fire; its hearts are refilled between frames so that it stays in the fight.
+// - Stage 6's gatling boss firing its bursts at a player who leans out and stays out for 30 s, after
+//   a first burst has run (its hearts refilled the same way).
 //
 // - Each enemy group of the game scene switched on for the first time, one after the other, the
 //   scene loaded at once (its objects make what they show when they first wake) or as a player
@@ -29,6 +31,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/EventSystem.h"
 #include "game/combat/ObjectPooler.h"
+#include "game/enemies/Boss.h"
 #include "game/enemies/CommonEnemy.h"
 #include "game/enemies/EnemyParent.h"
 #include "game/player/Player.h"
@@ -304,5 +307,74 @@ void GroupsWakeForTheFirstTime(benchmark::State& state) {
     }
 }
 BENCHMARK(GroupsWakeForTheFirstTime)->ArgNames({"as_played"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Stage 6's gatling boss against a player who leans out and stays out for 30 s: its bursts of 31
+// timed shots with the barrels spinning, the bullets and muzzle flashes they take from the pool.
+// The player does not fire; its hearts are refilled between frames so that it stays in the fight.
+void GatlingBossFiresAtAnExposedPlayerThirtySeconds(benchmark::State& state) {
+    constexpr int kStage = 6, kFireFrames = 30 * 60, kRefillEvery = 20, kBurstWarmUpFrames = 14 * 60;
+    for (auto _ : state) {
+        FreshDataFolder("fl_bench_gatling_boss");
+        Application::SetContentFolder(kContent);
+        Engine engine;
+        SceneManager& scenes = SceneManager::Get();
+        scenes.SetBuildList({kContent + "/scenes/game.json"});
+        if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the game scene did not load");
+        Steps(engine, 2);
+        game::SaveManager* save = game::SaveManager::instance.Get();
+        GameObject* intro = GameObject::Find("/Intro");
+        game::Intro* title = intro ? intro->GetComponent<game::Intro>() : nullptr;
+        if (!save || !title) return state.SkipWithError("the game scene has no save manager or title");
+        save->stage = kStage;
+        save->completeTutorial = true;
+        save->showEnemyTargetIcon = true;
+        save->touchUp = true;
+        save->Save();
+        title->OnStartButton();
+        Steps(engine, 60);
+        game::Player* player = game::Player::instance.Get();
+        const game::EnemyParent* groups = player ? player->enemyParent.Get() : nullptr;
+        const GameObject* group = groups ? groups->Group(kStage) : nullptr;
+        const game::Boss* boss = nullptr;
+        for (int i = 0; group && i < group->ChildCount() && !boss; ++i) boss = group->GetChild(i)->GetComponent<game::Boss>();
+        if (!boss || save->stage != kStage) return state.SkipWithError("play did not start at the gatling boss's stage");
+
+        glm::vec2 action;
+        const GameObject* icon = GameObject::Find("/HUD/ActionImg");
+        if (!icon || !icon->ActiveInHierarchy() || !EventSystem::ScreenCenterOf(*icon, action))
+            return state.SkipWithError("the action icon is not shown");
+        InputSystem::Get().QueueTouchDown(0, action);
+        Steps(engine, kWarmUpFrames);
+
+        // A first burst and its bullets before the measured frames: the lists they join have grown.
+        Steps(engine, kBurstWarmUpFrames);
+        FrameFigures figures;
+        figures.micros.reserve(kFireFrames);
+        int burstFrames = 0, hits = 0;
+        const game::UIManager* hud = game::UIManager::instance.Get();
+        for (int frame = 0; frame < kFireFrames; ++frame) {
+            if (!player->isAlive) player->ReTry();
+            if (frame % kRefillEvery == 0) player->GetFullHP();
+            const int heartsBefore = hud ? hud->ActiveHearts() : 0;
+            const Made was = Made::Now();
+            const long long before = bench::allocations.load(std::memory_order_relaxed);
+            const auto start = Clock::now();
+            engine.Step(kFrameTime);
+            const auto end = Clock::now();
+            const long long made = bench::allocations.load(std::memory_order_relaxed) - before;
+            figures.Add(std::chrono::duration<double, std::micro>(end - start).count(), made, !(Made::Now() == was));
+            burstFrames += boss->shootgatling ? 1 : 0;
+            if (hud && hud->ActiveHearts() < heartsBefore) ++hits;
+        }
+        InputSystem::Get().QueueTouchUp(0, action);
+        if (!boss->isAlive) return state.SkipWithError("the boss died: the player must not fire");
+        figures.Report(state, "gatling boss, 30 s");
+        state.counters["burst_frames"] = burstFrames;
+        state.counters["hits_taken"] = hits;
+        std::printf("gatling boss, 30 s: %d of %d frames in a burst, %d hits taken by the exposed player\n", burstFrames,
+                    kFireFrames, hits);
+    }
+}
+BENCHMARK(GatlingBossFiresAtAnExposedPlayerThirtySeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

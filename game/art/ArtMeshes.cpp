@@ -3,6 +3,7 @@
 #include "engine/mesh/MeshLibrary.h"
 #include "game/art/MeshBuilder.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -69,6 +70,31 @@ std::shared_ptr<Mesh> Bazooka() {
         .Box({0, -0.02f, 0.0f}, {0.035f, 0.11f, 0.045f}, {-12, 0, 0})   // grip
         .Box({0, -0.02f, 0.25f}, {0.035f, 0.1f, 0.045f}, {-5, 0, 0})    // front grip
         .Box({-0.07f, 0.16f, 0.1f}, {0.03f, 0.05f, 0.09f})              // sight
+        .Build();
+}
+
+// The gatling: a heavy housing held at the grip, with its barrel cluster a separate piece that
+// spins about its own +Z axis (its origin is the cluster's axis at the housing's front).
+std::shared_ptr<Mesh> Gatling() {
+    return MeshBuilder()
+        .Box({0, 0.07f, 0.12f}, {0.16f, 0.16f, 0.4f})                   // housing
+        .Box({0, -0.06f, 0.0f}, {0.04f, 0.12f, 0.05f}, {-10, 0, 0})     // grip
+        .Box({0, 0.19f, 0.1f}, {0.03f, 0.08f, 0.2f})                    // carry handle
+        .Box({-0.14f, 0.02f, 0.12f}, {0.12f, 0.16f, 0.2f})              // ammunition box
+        .Box({0, -0.02f, 0.28f}, {0.05f, 0.1f, 0.06f}, {10, 0, 0})      // front grip
+        .Prism({0, 0.07f, 0.34f}, 0.07f, 0.05f, 12, {90, 0, 0})         // barrel bearing
+        .Build();
+}
+
+std::shared_ptr<Mesh> GatlingBarrels() {
+    MeshBuilder b;
+    constexpr int kBarrels = 6;
+    for (int i = 0; i < kBarrels; ++i) {
+        const float a = 6.2831853f * float(i) / kBarrels;
+        b.Prism({0.045f * std::cos(a), 0.045f * std::sin(a), 0.3f}, 0.016f, 0.6f, 6, {90, 0, 0});
+    }
+    return b.Prism({0, 0, 0.52f}, 0.068f, 0.04f, 12, {90, 0, 0})         // front clamp
+        .Prism({0, 0, 0.12f}, 0.064f, 0.04f, 12, {90, 0, 0})            // rear clamp
         .Build();
 }
 
@@ -291,6 +317,14 @@ std::shared_ptr<Mesh> LowerArm() { return Part({0, -0.13f, 0}, {0.09f, 0.27f, 0.
 std::shared_ptr<Mesh> Hand() { return Part({0, -0.05f, 0}, {0.08f, 0.1f, 0.1f}); }
 std::shared_ptr<Mesh> UpperLeg() { return Part({0, -0.22f, 0}, {0.15f, 0.46f, 0.15f}); }
 std::shared_ptr<Mesh> LowerLeg() { return Part({0, -0.22f, 0}, {0.12f, 0.45f, 0.12f}); }
+// A boss's armour over the chest: a plate wider and deeper than the chest, and shoulder pads.
+std::shared_ptr<Mesh> Armour() {
+    return MeshBuilder()
+        .Box({0, 0.1f, 0}, {0.54f, 0.3f, 0.32f})
+        .Box({-0.26f, 0.21f, 0}, {0.17f, 0.08f, 0.24f})
+        .Box({0.26f, 0.21f, 0}, {0.17f, 0.08f, 0.24f})
+        .Build();
+}
 std::shared_ptr<Mesh> Foot() { return Part({0, -0.015f, 0.05f}, {0.11f, 0.07f, 0.26f}); }
 
 struct MeshDef {
@@ -305,6 +339,8 @@ const MeshDef kPieces[] = {
     {"weapon/m4", M4, {0.2f, 0.21f, 0.19f, 1}},
     {"weapon/uzi", Uzi, {0.1f, 0.1f, 0.11f, 1}},
     {"weapon/bazooka", Bazooka, {0.32f, 0.38f, 0.2f, 1}},
+    {"weapon/gatling", Gatling, {0.24f, 0.25f, 0.22f, 1}},
+    {"weapon/gatling_barrels", GatlingBarrels, {0.62f, 0.63f, 0.66f, 1}},
     {"cover/wall", Wall, {0.62f, 0.6f, 0.56f, 1}},
     {"cover/car", CarBody, {0.7f, 0.12f, 0.1f, 1}},
     {"cover/car.glass", CarGlass, {0.2f, 0.3f, 0.4f, 1}},
@@ -345,7 +381,7 @@ const MeshDef kBodyParts[] = {
     {"character/head", Head, vec4(1)},           {"character/upper_arm", UpperArm, vec4(1)},
     {"character/lower_arm", LowerArm, vec4(1)},  {"character/hand", Hand, vec4(1)},
     {"character/upper_leg", UpperLeg, vec4(1)},  {"character/lower_leg", LowerLeg, vec4(1)},
-    {"character/foot", Foot, vec4(1)},
+    {"character/foot", Foot, vec4(1)},          {"character/armour", Armour, vec4(1)},
 };
 
 std::string_view PieceOf(std::string_view mesh) { return mesh.substr(0, mesh.find('.')); }

@@ -37,6 +37,8 @@ const Palette kPalettes[] = {
      {0.12f, 0.12f, 0.14f, 1}, {0.05f, 0.05f, 0.05f, 1}, 1.35f},
 };
 
+const vec4 kArmourColor{0.2f, 0.21f, 0.22f, 1};
+
 const Palette& PaletteOf(CharacterModel::Kind kind) { return kPalettes[size_t(kind)]; }
 
 const char* MeshOf(BodyPart p) {
@@ -117,6 +119,12 @@ void CharacterModel::Build() {
         if (part == BodyPart::Hips) object->transform.SetLocalScale(glm::vec3(colors.size));
         Paint(*object, MeshOf(part), ColorOf(part, colors));
         parts_[size_t(i)] = engine::Handle<engine::GameObject>(object);
+    }
+    // A boss wears armour over its chest: it reads heavier than the others, not only taller.
+    if (engine::GameObject* chest = Part(BodyPart::Chest); chest && kind_ == Kind::Boss) {
+        engine::Transform* found = chest->transform.Find("Armour");
+        engine::GameObject* armour = found ? &found->gameObject() : engine::GameObject::Create("Armour", chest);
+        Paint(*armour, "character/armour", kArmourColor);
     }
     engine::GameObject* hand = Part(BodyPart::HandR);
     if (weapon.empty() || !hand) return;

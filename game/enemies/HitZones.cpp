@@ -8,6 +8,8 @@
 #include "engine/physics/Physics.h"
 #include "game/GameLayers.h"
 #include "game/art/CharacterModel.h"
+#include "game/enemies/Boss.h"
+#include "game/enemies/BossDamageCheck.h"
 #include "game/enemies/CommonEnemy.h"
 #include "game/enemies/DamageCheck.h"
 #include "game/enemies/MeleeEnemy.h"
@@ -27,7 +29,8 @@ bool TakesHeadShots(BodyPart part) { return part == BodyPart::Head || part == Bo
 /// The zone already on the part, if any: a child with a DamageCheck.
 GameObject* ZoneOn(const GameObject& part) {
     for (int i = 0; i < part.ChildCount(); ++i)
-        if (GameObject* child = part.GetChild(i); child->GetComponent<DamageCheck>()) return child;
+        if (GameObject* child = part.GetChild(i); child->GetComponent<DamageCheck>() || child->GetComponent<BossDamageCheck>())
+            return child;
     return nullptr;
 }
 
@@ -46,6 +49,7 @@ void HitZones::Awake() {
             engine::Physics::IgnoreLayerCollision(int(GameLayer::HitZone), layer);
     CommonEnemy* enemy = GetComponent<CommonEnemy>();
     MeleeEnemy* melee = enemy ? nullptr : GetComponent<MeleeEnemy>();
+    Boss* boss = enemy || melee ? nullptr : GetComponent<Boss>();
     for (int i = 0; i < engine::kBodyPartCount; ++i) {
         const BodyPart part = BodyPart(i);
         GameObject* bone = model->Part(part);
@@ -57,11 +61,18 @@ void HitZones::Awake() {
         GameObject* zone = ZoneOn(*bone);
         if (!zone) {
             zone = GameObject::Create(std::string(engine::BodyPartName(part)) + "Zone", bone);
-            zone->AddComponent<DamageCheck>([&](DamageCheck& d) {
-                d.bodyPart = TakesHeadShots(part) ? DamageCheck::BodyPart::Head : DamageCheck::BodyPart::Body;
-                d.commonEnemy = engine::Handle(enemy);
-                d.meleeEnemy = engine::Handle(melee);
-            });
+            if (boss) {
+                zone->AddComponent<BossDamageCheck>([&](BossDamageCheck& d) {
+                    d.bodyPart = TakesHeadShots(part) ? BossDamageCheck::BodyPart::Head : BossDamageCheck::BodyPart::Body;
+                    d.boss = engine::Handle<Enemy>(boss);
+                });
+            } else {
+                zone->AddComponent<DamageCheck>([&](DamageCheck& d) {
+                    d.bodyPart = TakesHeadShots(part) ? DamageCheck::BodyPart::Head : DamageCheck::BodyPart::Body;
+                    d.commonEnemy = engine::Handle(enemy);
+                    d.meleeEnemy = engine::Handle(melee);
+                });
+            }
         }
         zone->tag = gameObject().tag;
         zone->layer = int(GameLayer::HitZone);
@@ -76,8 +87,9 @@ void HitZones::Awake() {
         auto* box = zone->GetComponent<engine::BoxCollider>();
         if (box) fit(*box);
         else box = zone->AddComponent<engine::BoxCollider>(fit);
-        if (enemy && std::none_of(enemy->colliders.begin(), enemy->colliders.end(), [&](const auto& c) { return c.Get() == box; }))
-            enemy->colliders.emplace_back(box);
+        auto* volumes = enemy ? &enemy->colliders : boss ? &boss->colliders : nullptr;
+        if (volumes && std::none_of(volumes->begin(), volumes->end(), [&](const auto& c) { return c.Get() == box; }))
+            volumes->emplace_back(box);
     }
 }
 

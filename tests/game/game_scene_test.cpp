@@ -28,6 +28,8 @@
 #include "game/combat/ObjectPooler.h"
 #include "game/combat/TargetCheck.h"
 #include "game/combat/WeaponSelectParent.h"
+#include "game/enemies/Boss.h"
+#include "game/enemies/BossDamageCheck.h"
 #include "game/enemies/CharacterAni.h"
 #include "game/enemies/CommonEnemy.h"
 #include "game/enemies/DamageCheck.h"
@@ -90,10 +92,12 @@ protected:
         ASSERT_TRUE(player->enemyParent);
     }
 
+    /// The shooting enemies of a stage's group (its bosses left out).
     std::vector<CommonEnemy*> Group(size_t stage) const {
         std::vector<CommonEnemy*> out;
         GameObject* group = player->enemyParent->Group(int(stage));
-        for (int i = 0; group && i < group->ChildCount(); ++i) out.push_back(group->GetChild(i)->GetComponent<CommonEnemy>());
+        for (int i = 0; group && i < group->ChildCount(); ++i)
+            if (!group->GetChild(i)->GetComponent<game::Boss>()) out.push_back(group->GetChild(i)->GetComponent<CommonEnemy>());
         return out;
     }
 
@@ -224,7 +228,7 @@ TEST_F(GameScene, EveryReferenceOfThePlayerTheSaveManagerAndTheFightIsSet) {
     EXPECT_FALSE(player->resultObj->ActiveSelf());
 }
 
-TEST_F(GameScene, GroupChildrenAreExactlyShootingEnemiesWiredToTheirOwnHitZones) {
+TEST_F(GameScene, GroupChildrenOtherThanBossesAreShootingEnemiesWiredToTheirOwnHitZones) {
     for (size_t s = 0; s < kStages; ++s) {
         GameObject* group = player->enemyParent->Group(int(s));
         ASSERT_TRUE(group);
@@ -232,6 +236,7 @@ TEST_F(GameScene, GroupChildrenAreExactlyShootingEnemiesWiredToTheirOwnHitZones)
         for (int i = 0; i < group->ChildCount(); ++i) {
             GameObject* o = group->GetChild(i);
             SCOPED_TRACE(o->Path());
+            if (o->GetComponent<game::Boss>()) continue;  // the next test's
             CommonEnemy* enemy = o->GetComponent<CommonEnemy>();
             ASSERT_TRUE(enemy);
             EXPECT_EQ(o->tag, "Enemy");
@@ -275,6 +280,67 @@ TEST_F(GameScene, GroupChildrenAreExactlyShootingEnemiesWiredToTheirOwnHitZones)
             else EXPECT_TRUE(enemy->Enabled());
         }
     }
+}
+
+TEST_F(GameScene, BossesStandInTheirGroupsWiredToTheirZonesBarAndWeapon) {
+    std::vector<std::pair<size_t, const game::Boss*>> bosses;
+    for (size_t s = 0; s < kStages; ++s) {
+        GameObject* group = player->enemyParent->Group(int(s));
+        if (group) group->SetActive(true);  // the figures and their zones are made as the group wakes
+        for (int i = 0; group && i < group->ChildCount(); ++i) {
+            GameObject* o = group->GetChild(i);
+            const game::Boss* boss = o->GetComponent<game::Boss>();
+            if (!boss) continue;
+            SCOPED_TRACE(o->Path());
+            bosses.emplace_back(s, boss);
+            EXPECT_EQ(o->tag, "Boss");
+            EXPECT_TRUE(boss->ani && boss->rb && boss->rb->isKinematic);
+            ASSERT_TRUE(o->GetComponent<game::CharacterModel>());
+            EXPECT_EQ(o->GetComponent<game::CharacterModel>()->palette, "boss");
+            EXPECT_GT(boss->fullHp, 0);
+            EXPECT_GT(boss->tottalShootCount, 0);
+            ASSERT_TRUE(boss->gunTransform);
+            EXPECT_TRUE(boss->gunTransform->transform.IsChildOf(o->transform));
+            ASSERT_TRUE(boss->hpBar);
+            const GameObject* display = boss->HpBarDisplay();
+            ASSERT_TRUE(display);
+            EXPECT_TRUE(display->transform.IsChildOf(o->transform));
+            EXPECT_TRUE(display->GetComponent<engine::Canvas>());
+            EXPECT_EQ(bool(boss->gatlingRotation), boss->weaponType == game::Boss::WeaponType::Gatling);
+            if (boss->gatlingRotation) {
+                EXPECT_FALSE(boss->gatlingRotation->Enabled()) << "the barrels stand still until a burst";
+                EXPECT_TRUE(boss->gatlingRotation->transform().IsChildOf(o->transform));
+            }
+            if (boss->behaviorType == game::Boss::BehaviorType::MoveAndHide) EXPECT_EQ(boss->moveHidePosition.size(), 2u);
+            if (boss->behaviorType == game::Boss::BehaviorType::Hide) EXPECT_FALSE(boss->hidePositions.empty());
+            // The root's solid volume is among its volumes, and a head and a body zone name it.
+            EXPECT_TRUE(std::ranges::any_of(boss->colliders, [&](const auto& c) { return c && &c->gameObject() == o; }));
+            std::vector<game::BossDamageCheck*> zones;
+            o->GetComponentsInChildren(zones, true);
+            bool head = false, body = false;
+            for (const game::BossDamageCheck* zone : zones) {
+                EXPECT_EQ(zone->boss.Get(), boss) << zone->gameObject().Path();
+                EXPECT_EQ(zone->gameObject().tag, "Boss") << zone->gameObject().Path();
+                EXPECT_TRUE(std::ranges::any_of(boss->colliders, [&](const auto& c) {
+                    return c && &c->gameObject() == &zone->gameObject();
+                })) << zone->gameObject().Path() << " is switched off at death";
+                head |= zone->bodyPart == game::BossDamageCheck::BodyPart::Head;
+                body |= zone->bodyPart == game::BossDamageCheck::BodyPart::Body && &zone->gameObject() != o;
+            }
+            EXPECT_TRUE(head && body);
+        }
+    }
+    // The first city's two boss stages: a standing gatling, then a hiding or shuttling boss with another weapon.
+    auto at = [&](size_t stage) -> const game::Boss* {
+        for (const auto& [s, b] : bosses)
+            if (s == stage) return b;
+        return nullptr;
+    };
+    ASSERT_TRUE(at(6) && at(8));
+    EXPECT_EQ(at(6)->behaviorType, game::Boss::BehaviorType::Stand);
+    EXPECT_EQ(at(6)->weaponType, game::Boss::WeaponType::Gatling);
+    EXPECT_TRUE(at(8)->behaviorType == game::Boss::BehaviorType::Hide || at(8)->behaviorType == game::Boss::BehaviorType::MoveAndHide);
+    EXPECT_NE(at(8)->weaponType, game::Boss::WeaponType::Gatling);
 }
 
 TEST_F(GameScene, TheOpeningStagesVaryTheirEnemiesAndOneEntersByAScriptedMove) {
@@ -338,7 +404,7 @@ TEST_F(GameScene, ThePoolHoldsEveryTagTheFightSpawns) {
     auto find = [&](const std::string& tag) { return test::PoolTemplate(*pool, tag); };
     for (const char* tag : {"EnemyAttackCanvas", "lockOn", "enemySlowBullet", "enemyBullet", "headshot", "bulletFire", "getSmallShotgun",
                             "getSmallM4", "getSmallUzi", "getSmallBazooka", "decal", "shotgunDecal", "dust", "shotgunCrash",
-                            "m4Explosion", "hitEnemy", "bazookaBullet"})
+                            "m4Explosion", "hitEnemy", "bazookaBullet", "enemyBulletEffect"})
         EXPECT_TRUE(find(tag)) << tag;
 
     // The aimed bullet is the slow one the player can dodge; both end on their own.

@@ -78,7 +78,8 @@ TEST(ArtMeshes, PiecesStandOnTheGroundAndWeaponsPointAlongForward) {
 
 TEST(ArtMeshes, EveryLayerOfEveryPieceIsInTheLibraryWithAColour) {
     const std::vector<std::string> pieces = game::ArtMeshes::Pieces();
-    for (const char* expected : {"weapon/hand_gun", "weapon/shotgun", "weapon/m4", "weapon/uzi", "weapon/bazooka", "cover/wall",
+    for (const char* expected : {"weapon/hand_gun", "weapon/shotgun", "weapon/m4", "weapon/uzi", "weapon/bazooka", "weapon/gatling",
+                                 "weapon/gatling_barrels", "cover/wall",
                                  "cover/car", "cover/barrier", "cover/sandbags", "crate/ammo", "crate/explosive", "glass/pane"})
         EXPECT_NE(std::find(pieces.begin(), pieces.end(), expected), pieces.end()) << expected;
     int city1 = 0, city2 = 0;
