@@ -45,6 +45,7 @@ void UIManager::Awake() {
 }
 
 void UIManager::OnDestroy() {
+    hurtFade_.Kill();
     instance.Release(this);
 }
 
@@ -89,13 +90,14 @@ void UIManager::ShowHurt() {
     }
     if (hurtAlpha_ < 0) hurtAlpha_ = image->Alpha();
     image->SetAlpha(hurtAlpha_);
-    // Hidden at the end with its own alpha back, ready for the next flash.
-    hurtFade_ = engine::UiTweens::Fade(*image, 0, kHurtFadeSeconds)
-                    .SetRealTime()
-                    .OnComplete([overlay = hurtImg, shown = engine::Handle(image), alpha = hurtAlpha_] {
-                        if (shown) shown->SetAlpha(alpha);
-                        if (overlay) overlay->SetActive(false);
-                    });
+    // Hidden at the end with its own alpha back, ready for the next flash. The callback holds only
+    // `this` (killed with the manager) so a hit allocates nothing.
+    hurtFade_ = engine::UiTweens::Fade(*image, 0, kHurtFadeSeconds).SetRealTime().OnComplete([this] {
+        GameObject* shown = hurtImg.Get();
+        if (!shown) return;
+        if (engine::Image* faded = shown->GetComponent<engine::Image>()) faded->SetAlpha(hurtAlpha_);
+        shown->SetActive(false);
+    });
 }
 
 void UIManager::ChangeZoomSlider(float value) {
