@@ -76,8 +76,8 @@ void HitZones::Awake() {
         auto* box = zone->GetComponent<engine::BoxCollider>();
         if (box) fit(*box);
         else box = zone->AddComponent<engine::BoxCollider>(fit);
-        if (enemy && std::none_of(enemy->colliders.begin(), enemy->colliders.end(), [&](const auto& c) { return c.Get() == box; }))
-            enemy->colliders.emplace_back(box);
+        std::vector<engine::Handle<engine::Collider>>* own = enemy ? &enemy->colliders : melee ? &melee->colliders : nullptr;
+        if (own && std::none_of(own->begin(), own->end(), [&](const auto& c) { return c.Get() == box; })) own->emplace_back(box);
     }
 }
 
