@@ -2,7 +2,6 @@
 
 #include "engine/core/Time.h"
 #include "game/combat/Shooter.h"
-#include "game/combat/Util.h"
 #include "game/progression/GameManager.h"
 
 namespace game {
@@ -46,6 +45,7 @@ void MeleeEnemy::OnDisable() {
 }
 
 void MeleeEnemy::Init() {
+    watching_ = false;
     startAttack = false;
     moving = false;
     isAlive = true;
@@ -77,12 +77,19 @@ void MeleeEnemy::Move() {
     const Shooter* p = ThePlayer();
     if (setter) setter->target = Handle(p ? p->MeleeTarget() : nullptr);
     SetMoving(true);
-    StopRoutine("CheckReached");
-    StartRoutine(CheckReached(), "CheckReached");
+    watching_ = true;
+    nextCheck_ = 0;
 }
 
-engine::Routine MeleeEnemy::CheckReached() {
-    while (!(aI && aI->HasArrived())) co_await Qiro::Util::GetWaitForSeconds(kArrivalCheck);
+void MeleeEnemy::CheckReached(float dt) {
+    if (!watching_) return;
+    nextCheck_ -= dt;
+    if (nextCheck_ > 0) return;
+    if (!(aI && aI->HasArrived())) {
+        nextCheck_ = kArrivalCheck;
+        return;
+    }
+    watching_ = false;
     if (const Shooter* p = ThePlayer()) {
         glm::vec3 at = p->transform().Position();
         at.y = transform().Position().y;  // upright, whatever the ground's height there
@@ -95,6 +102,7 @@ engine::Routine MeleeEnemy::CheckReached() {
 }
 
 void MeleeEnemy::Update() {
+    CheckReached(engine::Time::DeltaTime());
     if (!isAlive || moving || !startAttack) return;
     // The player moving on, or down on the defeat screen, is struck no more.
     if (const Shooter* p = ThePlayer(); p && (p->ResultShowing() || p->DefeatShowing())) return;
@@ -137,7 +145,7 @@ void MeleeEnemy::HeadShotDamaga(glm::vec3) {
 void MeleeEnemy::Die() {
     Tween::Kill(&gameObject());
     resumeTween_.Kill();
-    StopRoutine("CheckReached");
+    watching_ = false;
     if (GameManager* tally = GameManager::instance.Get()) tally->KillEnemy();
     isAlive = false;
     moving = false;

@@ -4,7 +4,6 @@
 // (each "attack" event of the strike animation costs a heart, cover or not), body hits that halt it
 // for half a second, and death. Blasts leave it alone; it drops nothing.
 
-#include "engine/core/Routine.h"
 #include "engine/nav/DestinationSetter.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
@@ -62,11 +61,16 @@ public:
 private:
     void Init();
     void Move();
-    engine::Routine CheckReached();
+    /// The arrival watch, every kArrivalCheck seconds of game time from Move on: on arrival the
+    /// runner faces the player and stands ready to strike. Kept in the frame step rather than a
+    /// routine, so that a run starts without a heap allocation.
+    void CheckReached(float dt);
     void Damage(int dam);
     void Die();
     void SetMoving(bool on);
 
+    bool watching_ = false;
+    float nextCheck_ = 0;
     glm::vec3 originPos_{0};
     glm::quat originRot_{1, 0, 0, 0};
     engine::Tween appearTween_;

@@ -92,9 +92,13 @@ void UIManager::ShowHurt() {
     // Hidden at the end with its own alpha back, ready for the next flash.
     hurtFade_ = engine::UiTweens::Fade(*image, 0, kHurtFadeSeconds)
                     .SetRealTime()
-                    .OnComplete([overlay = hurtImg, shown = engine::Handle(image), alpha = hurtAlpha_] {
-                        if (shown) shown->SetAlpha(alpha);
-                        if (overlay) overlay->SetActive(false);
+                    // One handle captured: the action fits in the callback's own storage, so a
+                    // hit taken costs no heap allocation.
+                    .OnComplete([self = engine::Handle(this)] {
+                        GameObject* overlay = self ? self->hurtImg.Get() : nullptr;
+                        if (!overlay) return;
+                        if (engine::Image* shown = overlay->GetComponent<engine::Image>()) shown->SetAlpha(self->hurtAlpha_);
+                        overlay->SetActive(false);
                     });
 }
 

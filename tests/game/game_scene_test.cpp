@@ -259,9 +259,12 @@ TEST_F(GameScene, GroupChildrenAreShootingEnemiesOrRunnersWiredToTheirOwnHitZone
                 ASSERT_TRUE(o->GetComponent<engine::NavAgent>());
                 EXPECT_TRUE(o->GetComponent<engine::NavAgent>()->isStopped) << "it stands until its run";
                 EXPECT_GT(runner->fullHp, 0);
+                // Its volumes are its hit zones, which touch nothing: the agent alone moves it.
                 ASSERT_GE(runner->colliders.size(), 2u);
-                EXPECT_EQ(&runner->colliders[0]->gameObject(), o);
-                for (const auto& c : runner->colliders) EXPECT_TRUE(c && c->transform().IsChildOf(o->transform));
+                for (const auto& c : runner->colliders) {
+                    ASSERT_TRUE(c && c->transform().IsChildOf(o->transform));
+                    EXPECT_EQ(c->gameObject().layer, int(game::GameLayer::HitZone));
+                }
                 std::vector<game::DamageCheck*> zones;
                 o->GetComponentsInChildren(zones, true);
                 bool head = false, body = false;

@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Canvas.h"
+#include "game/GameLayers.h"
 #include "game/combat/BazookaExplosion.h"
 #include "game/enemies/CharacterAni.h"
 #include "game/enemies/CommonEnemy.h"
@@ -102,7 +103,8 @@ struct Street {
         s->AddComponent<engine::NavWalkable>()->walkable = walkable;
     }
 
-    /// A runner as content/prefabs/enemies/runner.json makes one, with a head zone of its own.
+    /// A runner as content/prefabs/enemies/runner.json makes one: its volumes are its hit zones
+    /// (here a head and a body), its body is moved by the navigation agent alone.
     MeleeEnemy* Runner(int i, const RunnerSetup& setup) {
         GameObject* e = GameObject::Create("Runner" + std::to_string(i), group);
         e->tag = "MeleeEnemy";
@@ -111,12 +113,6 @@ struct Street {
         e->AddComponent<engine::Animator>()->controller = game::CharacterAni::kController;
         e->AddComponent<game::CharacterAni>();
         e->AddComponent<engine::Rigidbody>()->useGravity = false;
-        auto* body = e->AddComponent<engine::CapsuleCollider>([](engine::CapsuleCollider& c) {
-            c.isTrigger = true;
-            c.center = {0, 0.75f, 0};
-            c.radius = 0.22f;
-            c.height = 1.5f;
-        });
         e->AddComponent<engine::NavAgent>([](engine::NavAgent& a) {
             a.speed = 4;
             a.acceleration = 12;
@@ -125,21 +121,26 @@ struct Street {
             a.isStopped = true;
         });
         e->AddComponent<engine::DestinationSetter>();
-        GameObject* headObject = GameObject::Create("Head", e);
-        headObject->tag = "MeleeEnemy";
-        headObject->transform.SetLocalPosition({0, 1.7f, 0});
-        auto* head = headObject->AddComponent<engine::SphereCollider>();
-        head->isTrigger = true;
+        auto zone = [&](const char* name, glm::vec3 at, game::DamageCheck::BodyPart part) {
+            GameObject* z = GameObject::Create(name, e);
+            z->tag = "MeleeEnemy";
+            z->layer = int(game::GameLayer::HitZone);
+            z->transform.SetLocalPosition(at);
+            z->AddComponent<game::DamageCheck>()->bodyPart = part;
+            return z->AddComponent<engine::BoxCollider>([](engine::BoxCollider& b) {
+                b.isTrigger = true;
+                b.size = {0.4f, 0.4f, 0.3f};
+            });
+        };
+        engine::Collider* head = zone("HeadZone", {0, 1.7f, 0}, game::DamageCheck::BodyPart::Head);
+        engine::Collider* body = zone("BodyZone", {0, 1.1f, 0}, game::DamageCheck::BodyPart::Body);
         auto* runner = e->AddComponent<MeleeEnemy>([&](MeleeEnemy& m) {
             m.fullHp = setup.fullHp;
             m.appearDelay = setup.appearDelay;
             m.fixedAttackDealy = setup.fixedAttackDealy;
-            m.colliders = {Handle<engine::Collider>(body), Handle<engine::Collider>(head)};
+            m.colliders = {Handle(head), Handle(body)};
         });
-        headObject->AddComponent<game::DamageCheck>([&](game::DamageCheck& d) {
-            d.bodyPart = game::DamageCheck::BodyPart::Head;
-            d.meleeEnemy = Handle<game::Enemy>(runner);
-        });
+        for (engine::Collider* c : {head, body}) c->GetComponent<game::DamageCheck>()->meleeEnemy = Handle<game::Enemy>(runner);
         return runner;
     }
 
