@@ -10,7 +10,7 @@
 // weapons fire meanwhile) and lifts it: the shot. "shots" repeats that. "nearestEnemy" picks, for
 // each shot, the living enemy of the current group nearest the player and aims at its head zone
 // (its body when it has none); the step ends early when none is left, as it does when a named object
-// is gone (a crate shot down). "frames" bounds the wait
+// is gone (a crate shot down); runners on their way come first. "frames" bounds the wait
 // and the aim of each shot; "speed" and "finger" are aimAt's. Later steps wait until it is done.
 //
 // takeCoverOnWarning watches, for "seconds" of real time or until the run ends, for an aimed shot
@@ -38,6 +38,7 @@
 #include "game/enemies/EnemyAttackCanvas.h"
 #include "game/enemies/EnemyBullet.h"
 #include "game/enemies/EnemyParent.h"
+#include "game/enemies/MeleeEnemy.h"
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
 #include "game/ui/UIManager.h"
@@ -156,19 +157,23 @@ bool BossOutOfSight() {
 }
 
 /// The living enemy of the current group nearest the player, as the zone to aim at: its head zone,
-/// else its body zone, else the enemy itself. Null when none is alive and shown.
+/// else its body zone, else the enemy itself. Runners on their way (or striking) come before the
+/// rest, nearest first: they are the ones that reach the player. Null when none is alive and shown.
 GameObject* NearestEnemyZone() {
     const game::Player* player = ThePlayer();
     GameObject* group = CurrentGroup();
     if (!player || !group || !group->ActiveInHierarchy()) return nullptr;
     const glm::vec3 from = player->transform().Position();
-    const game::CommonEnemy* best = nullptr;
+    const game::Enemy* best = nullptr;
+    bool bestRunning = false;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (engine::Transform* child : group->transform.Children()) {
-        const auto* enemy = child->gameObject().GetComponent<game::CommonEnemy>();
-        if (!enemy || !enemy->isAlive || !child->gameObject().ActiveInHierarchy()) continue;
+        const auto* enemy = child->gameObject().GetComponent<game::Enemy>();
+        if (!enemy || !enemy->IsAlive() || !child->gameObject().ActiveInHierarchy()) continue;
+        const auto* runner = child->gameObject().GetComponent<game::MeleeEnemy>();
+        const bool running = runner && (runner->moving || runner->startAttack);
         const float d = glm::distance(from, child->Position());
-        if (d < bestDistance) best = enemy, bestDistance = d;
+        if (running != bestRunning ? running : d < bestDistance) best = enemy, bestRunning = running, bestDistance = d;
     }
     if (GameObject* boss = ShownBossHead(*group, from, bestDistance)) return boss;
     if (!best) return nullptr;
@@ -329,7 +334,9 @@ private:
             return boss && boss->isAlive && bar && bar->ActiveInHierarchy();
         }
         const game::DamageCheck* check = zone->GetComponent<game::DamageCheck>();
-        const game::Enemy* enemy = check && check->commonEnemy ? check->commonEnemy.Get() : zone->GetComponentInParent<game::CommonEnemy>();
+        const game::Enemy* enemy = check && check->commonEnemy  ? check->commonEnemy.Get()
+                                   : check && check->meleeEnemy ? check->meleeEnemy.Get()
+                                                                : zone->GetComponentInParent<game::Enemy>();
         return !enemy || enemy->IsAlive();
     }
 

@@ -10,6 +10,7 @@
 //   out for 30 s while they fire; its hearts are refilled between frames so that it stays in the fight.
 // - Stage 6's gatling boss firing its bursts at a player who leans out and stays out for 30 s, after
 //   a first burst has run (its hearts refilled the same way).
+// - Stage 5's six runners running at the player along the navigation mesh and striking, 20 s.
 //
 // - Each enemy group of the game scene switched on for the first time, one after the other, the
 //   scene loaded at once (its objects make what they show when they first wake) or as a player
@@ -34,6 +35,7 @@
 #include "game/enemies/Boss.h"
 #include "game/enemies/CommonEnemy.h"
 #include "game/enemies/EnemyParent.h"
+#include "game/enemies/MeleeEnemy.h"
 #include "game/player/Player.h"
 #include "game/progression/GameManager.h"
 #include "game/progression/Intro.h"
@@ -266,6 +268,91 @@ void TenEnemiesFireAtAnExposedPlayerThirtySeconds(benchmark::State& state) {
     }
 }
 BENCHMARK(TenEnemiesFireAtAnExposedPlayerThirtySeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Enemies of the current group that are alive, running and striking.
+void CountRunners(int& alive, int& running, int& striking) {
+    alive = running = striking = 0;
+    const game::Player* player = game::Player::instance.Get();
+    const game::SaveManager* save = game::SaveManager::instance.Get();
+    const game::EnemyParent* groups = player ? player->enemyParent.Get() : nullptr;
+    const GameObject* group = groups && save ? groups->Group(save->stage) : nullptr;
+    if (!group) return;
+    for (Transform* child : group->transform.Children()) {
+        const auto* runner = child->gameObject().GetComponent<game::MeleeEnemy>();
+        if (!runner || !runner->isAlive) continue;
+        ++alive;
+        running += runner->moving ? 1 : 0;
+        striking += runner->startAttack ? 1 : 0;
+    }
+}
+
+/// Stage 5's six runners let loose on the player, who stays in cover: the appearance waits, the
+/// runs along the navigation mesh round the cars, the crowd queueing at the strike point and the
+/// strikes, 20 s of it after the first second; the hearts are refilled between frames so that the
+/// player stays in the fight.
+void SixRunnersRunAtThePlayerTwentySeconds(benchmark::State& state) {
+    constexpr int kStage = 5, kFrames = 20 * 60, kRefillEvery = 20;
+    for (auto _ : state) {
+        FreshDataFolder("fl_bench_six_runners");
+        Application::SetContentFolder(kContent);
+        Engine engine;
+        SceneManager& scenes = SceneManager::Get();
+        scenes.SetBuildList({kContent + "/scenes/game.json"});
+        if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the game scene did not load");
+        Steps(engine, 2);
+        game::SaveManager* save = game::SaveManager::instance.Get();
+        GameObject* intro = GameObject::Find("/Intro");
+        game::Intro* title = intro ? intro->GetComponent<game::Intro>() : nullptr;
+        if (!save || !title) return state.SkipWithError("the game scene has no save manager or title");
+        save->stage = kStage;
+        save->completeTutorial = true;
+        save->showEnemyTargetIcon = true;
+        save->touchUp = true;
+        save->Save();
+        title->OnStartButton();
+        // Until the title has faded and the group is switched on: the runners' waits begin there.
+        const GameObject* group = GameObject::Find("/EnemyParent/Stage05");
+        for (int i = 0; i < 600 && group && !group->ActiveInHierarchy(); ++i) engine.Step(kFrameTime);
+        game::Player* player = game::Player::instance.Get();
+        const game::UIManager* hud = game::UIManager::instance.Get();
+        if (!player || !group || !group->ActiveInHierarchy() || save->stage != kStage)
+            return state.SkipWithError("play did not start at stage 5");
+        Steps(engine, kWarmUpFrames);  // the stage's first second: the first two runners set off
+
+        FrameFigures figures;
+        figures.micros.reserve(kFrames);
+        int mostRunning = 0, mostStriking = 0, heartsLost = 0, defeats = 0, runners = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (!player->isAlive) {
+                ++defeats;
+                player->ReTry();
+            }
+            if (frame % kRefillEvery == 0) player->GetFullHP();
+            const int heartsBefore = hud ? hud->ActiveHearts() : 0;
+            const Made was = Made::Now();
+            const long long before = bench::allocations.load(std::memory_order_relaxed);
+            const auto start = Clock::now();
+            engine.Step(kFrameTime);
+            const auto end = Clock::now();
+            const long long made = bench::allocations.load(std::memory_order_relaxed) - before;
+            figures.Add(std::chrono::duration<double, std::micro>(end - start).count(), made, !(Made::Now() == was));
+            heartsLost += std::max(0, heartsBefore - (hud ? hud->ActiveHearts() : 0));
+            int alive, running, striking;
+            CountRunners(alive, running, striking);
+            runners = std::max(runners, alive);
+            mostRunning = std::max(mostRunning, running);
+            mostStriking = std::max(mostStriking, striking);
+        }
+        if (runners != 6) return state.SkipWithError("stage 5 does not hold six runners");
+        figures.Report(state, "six runners, 20 s");
+        state.counters["most_running"] = mostRunning;
+        state.counters["most_striking"] = mostStriking;
+        state.counters["strikes_taken"] = heartsLost;
+        std::printf("six runners, 20 s: at most %d running and %d striking at once, %d strikes taken, %d defeats\n",
+                    mostRunning, mostStriking, heartsLost, defeats);
+    }
+}
+BENCHMARK(SixRunnersRunAtThePlayerTwentySeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// Argument 1: loaded through the loading screen, as a player starts; 0: loaded at once.
 void GroupsWakeForTheFirstTime(benchmark::State& state) {

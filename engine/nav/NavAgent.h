@@ -25,7 +25,9 @@ public:
     void ResetPath();
     bool HasDestination() const { return hasDestination_; }
     const glm::vec3& Destination() const { return destination_; }
-    /// The arrival flag: true once the agent stands at its destination (within stoppingDistance).
+    /// The arrival flag: true once the agent stands at its destination (within stoppingDistance),
+    /// or, as several cannot stand on one spot, once it touches another agent heading there that
+    /// arrived before it or that it reached the spot together with, nearer to it.
     bool HasArrived() const { return arrived_; }
     /// Distance left along the path, or 0 without a destination.
     float RemainingDistance() const { return remaining_; }

@@ -24,6 +24,10 @@ namespace {
 
 constexpr int kMaxAgents = 128;
 constexpr float kArrivalSlack = 0.1f;
+// Agents whose destinations lie this close together head for one spot.
+constexpr float kSameSpot = 0.5f;
+// Room between two agents' radii within which they count as touching.
+constexpr float kTouchSlack = 0.3f;
 constexpr unsigned short kWalkFlag = 1;
 const float kSearchExtents[3] = {2, 4, 2};
 
@@ -454,6 +458,32 @@ void NavMesh::StepAgents(float dt) {
             std::fill(ag->vel, ag->vel + 3, 0.0f);
             a->velocity_ = glm::vec3(0);
         }
+    });
+
+    // Agents heading for one spot cannot all stand on it, and the crowd keeps them apart. One that
+    // touches another heading there has arrived as well when the other arrived before it, nearer
+    // the spot (it queues), or when it is itself the nearer of two that reach the spot together.
+    agents_.ForEach([&](NavAgent& a) {
+        if (a.crowdIndex < 0 || !a.hasDestination_ || a.arrived_ || a.isStopped) return;
+        const glm::vec3 pos = a.transform().Position();
+        const float mine = glm::distance(pos, a.destination_);
+        bool queued = false;
+        agents_.ForEach([&](NavAgent& b) {
+            if (queued || &b == &a || b.crowdIndex < 0 || !b.hasDestination_) return;
+            if (glm::distance(b.destination_, a.destination_) > kSameSpot) return;
+            const glm::vec3 there = b.transform().Position();
+            const float touch = a.radius + b.radius + kTouchSlack;
+            if (glm::distance(glm::vec2(pos.x, pos.z), glm::vec2(there.x, there.z)) > touch) return;
+            const float theirs = glm::distance(there, a.destination_);
+            queued = b.arrived_ ? theirs < mine : mine <= theirs && mine <= touch;
+        });
+        if (!queued) return;
+        dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex);
+        a.arrived_ = true;
+        a.remaining_ = mine;
+        crowd->resetMoveTarget(a.crowdIndex);
+        std::fill(ag->vel, ag->vel + 3, 0.0f);
+        a.velocity_ = glm::vec3(0);
     });
 }
 

@@ -98,6 +98,16 @@ std::shared_ptr<Mesh> GatlingBarrels() {
         .Build();
 }
 
+// A runner's machete: a wrapped grip, a guard and a long flat blade.
+std::shared_ptr<Mesh> Blade() {
+    return MeshBuilder()
+        .Box({0, -0.02f, -0.02f}, {0.03f, 0.035f, 0.13f})                // grip
+        .Box({0, -0.005f, 0.05f}, {0.012f, 0.07f, 0.02f})                // guard
+        .Box({0, 0.0f, 0.3f}, {0.006f, 0.055f, 0.48f})                   // blade
+        .Box({0, 0.01f, 0.56f}, {0.006f, 0.035f, 0.05f}, {20, 0, 0})     // point
+        .Build();
+}
+
 // ---- cover, crates, glass: standing on y = 0, facing +Z ----
 
 std::shared_ptr<Mesh> Wall() {
@@ -341,6 +351,7 @@ const MeshDef kPieces[] = {
     {"weapon/bazooka", Bazooka, {0.32f, 0.38f, 0.2f, 1}},
     {"weapon/gatling", Gatling, {0.24f, 0.25f, 0.22f, 1}},
     {"weapon/gatling_barrels", GatlingBarrels, {0.62f, 0.63f, 0.66f, 1}},
+    {"weapon/blade", Blade, {0.74f, 0.76f, 0.8f, 1}},
     {"cover/wall", Wall, {0.62f, 0.6f, 0.56f, 1}},
     {"cover/car", CarBody, {0.7f, 0.12f, 0.1f, 1}},
     {"cover/car.glass", CarGlass, {0.2f, 0.3f, 0.4f, 1}},

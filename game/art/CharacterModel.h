@@ -26,7 +26,7 @@ public:
 
     /// "player", "shooter", "melee" or "boss": the colours, and the boss is bigger.
     std::string palette = "player";
-    /// A weapon mesh for the right hand: "hand_gun", "shotgun", "m4", "uzi", "bazooka", or empty.
+    /// A weapon mesh for the right hand: "hand_gun", "shotgun", "m4", "uzi", "bazooka", "blade", or empty.
     std::string weapon;
     /// The animator whose pose the figure shows; empty: the one on this object.
     engine::Handle<engine::Animator> animator;

@@ -55,6 +55,8 @@ public:
     virtual const std::vector<engine::Handle<engine::GameObject>>& DummyTargets() const = 0;
     /// The stages' enemy groups.
     virtual EnemyParent* Enemies() const = 0;
+    /// The strike point beside the player that melee enemies run for; null when there is none.
+    virtual engine::GameObject* MeleeTarget() const = 0;
 
     // The kill combo and the bonus toward a drop.
     virtual int Combo() const = 0;

@@ -87,7 +87,7 @@ void HitZones::Awake() {
         auto* box = zone->GetComponent<engine::BoxCollider>();
         if (box) fit(*box);
         else box = zone->AddComponent<engine::BoxCollider>(fit);
-        auto* volumes = enemy ? &enemy->colliders : boss ? &boss->colliders : nullptr;
+        auto* volumes = enemy ? &enemy->colliders : boss ? &boss->colliders : melee ? &melee->colliders : nullptr;
         if (volumes && std::none_of(volumes->begin(), volumes->end(), [&](const auto& c) { return c.Get() == box; }))
             volumes->emplace_back(box);
     }

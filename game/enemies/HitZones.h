@@ -4,7 +4,7 @@
 // tagged as the enemy, marked by a DamageCheck that names it (the head and the neck take head
 // shots, every other part body hits) and on the layer "HitZone", which rays meet and nothing
 // touches. A part that already holds a zone (a child with a DamageCheck) has that one fitted rather
-// than a second made. A shooting enemy's zones join its `colliders`, so that it switches them on
+// than a second made. A shooting or melee enemy's zones join its `colliders`, so that it switches them on
 // and off with its other volumes.
 
 #include "engine/core/Component.h"

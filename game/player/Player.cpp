@@ -371,6 +371,10 @@ engine::GameObject* Player::DamagePosition() const { return damagePosition.Get()
 
 EnemyParent* Player::Enemies() const { return enemyParent.Get(); }
 
+engine::GameObject* Player::MeleeTarget() const {
+    return meleeEnemyTargetPosition.empty() ? nullptr : meleeEnemyTargetPosition[0].Get();
+}
+
 FinishBullet* Player::Finish() const { return finishBullet.Get(); }
 
 engine::GameObject* Player::WeaponModel(int index) const {

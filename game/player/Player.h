@@ -120,6 +120,7 @@ public:
     engine::GameObject* DamagePosition() const override;
     const std::vector<engine::Handle<engine::GameObject>>& DummyTargets() const override { return dummyTargets; }
     EnemyParent* Enemies() const override;
+    engine::GameObject* MeleeTarget() const override;
     int Combo() const override { return combo; }
     float BonusKill() const override { return bonusKill; }
     void SetBonusKill(float bonus) override { bonusKill = bonus; }

@@ -11,6 +11,8 @@
 #include "engine/mesh/MeshLibrary.h"
 #include "engine/json/JsonValue.h"
 #include "engine/mesh/MeshRenderer.h"
+#include "engine/nav/DestinationSetter.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RangeSensor.h"
@@ -39,6 +41,7 @@
 #include "game/enemies/EnemyParent.h"
 #include "game/enemies/HideObjects.h"
 #include "game/enemies/HitZones.h"
+#include "game/enemies/MeleeEnemy.h"
 #include "game/enemies/DamageCheck.h"
 #include "game/player/CamRotation.h"
 #include "game/player/Player.h"
@@ -92,12 +95,20 @@ protected:
         ASSERT_TRUE(player->enemyParent);
     }
 
-    /// The shooting enemies of a stage's group (its bosses left out).
+    /// The shooting enemies of a stage's group (its bosses and runners left out).
     std::vector<CommonEnemy*> Group(size_t stage) const {
         std::vector<CommonEnemy*> out;
         GameObject* group = player->enemyParent->Group(int(stage));
         for (int i = 0; group && i < group->ChildCount(); ++i)
-            if (!group->GetChild(i)->GetComponent<game::Boss>()) out.push_back(group->GetChild(i)->GetComponent<CommonEnemy>());
+            if (CommonEnemy* e = group->GetChild(i)->GetComponent<CommonEnemy>()) out.push_back(e);
+        return out;
+    }
+    /// The runners of a stage's group.
+    std::vector<game::MeleeEnemy*> Runners(size_t stage) const {
+        std::vector<game::MeleeEnemy*> out;
+        GameObject* group = player->enemyParent->Group(int(stage));
+        for (int i = 0; group && i < group->ChildCount(); ++i)
+            if (auto* e = group->GetChild(i)->GetComponent<game::MeleeEnemy>()) out.push_back(e);
         return out;
     }
 
@@ -228,7 +239,8 @@ TEST_F(GameScene, EveryReferenceOfThePlayerTheSaveManagerAndTheFightIsSet) {
     EXPECT_FALSE(player->resultObj->ActiveSelf());
 }
 
-TEST_F(GameScene, GroupChildrenOtherThanBossesAreShootingEnemiesWiredToTheirOwnHitZones) {
+TEST_F(GameScene, GroupChildrenOtherThanBossesAreShootingEnemiesOrRunnersWiredToTheirOwnHitZones) {
+    int runners = 0;
     for (size_t s = 0; s < kStages; ++s) {
         GameObject* group = player->enemyParent->Group(int(s));
         ASSERT_TRUE(group);
@@ -237,6 +249,38 @@ TEST_F(GameScene, GroupChildrenOtherThanBossesAreShootingEnemiesWiredToTheirOwnH
             GameObject* o = group->GetChild(i);
             SCOPED_TRACE(o->Path());
             if (o->GetComponent<game::Boss>()) continue;  // the next test's
+            if (auto* runner = o->GetComponent<game::MeleeEnemy>()) {
+                ++runners;
+                // A runner's hit zones are fitted to its figure when it first wakes.
+                group->SetActive(true);
+                EXPECT_FALSE(o->GetComponent<CommonEnemy>());
+                EXPECT_EQ(o->tag, "MeleeEnemy");
+                ASSERT_TRUE(o->GetComponent<game::CharacterModel>());
+                EXPECT_EQ(o->GetComponent<game::CharacterModel>()->palette, "melee");
+                EXPECT_TRUE(o->GetComponent<game::CharacterAni>() && o->GetComponent<engine::Rigidbody>() &&
+                            o->GetComponent<engine::DestinationSetter>());
+                ASSERT_TRUE(o->GetComponent<engine::NavAgent>());
+                EXPECT_TRUE(o->GetComponent<engine::NavAgent>()->isStopped) << "it stands until its run";
+                EXPECT_GT(runner->fullHp, 0);
+                // Its volumes are its hit zones, which touch nothing: the agent alone moves it.
+                ASSERT_GE(runner->colliders.size(), 2u);
+                for (const auto& c : runner->colliders) {
+                    ASSERT_TRUE(c && c->transform().IsChildOf(o->transform));
+                    EXPECT_EQ(c->gameObject().layer, int(game::GameLayer::HitZone));
+                }
+                std::vector<game::DamageCheck*> zones;
+                o->GetComponentsInChildren(zones, true);
+                bool head = false, body = false;
+                for (const game::DamageCheck* zone : zones) {
+                    EXPECT_EQ(zone->meleeEnemy.Get(), runner) << zone->gameObject().Path();
+                    EXPECT_FALSE(zone->commonEnemy) << zone->gameObject().Path();
+                    EXPECT_EQ(zone->gameObject().tag, "MeleeEnemy") << zone->gameObject().Path();
+                    head |= zone->bodyPart == game::DamageCheck::BodyPart::Head;
+                    body |= zone->bodyPart == game::DamageCheck::BodyPart::Body;
+                }
+                EXPECT_TRUE(head && body);
+                continue;
+            }
             CommonEnemy* enemy = o->GetComponent<CommonEnemy>();
             ASSERT_TRUE(enemy);
             EXPECT_EQ(o->tag, "Enemy");
@@ -280,6 +324,7 @@ TEST_F(GameScene, GroupChildrenOtherThanBossesAreShootingEnemiesWiredToTheirOwnH
             else EXPECT_TRUE(enemy->Enabled());
         }
     }
+    EXPECT_GE(runners, 6) << "a melee stage of six runners";
 }
 
 TEST_F(GameScene, BossesStandInTheirGroupsWiredToTheirZonesBarAndWeapon) {
@@ -479,8 +524,8 @@ TEST_F(GameScene, TheHudHoldsEveryElementOfTheRangesHud) {
 }
 
 // Runners walk the street: the navigation mesh is built from the first city's roads and sidewalks,
-// one walk from each firing position of the city to the next, and from where each opening stage's
-// enemies run on appearing to the player's position.
+// one walk from each firing position of the city to the next, from where each opening stage's
+// enemies run on appearing to the player's position, and from each runner's place to its stage's.
 TEST_F(GameScene, RunnersHaveAMeshAlongTheStreetBetweenTheFiringPositionsAndTheEnemies) {
     engine::NavMesh& nav = engine::NavMesh::Get();
     nav.EnsureBuilt();
@@ -494,6 +539,11 @@ TEST_F(GameScene, RunnersHaveAMeshAlongTheStreetBetweenTheFiringPositionsAndTheE
         for (const CommonEnemy* enemy : Group(size_t(s)))
             EXPECT_TRUE(nav.FindPath(enemy->destPosition, at(s), corners).IsOk())
                 << "stage " << s << " " << enemy->gameObject().name;
+    // Every runner has a way from where it waits to its stage's firing position.
+    for (int s = 0; s < int(kStages); ++s)
+        for (const game::MeleeEnemy* runner : Runners(size_t(s)))
+            EXPECT_TRUE(nav.FindPath(runner->transform().Position(), at(s), corners).IsOk())
+                << "stage " << s << " " << runner->gameObject().name;
 }
 
 // content/README.md shows stage 4 as it is and says how to add a stage: copy the one before,

@@ -149,6 +149,28 @@ TEST_F(Navigation, ADestinationSetterFollowsAMovingTargetAndArrivalHonoursTheSto
     EXPECT_LE(glm::distance(agent->transform().Position(), target->transform.Position()), 1.55f);
 }
 
+// Agents sent to one spot from both sides at once: the crowd keeps them apart, the first there
+// stands on it and the others arrive where they meet one arrived before them.
+TEST_F(Navigation, AgentsSentToOneSpotAllArriveWithoutOverlapping) {
+    std::vector<NavAgent*> agents;
+    for (float x : {-6.0f, 6.0f, -7.0f, 7.0f}) agents.push_back(Agent({x, 0, -8}));
+    engine.Step(0.02f);
+    for (NavAgent* a : agents) ASSERT_TRUE(a->SetDestination({0, 0, -8}));
+    bool all = false;
+    for (int i = 0; i < 1500 && !all; ++i) {
+        engine.Step(0.02f);
+        all = true;
+        for (NavAgent* a : agents) all = all && a->HasArrived();
+    }
+    ASSERT_TRUE(all);
+    for (size_t a = 0; a < agents.size(); ++a) {
+        const glm::vec3 p = agents[a]->transform().Position();
+        EXPECT_LT(glm::distance(p, glm::vec3(0, 0, -8)), 2.5f) << a;
+        for (size_t b = a + 1; b < agents.size(); ++b)
+            EXPECT_GT(glm::distance(p, agents[b]->transform().Position()), 2 * agents[a]->radius - 0.1f) << a << " and " << b;
+    }
+}
+
 TEST_F(Navigation, AnAgentHoldsStillAtTimeScaleZero) {
     NavAgent* agent = Agent({-5, 0, -8});
     engine.Step(0.02f);
