@@ -502,6 +502,9 @@ public:
         const int threads = std::max(1, options.threads);
         new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
         set_payload_max_length(options.maxBodyBytes);
+        // Only what the library writes in its Keep-Alive header: ServeConnection keeps these limits.
+        set_keep_alive_max_count(kRequestsPerConnection);
+        set_keep_alive_timeout(std::max<time_t>(1, time_t(options.idleTimeoutSeconds)));
         set_error_handler([](const httplib::Request&, httplib::Response& res) {
             if (res.body.empty()) Refuse(res, res.status, Reason(res.status));
         });
@@ -685,6 +688,7 @@ struct RankingServer::Impl {
             engine::Log::Error("ranking", message);
             return Status::Failure(std::move(message));
         }
+        if (tls) SSL_CTX_free(tls), tls = nullptr;
         if (options.certFile.empty()) return Status::Success();
         tls = SSL_CTX_new(TLS_server_method());
         if (!tls) return failure("cannot set up TLS");

@@ -32,6 +32,14 @@ struct ServerOptions {
     int threads = 16;
 };
 
+/// Start, Stop and the other calls come from one thread (the game's main thread, say); requests are
+/// served on the server's own threads.
+///
+///     ranking::ServerOptions options;
+///     options.databasePath = dataFolder + "/ranking.db";
+///     options.threads = 2;
+///     ranking::RankingServer server(options);
+///     if (engine::Status s = server.Start(); s) rankingDatabaseRoot = server.BaseUrl();
 class RankingServer {
 public:
     explicit RankingServer(ServerOptions options);
