@@ -3,10 +3,14 @@
 #include "tests/server/RankingTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,49 @@ TEST(RankingStorage, ARestartedServerKeepsItsTableAndGoesOnMerging) {
     again->Stop();
     ASSERT_TRUE(again->Start().IsOk());
     EXPECT_EQ(FetchGet(engine, again->BaseUrl() + "/.json")->Body(), R"({"abc":190,"new":7,"zed":100})");
+}
+
+TEST(RankingStorage, EveryAnsweredWriteOutlivesARestartInTheMiddleOfTheWriting) {
+    test::TempFolder dir("fl_rank");
+    auto server = test::StartServer(dir);
+    ranking::ServerOptions sameAddress = test::OptionsFor(dir.File("ranking.db"));
+    sameAddress.port = server->Port();
+    constexpr int kClients = 8, kWrites = 150;
+    std::vector<std::vector<bool>> answered(kClients, std::vector<bool>(kWrites, false));
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            for (int w = 0; w < kWrites; ++w) {
+                httplib::Client client("127.0.0.1", sameAddress.port);
+                client.set_connection_timeout(1, 0);
+                std::string body = "{\"c";
+                body.append(std::to_string(c)).append("_").append(std::to_string(w)).append("\":").append(std::to_string(w)).append("}");
+                auto res = client.Patch("/.json", body, "application/json");
+                answered[size_t(c)][size_t(w)] = res && res->status == 200;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    server->Stop();
+    server = std::make_unique<ranking::RankingServer>(sameAddress);
+    ASSERT_TRUE(server->Start().IsOk());
+    for (std::thread& t : clients) t.join();
+
+    engine::Engine engine;
+    engine::Result<engine::Value> table = FetchGet(engine, server->BaseUrl() + "/.json")->BodyJson();
+    ASSERT_TRUE(table.IsOk());
+    int kept = 0;
+    for (int c = 0; c < kClients; ++c)
+        for (int w = 0; w < kWrites; ++w) {
+            if (!answered[size_t(c)][size_t(w)]) continue;
+            std::string name = "c";
+            name.append(std::to_string(c)).append("_").append(std::to_string(w));
+            const engine::Value* v = table->Find(name);
+            ASSERT_NE(v, nullptr) << name << " was answered but is gone";
+            EXPECT_EQ(v->AsNumber(), w);
+            ++kept;
+        }
+    EXPECT_GT(kept, kClients * kWrites / 2);  // most writes found a server
 }
 
 void Sql(const std::string& path, const char* sql) {
