@@ -80,7 +80,7 @@ std::string RawReply(int status, std::string_view message) {
            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-// --- The bytes of one connection, with deadlines -------------------------------------------------
+// The bytes of one connection, with deadlines.
 
 class Channel {
 public:
@@ -356,7 +356,7 @@ private:
     bool failed_ = false;
 };
 
-// --- What a header block says before the library reads the request --------------------------------
+// What a header block says before the library reads the request.
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
@@ -401,7 +401,7 @@ HeadFacts ReadFacts(std::string_view head) {
     return facts;
 }
 
-// --- The rules of the REST subset -------------------------------------------------------------------
+// The rules of the REST subset.
 
 std::optional<Bound> ReadBound(const std::string& text) {
     std::string error;
@@ -490,8 +490,6 @@ std::string ReadPatch(const std::string& body, std::vector<Entry>& entries, std:
 bool IsRoot(const httplib::Request& req) { return req.path == "/.json"; }
 
 }  // namespace
-
-// --- The server -------------------------------------------------------------------------------------
 
 // httplib serves each accepted socket through process_and_close_socket; ours reads the header block
 // itself (sizes, deadlines, TLS) and then lets the library parse and route the request.
