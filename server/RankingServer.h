@@ -24,7 +24,7 @@ struct ServerOptions {
     size_t maxBodyBytes = 1u << 20;
     size_t maxHeaderBytes = 16u << 10;
     /// A request must arrive whole within this time of its first byte, and its reply be taken
-    /// within it, or the connection is dropped and its worker freed.
+    /// within as long again, or the connection is dropped and its worker freed.
     double requestTimeoutSeconds = 10;
     /// An idle kept-alive connection is closed after this long.
     double idleTimeoutSeconds = 5;
