@@ -18,21 +18,32 @@
 
 namespace {
 
-ranking::RankingServer& Server() {
-    static std::unique_ptr<ranking::RankingServer> server = [] {
+// A server over a file in a folder of its own, removed when the fuzzer exits.
+struct FuzzServer {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fl_rank_fuzz_" + std::to_string(::getpid()));
+    std::unique_ptr<ranking::RankingServer> server;
+
+    FuzzServer() {
         engine::Log::SetQuiet(true);
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fl_rank_fuzz_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        std::filesystem::remove(dir / "ranking.db");
         ranking::ServerOptions options;
         options.databasePath = (dir / "ranking.db").string();
         options.maxBodyBytes = 1024;
         options.maxHeaderBytes = 512;
-        auto s = std::make_unique<ranking::RankingServer>(options);
-        if (!s->Open()) std::abort();
-        return s;
-    }();
-    return *server;
+        server = std::make_unique<ranking::RankingServer>(options);
+        if (!server->Open()) std::abort();
+    }
+    ~FuzzServer() {
+        server.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+ranking::RankingServer& Server() {
+    static FuzzServer fuzz;
+    return *fuzz.server;
 }
 
 }  // namespace
