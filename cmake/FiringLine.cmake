@@ -59,6 +59,33 @@ function(fl_leaf_library name)
   set_target_properties(${name} PROPERTIES FL_LEAF TRUE)
 endfunction()
 
+# fl_require_leaves(NAME DEPS ...) — configuring fails when one of DEPS links, at any depth, a library
+# of ours that is not a leaf (the object model, the scene graph).
+function(fl_require_leaves name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(pending ${ARG_DEPS})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending lib)
+    if(NOT TARGET ${lib} OR lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(imported ${lib} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(leaf ${lib} FL_LEAF)
+    if(NOT leaf)
+      message(FATAL_ERROR "${name}: ${ARG_DEPS} reaches ${lib}, which is not a leaf library")
+    endif()
+    get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+    if(deps)
+      list(APPEND pending ${deps})
+    endif()
+  endwhile()
+endfunction()
+
 # fl_app_library(NAME SOURCES... [DEPS ...]) — a static library of the executables (app/), which
 # reaches its own headers from the repository root.
 function(fl_app_library name)

@@ -12,7 +12,8 @@ packages=(
   libsqlite3-dev libboost-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0
-  clang openssl
+  # The sanitizers' and libFuzzer's runtimes are only recommended by clang; python3 sums up bench/ranking.
+  clang libclang-rt-dev openssl python3
 )
 
 missing=()

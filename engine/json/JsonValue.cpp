@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -101,12 +102,22 @@ private:
             root_ = std::move(v);
             return &root_;
         }
-        Value& parent = *open_.back();
+        Level& level = open_.back();
+        Value& parent = *level.container;
         if (parent.IsArray()) {
             parent.AsArray().push_back(std::move(v));
             return &parent.AsArray().back();
         }
-        return &parent.Set(key_, std::move(v));  // a repeated key keeps its first place and its last value
+        // A repeated key keeps its first place and its last value. Large objects find their keys
+        // through an index: a linear search per member made a body of many members quadratic.
+        Value::Object& members = parent.AsObject();
+        if (level.keys.empty() && members.size() < kIndexFrom) return &parent.Set(key_, std::move(v));
+        if (level.keys.empty())
+            for (size_t i = 0; i < members.size(); ++i) level.keys.emplace(members[i].first, i);
+        auto [at, fresh] = level.keys.try_emplace(key_, members.size());
+        if (!fresh) return &(members[at->second].second = std::move(v));
+        members.emplace_back(std::move(key_), std::move(v));
+        return &members.back().second;
     }
     bool Open(Value container) {
         if (int(open_.size()) == kMaxJsonDepth) {
@@ -114,7 +125,7 @@ private:
             return Fail("nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels at " + Where(text_, at));
         }
         // Only the innermost open container grows, so pointers to the outer ones stay valid.
-        open_.push_back(Place(std::move(container)));
+        open_.push_back(Level{Place(std::move(container)), {}});
         return true;
     }
     bool Close() {
@@ -128,7 +139,12 @@ private:
 
     std::string_view text_;
     Value root_;
-    std::vector<Value*> open_;
+    struct Level {
+        Value* container;
+        std::unordered_map<std::string, size_t> keys;  // member positions, once an object is large
+    };
+    static constexpr size_t kIndexFrom = 32;
+    std::vector<Level> open_;
     std::string key_, error_;
 };
 

@@ -36,3 +36,25 @@ TEST(JsonLeaf, AParseSaysOnlyItsOwnErrorNotAnEarlierOnes) {
     EXPECT_TRUE(value.IsNull());
     EXPECT_TRUE(error.empty()) << "a document that parsed reads as failed: " << error;
 }
+
+TEST(JsonLeaf, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValueInSmallAndLargeObjects) {
+    for (int members : {3, 40, 5000}) {  // large objects find their keys through an index
+        SCOPED_TRACE(members);
+        std::string text = "{";
+        for (int i = 0; i < members; ++i) {
+            const std::string n = std::to_string(i);
+            text.append("\"k").append(n).append("\":").append(n).append(",");
+        }
+        text += "\"k1\":{\"again\":true},\"k0\":-1}";
+        std::string error;
+        const engine::Value value = engine::ParseJson(text, error);
+        ASSERT_TRUE(error.empty()) << error;
+        const engine::Value::Object& object = value.AsObject();
+        ASSERT_EQ(object.size(), size_t(members));
+        EXPECT_EQ(object[0], (engine::Value::Member{"k0", -1.0}));
+        EXPECT_EQ(object[1].first, "k1");
+        EXPECT_TRUE(object[1].second.IsObject());
+        EXPECT_EQ(object.back().first, std::string("k").append(std::to_string(members - 1)));
+        EXPECT_EQ(object.back().second, engine::Value(members - 1));
+    }
+}
