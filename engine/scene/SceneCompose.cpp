@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/json/JsonValue.h"
+#include "engine/scene/JsonFile.h"
 
 #include <filesystem>
 #include <map>
@@ -164,10 +165,11 @@ private:
     Result<const Value*> Prefab(const std::string& name, const std::string& file, const std::string& where) {
         if (auto it = cache_.find(name); it != cache_.end()) return &it->second;
         const std::string path = (contentRoot_ / name).string();
-        std::string text, why;
-        if (!ReadTextFile(path, text, why)) return Fail(file, "prefab \"" + name + "\" cannot be read (" + why + ")", where);
-        Value prefab = ParseJson(text, why);
-        if (!why.empty()) return Status::Failure(path + ": " + why);
+        Result<std::string> text = ReadTextFile(path);
+        if (!text) return Fail(file, "prefab \"" + name + "\" cannot be read (" + text.Message() + ")", where);
+        Result<Value> parsed = ParseJson(*text);
+        if (!parsed) return std::move(parsed).AddContext(path).GetStatus();
+        Value& prefab = *parsed;
         if (!prefab.IsObject()) return Fail(file, "prefab \"" + name + "\" is not one object entry", where);
         return &cache_.emplace(name, std::move(prefab)).first->second;
     }
@@ -193,10 +195,11 @@ public:
             if (!name.IsString()) return Fail("\"parts\" expects an array of part files");
             const std::string path = (contentRoot_ / name.AsString()).string();
             Part part{name.AsString(), {}, {}};
-            std::string text, why;
-            if (!ReadTextFile(path, text, why)) return Fail("part \"" + name.AsString() + "\" cannot be read (" + why + ")");
-            part.json = ParseJson(text, why);
-            if (!why.empty()) return Status::Failure(path + ": " + why);
+            Result<std::string> text = ReadTextFile(path);
+            if (!text) return Fail("part \"" + name.AsString() + "\" cannot be read (" + text.Message() + ")");
+            Result<Value> parsed = ParseJson(*text);
+            if (!parsed) return std::move(parsed).AddContext(path).GetStatus();
+            part.json = std::move(*parsed);
             const Value* objects = part.json.Find("objects");
             const Value* values = part.json.Find("values");
             if (!part.json.IsObject() || (objects && !objects->IsObject()) || (values && !values->IsObject()))
@@ -315,12 +318,9 @@ Status ComposeScene(Value& document, const std::string& fileName) {
 }
 
 Result<Value> ReadSceneDocument(const std::string& path) {
-    std::string text, error;
-    if (!ReadTextFile(path, text, error)) return Status::Failure(std::move(error));
-    std::string parseError;
-    Value document = ParseJson(text, parseError);
-    if (!parseError.empty()) return Status::Failure(path + ": " + parseError);
-    if (Status composed = ComposeScene(document, path); !composed) return composed;
+    Result<Value> document = ReadJsonFile(path);
+    if (!document) return document;
+    if (Status composed = ComposeScene(*document, path); !composed) return composed;
     return document;
 }
 

@@ -43,18 +43,28 @@ public:
     LoadContext(GameObject& staging, Scene& scene, const std::string& objectPath, const std::string& scopeRoot,
                 const std::string& scopeFile)
         : staging_(staging), scene_(scene), objectPath_(objectPath), scopeRoot_(scopeRoot), scopeFile_(scopeFile) {}
-    Object* ResolveObject(const std::string& path) override { return Find(path); }
-    Object* ResolveComponent(const std::string& path, bool (*test)(Object*)) override {
-        GameObject* o = Find(path);
-        if (!o) return nullptr;
-        for (const auto& c : o->Components())
+    Result<Object*> ResolveObject(const std::string& path) override {
+        Result<GameObject*> o = Find(path);
+        if (!o) return o.GetStatus();
+        return *o;
+    }
+    Result<Object*> ResolveComponent(const std::string& path, bool (*test)(Object*)) override {
+        Result<GameObject*> o = Find(path);
+        if (!o) return o.GetStatus();
+        if (!*o) return nullptr;
+        for (const auto& c : (*o)->Components())
             if (test(c.get())) return c.get();
         return nullptr;
     }
 
 private:
-    GameObject* Find(const std::string& given) {
-        const std::string path = given.empty() || given[0] != '.' ? given : Absolute(given);
+    Result<GameObject*> Find(const std::string& given) {
+        std::string path = given;
+        if (!given.empty() && given[0] == '.') {
+            Result<std::string> absolute = Absolute(given);
+            if (!absolute) return absolute.GetStatus();
+            path = std::move(*absolute);
+        }
         if (path.empty()) return nullptr;
         if (path.size() > 1 && path[0] == '/') {
             Transform* t = staging_.transform.Find(std::string_view(path).substr(1));
@@ -70,9 +80,9 @@ private:
             start = end + 1;
         }
     }
-    /// The absolute path of a relative one; empty (and the error set) when it climbs out of the
-    /// object's instance, or out of the scene.
-    std::string Absolute(const std::string& relative) {
+    /// The absolute path of a relative one; a failure when it climbs out of the object's
+    /// instance, or out of the scene.
+    Result<std::string> Absolute(const std::string& relative) {
         std::vector<std::string_view> at, steps;
         Split(std::string_view(objectPath_).substr(1), at);
         size_t floor = 0;
@@ -85,11 +95,9 @@ private:
         for (std::string_view step : steps) {
             if (step == ".") continue;
             if (step == "..") {
-                if (at.size() <= std::max<size_t>(floor, 1)) {
-                    Fail("reference \"" + relative + "\" leaves " +
-                         (scopeRoot_.empty() ? std::string("the scene") : "its instance (" + scopeRoot_ + ", of " + scopeFile_ + ")"));
-                    return {};
-                }
+                if (at.size() <= std::max<size_t>(floor, 1))
+                    return Status::Failure("reference \"" + relative + "\" leaves " +
+                                           (scopeRoot_.empty() ? std::string("the scene") : "its instance (" + scopeRoot_ + ", of " + scopeFile_ + ")"));
                 at.pop_back();
             } else {
                 at.push_back(step);
@@ -281,8 +289,8 @@ Status SceneLoader::ReadField() {
     LoadContext ctx(*staging_, scene_, p.path, p.scope->root, p.scope->file);
     Value field = Value::MakeObject();
     field.Set(key, value);
-    if (!TypeRegistry::Of(*p.component)->fields->Read(p.component, field, ctx))
-        return Status::Failure(ctx.error + " at " + p.path + " (component " + p.type + ")");
+    if (Status read = TypeRegistry::Of(*p.component)->fields->Read(p.component, field, ctx); !read)
+        return Status::Failure(read.Message() + " at " + p.path + " (component " + p.type + ")", read.Detail());
     return Status::Success();
 }
 

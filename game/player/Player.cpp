@@ -568,12 +568,13 @@ void Player::Die() {
     if (SaveManager* save = Save()) save->Save();
     PlayerHud* hud = Hud();
     engine::Image* fade = hud ? hud->FadeImg().Get() : nullptr;
+    // Scene 0, the title, is always in the build list (a failure would be logged by the manager).
     if (!fade) {
-        engine::SceneManager::Get().LoadScene(0);
+        (void)engine::SceneManager::Get().LoadScene(0);
         return;
     }
     fade->gameObject().SetActive(true);
-    engine::UiTweens::Fade(*fade, 1, 0.5f).OnComplete([] { engine::SceneManager::Get().LoadScene(0); });
+    engine::UiTweens::Fade(*fade, 1, 0.5f).OnComplete([] { (void)engine::SceneManager::Get().LoadScene(0); });
 }
 
 void Player::ReTry() {

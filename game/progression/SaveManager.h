@@ -115,7 +115,7 @@ public:
     void OnDestroy() override;
 
     /// Writes the save record under "data", replacing the previous one; a failed write is logged by
-    /// the store and leaves the previous record. After a load that could not read the store, nothing
+    /// the store, leaves the previous record and is told once under "save" until a save succeeds. After a load that could not read the store, nothing
     /// is written while the store may still hold a record (see Load).
     void Save();
     /// Reads the save record (or sets the first-run values when there is none or the store set a
@@ -167,6 +167,8 @@ private:
     /// Set when the last load could not read the store: its record must not be replaced.
     bool storeUnread_ = false;
     bool toldSaveHeld_ = false;
+    /// Set once a failed save is told, cleared by the next save that goes through.
+    bool toldSaveFailed_ = false;
 };
 
 }  // namespace game
