@@ -616,7 +616,6 @@ void Player::QuitGame() { engine::Application::Quit(); }
 namespace {
 
 constexpr float kStageBlend = 0.25f;
-constexpr int kFixedAimStage = 7;
 constexpr float kFadeOutAt = 2, kFadeOutSeconds = 0.5f;
 constexpr float kFadeInAt = 4, kFadeInSeconds = 1;
 constexpr float kTitleGrow = 0.25f, kTitleShownFor = 3;
@@ -843,7 +842,7 @@ void Player::SetPlayerPosition() {
         rotX = facing->x;
         rotY = facing->y;
     }
-    if (stage == kFixedAimStage) {
+    if (save->WorldOf(stage).fixedAim) {
         if (aimtransposer) aimtransposer->cameraDistance = -1;
         if (hud) engine::SetActive(hud->ZoomIcon(), false);
     } else {

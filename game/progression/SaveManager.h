@@ -95,8 +95,11 @@ public:
         int light = 0;
         int city = 0;
         bool fadeToNext = false;
+        /// Fought from a fixed view: the aim camera at its nearest and no zoom icon.
+        bool fixedAim = false;
         static void Fields(engine::FieldTable<StageWorld>& t) {
-            t.Add("map", &StageWorld::map).Add("light", &StageWorld::light).Add("city", &StageWorld::city).Add("fadeToNext", &StageWorld::fadeToNext);
+            t.Add("map", &StageWorld::map).Add("light", &StageWorld::light).Add("city", &StageWorld::city).Add("fadeToNext", &StageWorld::fadeToNext)
+                .Add("fixedAim", &StageWorld::fixedAim);
         }
     };
     /// One entry per stage, in play order: the game scene fills it from its stage files, so their
