@@ -33,6 +33,18 @@ Value* FindEntry(Value& object, std::string_view list, std::string_view key, std
     return nullptr;
 }
 
+/// Records that `file` laid member `key` over `entry`.
+void MarkFrom(Value& entry, std::string_view key, const std::string& file) {
+    Value* from = FindMember(entry, kFromKey);
+    if (!from) from = &entry.Set(kFromKey, Value::MakeObject());
+    from->Set(key, file);
+}
+
+/// Marks an entry as written by `file`, unless an instance already named its prefab there.
+void MarkFile(Value& entry, const std::string& file) {
+    if (entry.IsObject() && !entry.Find(kFileKey)) entry.Set(kFileKey, file);
+}
+
 class Composer {
 public:
     Composer(std::string sceneFile) : contentRoot_(std::filesystem::path(sceneFile).parent_path().parent_path()) {
@@ -57,8 +69,9 @@ private:
         return name && name->IsString() ? name->AsString() : std::string();
     }
 
-    Status Entry(Value& entry, const std::string& parentPath, const std::string& file) {
+    Status Entry(Value& entry, const std::string& parentPath, const std::string& listFile) {
         if (!entry.IsObject()) return Status::Success();
+        const std::string file = FileOfMember(entry, "", listFile);  // a stage's objects are its file's
         const Value* instance = entry.Find("instance");
         if (!instance) {
             Value* children = FindMember(entry, "children");
@@ -85,6 +98,7 @@ private:
         Status built = Entry(result, parentPath, prefabName);
         expanding_.pop_back();
         if (!built) return built;
+        MarkFile(result, prefabName);  // a variant's root keeps the file of the prefab it is an instance of
         if (Status applied = Apply(result, entry, path, file, prefabName); !applied) return applied;
         result.Set(kInstanceKey, prefabName);
         entry = std::move(result);
@@ -94,13 +108,16 @@ private:
     /// Lays the members of `over` (an instance entry or an override) over `target`.
     Status Apply(Value& target, const Value& over, const std::string& path, const std::string& file, const std::string& prefabName) {
         for (const auto& [key, v] : over.AsObject()) {
-            if (key == "instance" || key == "name") continue;
+            if (key == "instance" || key == "name" || IsComposedKey(key)) continue;
             if (key == "components") {
                 if (v.IsArray()) {
                     Value* own = FindMember(target, "components");
                     if (!own) own = &target.Set("components", Value::MakeArray());
                     if (!own->IsArray()) return Fail(prefabName, "\"components\" expects an array", path);
-                    for (const Value& c : v.AsArray()) own->Push(c);
+                    for (const Value& c : v.AsArray()) {
+                        own->Push(c);
+                        MarkFile(own->AsArray().back(), file);
+                    }
                     continue;
                 }
                 if (!v.IsObject()) return Fail(file, "\"components\" of an instance expects an object of component types or an array", path);
@@ -113,7 +130,10 @@ private:
                 Value* own = FindMember(target, "children");
                 if (!own) own = &target.Set("children", Value::MakeArray());
                 if (!own->IsArray()) return Fail(prefabName, "\"children\" expects an array", path);
-                for (Value& c : added.AsArray()) own->Push(std::move(c));
+                for (Value& c : added.AsArray()) {
+                    MarkFile(c, file);
+                    own->Push(std::move(c));
+                }
             } else if (key == "overrides") {
                 if (!v.IsObject()) return Fail(file, "\"overrides\" expects an object of object paths", path);
                 for (const auto& [below, o] : v.AsObject()) {
@@ -127,6 +147,7 @@ private:
                 }
             } else {
                 target.Set(key, v);  // an object property, checked by the loader
+                MarkFrom(target, key, file);
             }
         }
         return Status::Success();
@@ -143,6 +164,7 @@ private:
             if (field != "enabled" && (!info || !info->fields->FindField(field)))
                 return Fail(file, "overrides unknown field \"" + field + "\" of component \"" + type + "\"", path);
             component->Set(field, value);
+            MarkFrom(*component, field, file);
         }
         return Status::Success();
     }
@@ -253,6 +275,7 @@ private:
                 const Value* name = got->Find("name");
                 if (name && name->IsString()) part.placed[*slot] = ChildPath(parentPath, name->AsString());
                 spliced.push_back(*got);
+                MarkFile(spliced.back(), part.name);
             }
         }
         list = Value(std::move(spliced));
@@ -305,6 +328,14 @@ private:
 };
 
 }  // namespace
+
+const std::string& FileOfMember(const Value& entry, std::string_view key, const std::string& parentFile) {
+    if (!entry.IsObject()) return parentFile;
+    if (const Value* from = key.empty() ? nullptr : entry.Find(kFromKey); from && from->IsObject())
+        if (const Value* file = from->Find(key); file && file->IsString()) return file->AsString();
+    const Value* file = entry.Find(kFileKey);
+    return file && file->IsString() ? file->AsString() : parentFile;
+}
 
 Status ComposeScene(Value& document, const std::string& fileName) {
     if (!document.IsObject()) return Status::Success();  // the loader names a wrong outline
