@@ -227,8 +227,8 @@ Status SceneLoader::BuildObject(const ToBuild& entry) {
     const Scope* scope = entry.scope;
     if (const Value* instance = json.Find(kInstanceKey); instance && instance->IsString())
         scope = scopes_.emplace_back(std::make_unique<Scope>(Scope{path, instance->AsString()})).get();
-    auto bad = [&](const Value& entry, std::string_view key, const std::string& what) {
-        return Status::Failure(what + " at " + path).AddContext(fileOf(entry, key));
+    auto bad = [&](const Value& e, std::string_view key, const std::string& what) {
+        return Status::Failure(what + " at " + path).AddContext(fileOf(e, key));
     };
     for (const auto& [key, v] : json.AsObject()) {
         if (key == "name" || key == "components" || key == "children" || IsComposedKey(key)) continue;
