@@ -404,9 +404,9 @@ HeadFacts ReadFacts(std::string_view head) {
 // The rules of the REST subset.
 
 std::optional<Bound> ReadBound(const std::string& text) {
-    std::string error;
-    const engine::Value v = engine::ParseJson(text, error);
-    if (!error.empty()) return std::nullopt;
+    const engine::Result<engine::Value> parsed = engine::ParseJson(text);
+    if (!parsed) return std::nullopt;
+    const engine::Value& v = *parsed;
     Bound b;
     switch (v.GetKind()) {
         case engine::Value::Kind::Null: b.kind = Bound::Kind::Null; break;
@@ -465,9 +465,9 @@ std::string ReadQuery(const httplib::Params& params, bool& ordered, Query& q) {
 
 // The members of a PATCH body, or the message of a 400.
 std::string ReadPatch(const std::string& body, std::vector<Entry>& entries, std::string& reply) {
-    std::string error;
-    const engine::Value v = engine::ParseJson(body, error);
-    if (!error.empty()) return "body is not JSON: " + error;
+    const engine::Result<engine::Value> parsed = engine::ParseJson(body);
+    if (!parsed) return "body is not JSON: " + parsed.Message();
+    const engine::Value& v = *parsed;
     if (!v.IsObject()) return "body must be a JSON object";
     entries.reserve(v.AsObject().size());
     reply = "{";

@@ -52,7 +52,8 @@ bool CallStep(const Value& step, std::string& error) {
     if (!c) return (error = "no " + type->name + " on " + o->Path()), false;
     engine::SceneReadContext ctx;
     const Value* arg = step.Find("argument");
-    if (!info->Invoke(c, arg ? *arg : Value(), ctx)) return (error = name + ": argument " + ctx.error), false;
+    if (engine::Status called = info->Invoke(c, arg ? *arg : Value(), ctx); !called)
+        return (error = name + ": argument " + called.Message()), false;
     return true;
 }
 

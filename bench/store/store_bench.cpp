@@ -60,7 +60,7 @@ void BM_LoadRecord(benchmark::State& state) {
     const std::string dir = Folder();
     engine::SaveStore store(dir + "/save.db");
     Record r;
-    store.Save("data", r);
+    if (const engine::Status saved = store.Save("data", r); !saved) return state.SkipWithError(saved.Message().c_str());
     for (auto _ : state) benchmark::DoNotOptimize(store.Load("data", r));
     std::filesystem::remove_all(dir);
 }
@@ -78,7 +78,8 @@ BENCHMARK(BM_AppendEvent)->Unit(benchmark::kMicrosecond);
 void BM_OpenSaveFile(benchmark::State& state) {
     const std::string dir = Folder();
     const std::string path = dir + "/save.db";
-    engine::SaveStore(path).Save("data", Record{});
+    if (const engine::Status saved = engine::SaveStore(path).Save("data", Record{}); !saved)
+        return state.SkipWithError(saved.Message().c_str());
     for (auto _ : state) {
         engine::SaveStore store(path);
         benchmark::DoNotOptimize(store.HasKey("data"));
@@ -96,9 +97,11 @@ void BM_CheckFile(benchmark::State& state) {
     const std::string path = dir + (events ? "/analytics.db" : "/save.db");
     if (events) {
         engine::EventLog log(path);
-        for (int i = 0; i < 10000; ++i) log.Append("stage" + std::to_string(i % 23) + "_clear");
-    } else {
-        engine::SaveStore(path).Save("data", Record{});
+        for (int i = 0; i < 10000; ++i)
+            if (const engine::Status added = log.Append("stage" + std::to_string(i % 23) + "_clear"); !added)
+                return state.SkipWithError(added.Message().c_str());
+    } else if (const engine::Status saved = engine::SaveStore(path).Save("data", Record{}); !saved) {
+        return state.SkipWithError(saved.Message().c_str());
     }
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);

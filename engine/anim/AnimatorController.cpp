@@ -23,11 +23,11 @@ struct DefaultNumber {
 
 template <>
 struct FieldTypeOf<DefaultNumber> : ScalarField<DefaultNumber> {
-    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
+    Status Read(void* f, const Value& v, ReadContext&) const override {
         if (v.IsBool()) static_cast<DefaultNumber*>(f)->value = v.AsBool() ? 1.0f : 0.0f;
-        else if (v.IsNumber()) return ReadNumber(v, static_cast<DefaultNumber*>(f)->value, ctx);
-        else return ctx.Fail("expects a number or a boolean");
-        return true;
+        else if (v.IsNumber()) return ReadNumber(v, static_cast<DefaultNumber*>(f)->value);
+        else return Status::Failure("expects a number or a boolean");
+        return Status::Success();
     }
     Value Write(const void* f) const override { return double(static_cast<const DefaultNumber*>(f)->value); }
 };
@@ -111,8 +111,8 @@ struct ControllerDef {
 /// Controller files hold no scene references.
 class NoReferences final : public ReadContext {
 public:
-    Object* ResolveObject(const std::string&) override { return nullptr; }
-    Object* ResolveComponent(const std::string&, bool (*)(Object*)) override { return nullptr; }
+    Result<Object*> ResolveObject(const std::string&) override { return nullptr; }
+    Result<Object*> ResolveComponent(const std::string&, bool (*)(Object*)) override { return nullptr; }
 };
 
 bool ParseType(const std::string& s, AnimatorController::ParameterType& out) {
@@ -172,8 +172,8 @@ Result<std::shared_ptr<const AnimatorController>> AnimatorController::FromValue(
     }
     ControllerDef def;
     NoReferences ctx;
-    if (!FieldsOf<ControllerDef>().Read(&def, document, ctx)) {
-        return Status::Failure(ctx.error);
+    if (Status read = FieldsOf<ControllerDef>().Read(&def, document, ctx); !read) {
+        return read;
     }
     auto c = std::make_shared<AnimatorController>();
     c->name_ = def.name.empty() ? std::move(name) : def.name;

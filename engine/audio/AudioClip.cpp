@@ -46,17 +46,17 @@ std::shared_ptr<const AudioClip> AudioClip::FromInt16(std::string name, int samp
     return FromFloat(std::move(name), sampleRate, channels, std::move(converted));
 }
 
-bool FieldTypeOf<AudioClipPtr>::Read(void* field, const Value& value, ReadContext& ctx) const {
+Status FieldTypeOf<AudioClipPtr>::Read(void* field, const Value& value, ReadContext&) const {
     auto& clip = *static_cast<AudioClipPtr*>(field);
     if (value.IsNull()) {
         clip.reset();
-        return true;
+        return Status::Success();
     }
-    if (!value.IsString()) return ctx.Fail("expects an audio clip name");
+    if (!value.IsString()) return Status::Failure("expects an audio clip name");
     AudioClipPtr found = AudioClipLibrary::Find(value.AsString());
-    if (!found) return ctx.Fail("names no audio clip: \"" + value.AsString() + "\"");
+    if (!found) return Status::Failure("names no audio clip: \"" + value.AsString() + "\"");
     clip = std::move(found);
-    return true;
+    return Status::Success();
 }
 
 Value FieldTypeOf<AudioClipPtr>::Write(const void* field) const {

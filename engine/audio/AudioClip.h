@@ -47,7 +47,7 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 /// Clip fields are written by name in scene files ("sfx/door") and looked up in AudioClipLibrary.
 template <>
 struct FieldTypeOf<AudioClipPtr> : FieldType {
-    bool Read(void* field, const Value& value, ReadContext& ctx) const override;
+    Status Read(void* field, const Value& value, ReadContext& ctx) const override;
     Value Write(const void* field) const override;
     void Copy(void* dst, const void* src, const CopyContext&) const override {
         *static_cast<AudioClipPtr*>(dst) = *static_cast<const AudioClipPtr*>(src);

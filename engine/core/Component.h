@@ -155,20 +155,20 @@ bool TypeRegistry::Register(const char* name) {
 /// names the object that carries it. Copies remap references inside the copied hierarchy.
 template <class T>
 struct FieldTypeOf<Handle<T>> : FieldType {
-    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
+    Status Read(void* f, const Value& v, ReadContext& ctx) const override {
         auto& h = *static_cast<Handle<T>*>(f);
-        if (v.IsNull()) { h.Reset(); return true; }
-        if (!v.IsString()) return ctx.Fail("expects a scene path");
-        Object* target;
-        if constexpr (std::is_same_v<T, GameObject>) {
-            target = ctx.ResolveObject(v.AsString());
-            if (!target) return ctx.Fail("names no object: \"" + v.AsString() + "\"");
-        } else {
-            target = ctx.ResolveComponent(v.AsString(), [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
-            if (!target) return ctx.Fail("names no fitting component: \"" + v.AsString() + "\"");
+        if (v.IsNull()) {
+            h.Reset();
+            return Status::Success();
         }
-        h = Handle<T>(dynamic_cast<T*>(target));
-        return true;
+        if (!v.IsString()) return Status::Failure("expects a scene path");
+        constexpr bool kObject = std::is_same_v<T, GameObject>;
+        Result<Object*> target = kObject ? ctx.ResolveObject(v.AsString())
+                                         : ctx.ResolveComponent(v.AsString(), [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
+        if (!target) return target.GetStatus();
+        if (!*target) return Status::Failure((kObject ? "names no object: \"" : "names no fitting component: \"") + v.AsString() + "\"");
+        h = Handle<T>(dynamic_cast<T*>(*target));
+        return Status::Success();
     }
     Value Write(const void* f) const override {
         T* t = static_cast<const Handle<T>*>(f)->Get();

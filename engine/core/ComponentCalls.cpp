@@ -44,11 +44,11 @@ Component* Target(const GameObject& object, std::string_view type) {
 
 }  // namespace
 
-Object* SceneReadContext::ResolveObject(const std::string& path) {
+Result<Object*> SceneReadContext::ResolveObject(const std::string& path) {
     return Engine::Exists() ? GameObject::Find(path) : nullptr;
 }
 
-Object* SceneReadContext::ResolveComponent(const std::string& path, bool (*test)(Object*)) {
+Result<Object*> SceneReadContext::ResolveComponent(const std::string& path, bool (*test)(Object*)) {
     GameObject* o = Engine::Exists() ? GameObject::Find(path) : nullptr;
     if (!o) return nullptr;
     for (const auto& c : o->Components())
@@ -103,8 +103,8 @@ bool CallOperation(Component& component, std::string_view method, const Value& a
         return false;
     }
     SceneReadContext ctx;
-    if (!info->Invoke(&component, argument, ctx)) {
-        Log::Error("calls", NameOf(component) + "." + std::string(method) + " skipped: argument " + ctx.error);
+    if (Status called = info->Invoke(&component, argument, ctx); !called) {
+        Log::Error("calls", NameOf(component) + "." + std::string(method) + " skipped: argument " + called.Message());
         return false;
     }
     return true;
@@ -127,8 +127,8 @@ bool WriteField(GameObject& object, std::string_view type, std::string_view fiel
     const FieldInfo* info = c ? FindField(*c, field) : nullptr;
     if (!info) return false;
     SceneReadContext ctx;
-    if (!info->type.Read(info->Address(static_cast<void*>(c)), value, ctx)) {
-        Log::Error("calls", NameOf(*c) + "." + std::string(field) + " not set: " + ctx.error);
+    if (Status read = info->type.Read(info->Address(static_cast<void*>(c)), value, ctx); !read) {
+        Log::Error("calls", NameOf(*c) + "." + std::string(field) + " not set: " + read.Message());
         return false;
     }
     return true;

@@ -21,8 +21,8 @@ struct ComponentType;
 /// Resolves object and component references (scene paths) against the loaded scenes; none without an engine.
 class SceneReadContext final : public ReadContext {
 public:
-    Object* ResolveObject(const std::string& path) override;
-    Object* ResolveComponent(const std::string& path, bool (*test)(Object*)) override;
+    Result<Object*> ResolveObject(const std::string& path) override;
+    Result<Object*> ResolveComponent(const std::string& path, bool (*test)(Object*)) override;
 };
 
 /// The first component on `object` of exactly `type` and not queued for destruction; null when none.

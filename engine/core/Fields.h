@@ -3,6 +3,7 @@
 // once, in a static `Fields(FieldTable<T>&)` beside its members. The one table serves the scene
 // loader, instantiate (copy with remapping) and the state dump.
 
+#include "engine/core/Status.h"
 #include "engine/core/Value.h"
 
 #include <glm/fwd.hpp>
@@ -21,21 +22,15 @@ namespace engine {
 
 class Object;
 
-/// Resolves references and collects the first error while a field is read.
+/// Resolves references while a field is read.
 class ReadContext {
 public:
     virtual ~ReadContext() = default;
-    /// The object at a scene path ("/Canvas/Gauge", "#Template/Child"); null when absent.
-    virtual Object* ResolveObject(const std::string& path) = 0;
-    /// The first component on the object at `path` that passes `test`; null when absent.
-    virtual Object* ResolveComponent(const std::string& path, bool (*test)(Object*)) = 0;
-
-    /// Records the error for the field being read; always returns false.
-    bool Fail(const std::string& what) {
-        if (error.empty()) error = what;
-        return false;
-    }
-    std::string error;
+    /// The object at a scene path ("/Canvas/Gauge", "#Template/Child"); null when absent; a failure
+    /// when the path itself is refused (a relative reference that leaves its instance).
+    virtual Result<Object*> ResolveObject(const std::string& path) = 0;
+    /// The first component on the object at `path` that passes `test`; null when absent; a failure as above.
+    virtual Result<Object*> ResolveComponent(const std::string& path, bool (*test)(Object*)) = 0;
 };
 
 /// Maps references into a copied hierarchy onto the copies.
@@ -49,7 +44,8 @@ public:
 class FieldType {
 public:
     virtual ~FieldType() = default;
-    virtual bool Read(void* field, const Value& value, ReadContext& ctx) const = 0;
+    /// Reads `value` into `field`; a failure says why ("expects a number"), naming no field.
+    virtual Status Read(void* field, const Value& value, ReadContext& ctx) const = 0;
     virtual Value Write(const void* field) const = 0;
     virtual void Copy(void* dst, const void* src, const CopyContext& ctx) const = 0;
 };
@@ -79,8 +75,8 @@ class MethodInfo {
 public:
     MethodInfo(std::string name, bool takesArgument) : name(std::move(name)), takesArgument(takesArgument) {}
     virtual ~MethodInfo() = default;
-    /// Calls the operation on `owner`; false (and `ctx.error`) when the argument does not fit.
-    virtual bool Invoke(void* owner, const Value& argument, ReadContext& ctx) const = 0;
+    /// Calls the operation on `owner`; a failure, without the call, when the argument does not fit.
+    virtual Status Invoke(void* owner, const Value& argument, ReadContext& ctx) const = 0;
     const std::string name;
     const bool takesArgument;
 };
@@ -99,7 +95,7 @@ public:
         return nullptr;
     }
     /// Reads every member of `value` into `owner`; an unknown member is an error.
-    bool Read(void* owner, const Value& value, ReadContext& ctx, std::string_view skip = {}) const;
+    Status Read(void* owner, const Value& value, ReadContext& ctx, std::string_view skip = {}) const;
     Value Write(const void* owner) const;
     void Copy(void* dst, const void* src, const CopyContext& ctx) const {
         for (const auto& f : fields) f->type.Copy(f->Address(dst), f->Address(src), ctx);
@@ -152,9 +148,9 @@ private:
     class Call<void (C::*)()> final : public MethodInfo {
     public:
         Call(std::string name, void (C::*method)()) : MethodInfo(std::move(name), false), method_(method) {}
-        bool Invoke(void* owner, const Value&, ReadContext&) const override {
+        Status Invoke(void* owner, const Value&, ReadContext&) const override {
             (static_cast<T*>(owner)->*method_)();
-            return true;
+            return Status::Success();
         }
 
     private:
@@ -164,12 +160,12 @@ private:
     class Call<void (C::*)(A)> final : public MethodInfo {
     public:
         Call(std::string name, void (C::*method)(A)) : MethodInfo(std::move(name), true), method_(method) {}
-        bool Invoke(void* owner, const Value& v, ReadContext& ctx) const override {
+        Status Invoke(void* owner, const Value& v, ReadContext& ctx) const override {
             using Arg = std::remove_cvref_t<A>;
             Arg arg{};
-            if (!TypeOfField<Arg>().Read(&arg, v, ctx)) return false;
+            if (Status read = TypeOfField<Arg>().Read(&arg, v, ctx); !read) return read;
             (static_cast<T*>(owner)->*method_)(arg);
-            return true;
+            return Status::Success();
         }
 
     private:
@@ -207,10 +203,10 @@ struct ScalarField : FieldType {
 
 template <>
 struct FieldTypeOf<bool> : ScalarField<bool> {
-    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
-        if (!v.IsBool()) return ctx.Fail("expects a boolean");
+    Status Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsBool()) return Status::Failure("expects a boolean");
         *static_cast<bool*>(f) = v.AsBool();
-        return true;
+        return Status::Success();
     }
     Value Write(const void* f) const override { return *static_cast<const bool*>(f); }
 };
@@ -222,27 +218,33 @@ bool IsBeyondFloat(double n, double max);  // finite and larger than `max` in ma
 /// Reads a number into an arithmetic type, refusing what the type cannot hold: converting a double
 /// out of an integer's range (1e300, -1e20, NaN) is undefined, and a finite one beyond float range too.
 template <class T>
-bool ReadNumber(const Value& v, T& out, ReadContext& ctx) {
-    if (!v.IsNumber()) return ctx.Fail(std::is_integral_v<T> ? "expects a whole number" : "expects a number");
+Status ReadNumber(const Value& v, T& out) {
+    if (!v.IsNumber()) return Status::Failure(std::is_integral_v<T> ? "expects a whole number" : "expects a number");
     const double n = v.AsNumber();
     if constexpr (std::is_integral_v<T>) {
         using Limits = std::numeric_limits<T>;
-        if (!IsWholeNumber(n)) return ctx.Fail("expects a whole number");
+        if (!IsWholeNumber(n)) return Status::Failure("expects a whole number");
         // max() + 1 is a power of two, so it is exact as a double where max() itself may round up.
-        if (!(n >= double(Limits::min()) && n < double(Limits::max()) + 1.0))
-            return ctx.Fail("expects a whole number from " + std::to_string(Limits::min()) + " to " + std::to_string(Limits::max()));
+        if (!(n >= double(Limits::min()) && n < double(Limits::max()) + 1.0)) {
+            // Appended piece by piece: GCC 12 misreads the inlined concatenation (-Warray-bounds).
+            std::string message = "expects a whole number from ";
+            message += std::to_string(Limits::min());
+            message += " to ";
+            message += std::to_string(Limits::max());
+            return Status::Failure(std::move(message));
+        }
     } else if (IsBeyondFloat(n, double(std::numeric_limits<T>::max()))) {
-        return ctx.Fail("expects a number within float range");  // infinity and NaN are kept: saves hold them
+        return Status::Failure("expects a number within float range");  // infinity and NaN are kept: saves hold them
     }
     out = T(n);
-    return true;
+    return Status::Success();
 }
 
 template <class T>
 struct FieldTypeOf<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> : ScalarField<T> {
-    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
-        if (!v.IsNumber()) return ctx.Fail("expects a number");
-        return ReadNumber(v, *static_cast<T*>(f), ctx);
+    Status Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsNumber()) return Status::Failure("expects a number");
+        return ReadNumber(v, *static_cast<T*>(f));
     }
     Value Write(const void* f) const override { return double(*static_cast<const T*>(f)); }
 };
@@ -250,21 +252,21 @@ struct FieldTypeOf<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
 /// Enumerations are stored by their number.
 template <class T>
 struct FieldTypeOf<T, std::enable_if_t<std::is_enum_v<T>>> : ScalarField<T> {
-    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
+    Status Read(void* f, const Value& v, ReadContext& ctx) const override {
         std::underlying_type_t<T> n{};
-        if (!ReadNumber(v, n, ctx)) return false;
+        if (Status read = ReadNumber(v, n); !read) return read;
         *static_cast<T*>(f) = T(n);
-        return true;
+        return Status::Success();
     }
     Value Write(const void* f) const override { return double(std::underlying_type_t<T>(*static_cast<const T*>(f))); }
 };
 
 template <>
 struct FieldTypeOf<std::string> : ScalarField<std::string> {
-    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
-        if (!v.IsString()) return ctx.Fail("expects a string");
+    Status Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsString()) return Status::Failure("expects a string");
         *static_cast<std::string*>(f) = v.AsString();
-        return true;
+        return Status::Success();
     }
     Value Write(const void* f) const override { return *static_cast<const std::string*>(f); }
 };
@@ -272,15 +274,15 @@ struct FieldTypeOf<std::string> : ScalarField<std::string> {
 /// glm vectors and quaternions are arrays of numbers; a quaternion may also be given as Euler angles.
 template <class T, int N>
 struct VectorField : ScalarField<T> {
-    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
-        if (!v.IsArray() || v.AsArray().size() != size_t(N)) return ctx.Fail("expects an array of " + std::to_string(N) + " numbers");
+    Status Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsArray() || v.AsArray().size() != size_t(N)) return Status::Failure("expects an array of " + std::to_string(N) + " numbers");
         T out{};
         for (int i = 0; i < N; ++i) {
-            if (!v.AsArray()[i].IsNumber()) return ctx.Fail("expects an array of " + std::to_string(N) + " numbers");
+            if (!v.AsArray()[i].IsNumber()) return Status::Failure("expects an array of " + std::to_string(N) + " numbers");
             out[i] = float(v.AsArray()[i].AsNumber());
         }
         *static_cast<T*>(f) = out;
-        return true;
+        return Status::Success();
     }
     Value Write(const void* f) const override {
         const T& x = *static_cast<const T*>(f);
@@ -295,28 +297,27 @@ template <> struct FieldTypeOf<glm::vec4> : VectorField<glm::vec4, 4> {};
 
 template <>
 struct FieldTypeOf<glm::quat> : FieldType {
-    bool Read(void* f, const Value& v, ReadContext& ctx) const override;
+    Status Read(void* f, const Value& v, ReadContext& ctx) const override;
     Value Write(const void* f) const override;
     void Copy(void* dst, const void* src, const CopyContext& ctx) const override;
 };
 
 template <class T>
 struct FieldTypeOf<std::vector<T>> : FieldType {
-    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
-        if (!v.IsArray()) return ctx.Fail("expects an array");
+    Status Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsArray()) return Status::Failure("expects an array");
         std::vector<T> out(v.AsArray().size());
         for (size_t i = 0; i < out.size(); ++i) {
-            if (!TypeOfField<T>().Read(&out[i], v.AsArray()[i], ctx)) {
+            if (Status read = TypeOfField<T>().Read(&out[i], v.AsArray()[i], ctx); !read) {
                 // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "[" + std::string.
                 std::string at = "[";
                 at += std::to_string(i);
                 at += "] ";
-                ctx.error = std::move(at += ctx.error);
-                return false;
+                return Status::Failure(std::move(at += read.Message()), read.Detail());
             }
         }
         *static_cast<std::vector<T>*>(f) = std::move(out);
-        return true;
+        return Status::Success();
     }
     Value Write(const void* f) const override {
         Value::Array a;
@@ -333,18 +334,18 @@ struct FieldTypeOf<std::vector<T>> : FieldType {
 
 template <class T, size_t N>
 struct FieldTypeOf<std::array<T, N>> : FieldType {
-    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
+    Status Read(void* f, const Value& v, ReadContext& ctx) const override {
         if (!v.IsArray() || v.AsArray().size() != N) {
             // Appended rather than `"..." + to_string`: GCC 12 misreads the inlined concatenation (-Warray-bounds).
             std::string message = "expects an array of ";
             message += std::to_string(N);
-            return ctx.Fail(message);
+            return Status::Failure(message);
         }
         std::array<T, N> out = *static_cast<std::array<T, N>*>(f);  // a failed read leaves the field as it was
         for (size_t i = 0; i < N; ++i)
-            if (!TypeOfField<T>().Read(&out[i], v.AsArray()[i], ctx)) return false;
+            if (Status read = TypeOfField<T>().Read(&out[i], v.AsArray()[i], ctx); !read) return read;
         *static_cast<std::array<T, N>*>(f) = std::move(out);
-        return true;
+        return Status::Success();
     }
     Value Write(const void* f) const override {
         Value::Array a;
@@ -360,12 +361,12 @@ struct FieldTypeOf<std::array<T, N>> : FieldType {
 /// A plain record with its own field table (for example a pool entry).
 template <class T>
 struct FieldTypeOf<T, std::enable_if_t<HasFields<T> && !std::is_base_of_v<Object, T>>> : FieldType {
-    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
-        if (!v.IsObject()) return ctx.Fail("expects an object");
+    Status Read(void* f, const Value& v, ReadContext& ctx) const override {
+        if (!v.IsObject()) return Status::Failure("expects an object");
         T out = *static_cast<T*>(f);  // a failed read leaves the field as it was
-        if (!FieldsOf<T>().Read(&out, v, ctx)) return false;
+        if (Status read = FieldsOf<T>().Read(&out, v, ctx); !read) return read;
         *static_cast<T*>(f) = std::move(out);
-        return true;
+        return Status::Success();
     }
     Value Write(const void* f) const override { return FieldsOf<T>().Write(f); }
     void Copy(void* dst, const void* src, const CopyContext& ctx) const override { FieldsOf<T>().Copy(dst, src, ctx); }

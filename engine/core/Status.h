@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class Status {
+class [[nodiscard]] Status {
 public:
     enum class Code : unsigned char {
         Ok,
@@ -65,7 +65,7 @@ private:
 
 /// A value, or the status saying why there is none. A partial status may come with a value too.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}
     /// A value of a type that converts to T (a shared_ptr to a const T, say).

@@ -50,17 +50,15 @@ bool TypeRegistry::Add(ComponentType type, const std::type_info& info) {
     return added;
 }
 
-bool TypeFields::Read(void* owner, const Value& value, ReadContext& ctx, std::string_view skip) const {
+Status TypeFields::Read(void* owner, const Value& value, ReadContext& ctx, std::string_view skip) const {
     for (const auto& [key, v] : value.AsObject()) {
         if (key == skip) continue;
         const FieldInfo* f = FindField(key);
-        if (!f) return ctx.Fail("unknown field \"" + key + "\"");
-        if (!f->type.Read(f->Address(owner), v, ctx)) {
-            ctx.error = "field \"" + key + "\" " + ctx.error;
-            return false;
-        }
+        if (!f) return Status::Failure("unknown field \"" + key + "\"");
+        if (Status read = f->type.Read(f->Address(owner), v, ctx); !read)
+            return Status::Failure("field \"" + key + "\" " + read.Message(), read.Detail());
     }
-    return true;
+    return Status::Success();
 }
 
 Value TypeFields::Write(const void* owner) const {
@@ -81,17 +79,17 @@ bool IsWholeNumber(double n) { return n == std::floor(n); }
 bool IsBeyondFloat(double n, double max) { return std::isfinite(n) && std::abs(n) > max; }
 
 // Rotations are written as Euler angles in degrees; four numbers are read as a quaternion (w, x, y, z).
-bool FieldTypeOf<glm::quat>::Read(void* f, const Value& v, ReadContext& ctx) const {
+Status FieldTypeOf<glm::quat>::Read(void* f, const Value& v, ReadContext&) const {
     if (!v.IsArray() || (v.AsArray().size() != 3 && v.AsArray().size() != 4))
-        return ctx.Fail("expects Euler angles (3 numbers) or a quaternion (4 numbers)");
+        return Status::Failure("expects Euler angles (3 numbers) or a quaternion (4 numbers)");
     float n[4] = {};
     for (size_t i = 0; i < v.AsArray().size(); ++i) {
-        if (!v.AsArray()[i].IsNumber()) return ctx.Fail("expects numbers");
+        if (!v.AsArray()[i].IsNumber()) return Status::Failure("expects numbers");
         n[i] = float(v.AsArray()[i].AsNumber());
     }
     *static_cast<glm::quat*>(f) = v.AsArray().size() == 3 ? Transform::FromEuler({n[0], n[1], n[2]})
                                                           : glm::normalize(glm::quat(n[0], n[1], n[2], n[3]));
-    return true;
+    return Status::Success();
 }
 
 void FieldTypeOf<glm::quat>::Copy(void* dst, const void* src, const CopyContext&) const {

@@ -174,20 +174,15 @@ Json ToJson(const Value& v) {
 
 }  // namespace
 
-Value ParseJson(std::string_view text, std::string& error) {
-    error.clear();  // what it holds after the call is this parse's error alone
+Result<Value> ParseJson(std::string_view text) {
     ValueBuilder builder(text);
     bool ok = false;
     try {
         ok = Json::sax_parse(text.begin(), text.end(), &builder);
     } catch (const Json::exception& e) {  // the events above throw nothing; this is a last guard
-        error = WithoutKind(e.what());
-        return nullptr;
+        return Status::Failure(WithoutKind(e.what()));
     }
-    if (!ok) {
-        error = builder.Error().empty() ? "unreadable JSON" : builder.Error();
-        return nullptr;
-    }
+    if (!ok) return Status::Failure(builder.Error().empty() ? "unreadable JSON" : builder.Error());
     return std::move(builder.Result());
 }
 
@@ -195,28 +190,18 @@ std::string ToJsonText(const Value& value, int indent) {
     return ToJson(value).dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {
-    out.clear();
+Result<std::string> ReadTextFile(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read " + path + ": it is a directory";
-        return false;
-    }
+    if (std::filesystem::is_directory(path, ec)) return Status::Failure("cannot read " + path + ": it is a directory");
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "cannot open " + path;
-        return false;
-    }
+    if (!f) return Status::Failure("cannot open " + path);
+    std::string out;
     char buffer[1 << 14];
     while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) out.append(buffer, n);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    if (failed) {
-        out.clear();
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
+    if (failed) return Status::Failure("cannot read " + path);
+    return out;
 }
 
 }  // namespace engine

@@ -68,10 +68,10 @@ Bounds Mesh::GetBounds() const {
     return b;
 }
 
-bool FieldTypeOf<std::shared_ptr<Mesh>>::Read(void* f, const Value& v, ReadContext& ctx) const {
-    if (!v.IsNull()) return ctx.Fail("meshes are made in code; leave the field empty");
+Status FieldTypeOf<std::shared_ptr<Mesh>>::Read(void* f, const Value& v, ReadContext&) const {
+    if (!v.IsNull()) return Status::Failure("meshes are made in code; leave the field empty");
     static_cast<std::shared_ptr<Mesh>*>(f)->reset();
-    return true;
+    return Status::Success();
 }
 
 Value FieldTypeOf<std::shared_ptr<Mesh>>::Write(const void* f) const {

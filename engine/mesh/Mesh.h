@@ -51,7 +51,7 @@ private:
 /// scene files can only leave it empty (meshes are made in code).
 template <>
 struct FieldTypeOf<std::shared_ptr<Mesh>> : FieldType {
-    bool Read(void* f, const Value& v, ReadContext& ctx) const override;
+    Status Read(void* f, const Value& v, ReadContext& ctx) const override;
     Value Write(const void* f) const override;
     void Copy(void* dst, const void* src, const CopyContext&) const override {
         *static_cast<std::shared_ptr<Mesh>*>(dst) = *static_cast<const std::shared_ptr<Mesh>*>(src);

@@ -185,7 +185,8 @@ void NavMesh::EnsureBuilt() {
         aheadFrom_.clear();
         return;
     }
-    Build();
+    // A scene without walkable scenery has no mesh: every query then fails with its own status.
+    (void)Build();
 }
 
 void NavMesh::PrepareScene(GameObject& staging) {
@@ -193,7 +194,8 @@ void NavMesh::PrepareScene(GameObject& staging) {
     for (Transform* root : staging.transform.Children()) StagedWalkables(root->gameObject(), staged);
     ahead_ = std::make_unique<Impl>();
     aheadFrom_ = SourcesOf(staged);
-    BuildFrom(aheadFrom_, *ahead_);
+    // A failed build leaves an empty mesh, which is what building at the first query would give.
+    (void)BuildFrom(aheadFrom_, *ahead_);
 }
 
 void NavMesh::Adopt(std::unique_ptr<Impl> impl) {

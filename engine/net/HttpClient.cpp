@@ -152,10 +152,7 @@ void Finish(HttpClient::Transfer& t, CURLcode code) {
 }  // namespace
 
 Result<Value> HttpResponse::BodyJson() const {
-    std::string error;
-    Value parsed = ParseJson(body_, error);
-    if (!error.empty()) return Status::Failure(std::move(error));
-    return parsed;
+    return ParseJson(body_);
 }
 
 HttpClient::HttpClient() = default;

@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/json/JsonValue.h"
+#include "engine/scene/JsonFile.h"
 
 #include <filesystem>
 #include <map>
@@ -32,6 +33,18 @@ Value* FindEntry(Value& object, std::string_view list, std::string_view key, std
     return nullptr;
 }
 
+/// Records that `file` laid member `key` over `entry`.
+void MarkFrom(Value& entry, std::string_view key, const std::string& file) {
+    Value* from = FindMember(entry, kFromKey);
+    if (!from) from = &entry.Set(kFromKey, Value::MakeObject());
+    from->Set(key, file);
+}
+
+/// Marks an entry as written by `file`, unless an instance already named its prefab there.
+void MarkFile(Value& entry, const std::string& file) {
+    if (entry.IsObject() && !entry.Find(kFileKey)) entry.Set(kFileKey, file);
+}
+
 class Composer {
 public:
     Composer(std::string sceneFile) : contentRoot_(std::filesystem::path(sceneFile).parent_path().parent_path()) {
@@ -56,8 +69,9 @@ private:
         return name && name->IsString() ? name->AsString() : std::string();
     }
 
-    Status Entry(Value& entry, const std::string& parentPath, const std::string& file) {
+    Status Entry(Value& entry, const std::string& parentPath, const std::string& listFile) {
         if (!entry.IsObject()) return Status::Success();
+        const std::string file = FileOfMember(entry, "", listFile);  // a stage's objects are its file's
         const Value* instance = entry.Find("instance");
         if (!instance) {
             Value* children = FindMember(entry, "children");
@@ -84,6 +98,7 @@ private:
         Status built = Entry(result, parentPath, prefabName);
         expanding_.pop_back();
         if (!built) return built;
+        MarkFile(result, prefabName);  // a variant's root keeps the file of the prefab it is an instance of
         if (Status applied = Apply(result, entry, path, file, prefabName); !applied) return applied;
         result.Set(kInstanceKey, prefabName);
         entry = std::move(result);
@@ -93,13 +108,16 @@ private:
     /// Lays the members of `over` (an instance entry or an override) over `target`.
     Status Apply(Value& target, const Value& over, const std::string& path, const std::string& file, const std::string& prefabName) {
         for (const auto& [key, v] : over.AsObject()) {
-            if (key == "instance" || key == "name") continue;
+            if (key == "instance" || key == "name" || IsComposedKey(key)) continue;
             if (key == "components") {
                 if (v.IsArray()) {
                     Value* own = FindMember(target, "components");
                     if (!own) own = &target.Set("components", Value::MakeArray());
                     if (!own->IsArray()) return Fail(prefabName, "\"components\" expects an array", path);
-                    for (const Value& c : v.AsArray()) own->Push(c);
+                    for (const Value& c : v.AsArray()) {
+                        own->Push(c);
+                        MarkFile(own->AsArray().back(), file);
+                    }
                     continue;
                 }
                 if (!v.IsObject()) return Fail(file, "\"components\" of an instance expects an object of component types or an array", path);
@@ -112,7 +130,10 @@ private:
                 Value* own = FindMember(target, "children");
                 if (!own) own = &target.Set("children", Value::MakeArray());
                 if (!own->IsArray()) return Fail(prefabName, "\"children\" expects an array", path);
-                for (Value& c : added.AsArray()) own->Push(std::move(c));
+                for (Value& c : added.AsArray()) {
+                    MarkFile(c, file);
+                    own->Push(std::move(c));
+                }
             } else if (key == "overrides") {
                 if (!v.IsObject()) return Fail(file, "\"overrides\" expects an object of object paths", path);
                 for (const auto& [below, o] : v.AsObject()) {
@@ -126,6 +147,7 @@ private:
                 }
             } else {
                 target.Set(key, v);  // an object property, checked by the loader
+                MarkFrom(target, key, file);
             }
         }
         return Status::Success();
@@ -142,6 +164,7 @@ private:
             if (field != "enabled" && (!info || !info->fields->FindField(field)))
                 return Fail(file, "overrides unknown field \"" + field + "\" of component \"" + type + "\"", path);
             component->Set(field, value);
+            MarkFrom(*component, field, file);
         }
         return Status::Success();
     }
@@ -164,10 +187,11 @@ private:
     Result<const Value*> Prefab(const std::string& name, const std::string& file, const std::string& where) {
         if (auto it = cache_.find(name); it != cache_.end()) return &it->second;
         const std::string path = (contentRoot_ / name).string();
-        std::string text, why;
-        if (!ReadTextFile(path, text, why)) return Fail(file, "prefab \"" + name + "\" cannot be read (" + why + ")", where);
-        Value prefab = ParseJson(text, why);
-        if (!why.empty()) return Status::Failure(path + ": " + why);
+        Result<std::string> text = ReadTextFile(path);
+        if (!text) return Fail(file, "prefab \"" + name + "\" cannot be read (" + text.Message() + ")", where);
+        Result<Value> parsed = ParseJson(*text);
+        if (!parsed) return std::move(parsed).AddContext(path).GetStatus();
+        Value& prefab = *parsed;
         if (!prefab.IsObject()) return Fail(file, "prefab \"" + name + "\" is not one object entry", where);
         return &cache_.emplace(name, std::move(prefab)).first->second;
     }
@@ -193,10 +217,11 @@ public:
             if (!name.IsString()) return Fail("\"parts\" expects an array of part files");
             const std::string path = (contentRoot_ / name.AsString()).string();
             Part part{name.AsString(), {}, {}};
-            std::string text, why;
-            if (!ReadTextFile(path, text, why)) return Fail("part \"" + name.AsString() + "\" cannot be read (" + why + ")");
-            part.json = ParseJson(text, why);
-            if (!why.empty()) return Status::Failure(path + ": " + why);
+            Result<std::string> text = ReadTextFile(path);
+            if (!text) return Fail("part \"" + name.AsString() + "\" cannot be read (" + text.Message() + ")");
+            Result<Value> parsed = ParseJson(*text);
+            if (!parsed) return std::move(parsed).AddContext(path).GetStatus();
+            part.json = std::move(*parsed);
             const Value* objects = part.json.Find("objects");
             const Value* values = part.json.Find("values");
             if (!part.json.IsObject() || (objects && !objects->IsObject()) || (values && !values->IsObject()))
@@ -250,6 +275,7 @@ private:
                 const Value* name = got->Find("name");
                 if (name && name->IsString()) part.placed[*slot] = ChildPath(parentPath, name->AsString());
                 spliced.push_back(*got);
+                MarkFile(spliced.back(), part.name);
             }
         }
         list = Value(std::move(spliced));
@@ -303,6 +329,14 @@ private:
 
 }  // namespace
 
+const std::string& FileOfMember(const Value& entry, std::string_view key, const std::string& parentFile) {
+    if (!entry.IsObject()) return parentFile;
+    if (const Value* from = key.empty() ? nullptr : entry.Find(kFromKey); from && from->IsObject())
+        if (const Value* file = from->Find(key); file && file->IsString()) return file->AsString();
+    const Value* file = entry.Find(kFileKey);
+    return file && file->IsString() ? file->AsString() : parentFile;
+}
+
 Status ComposeScene(Value& document, const std::string& fileName) {
     if (!document.IsObject()) return Status::Success();  // the loader names a wrong outline
     Parts parts(fileName);
@@ -315,12 +349,9 @@ Status ComposeScene(Value& document, const std::string& fileName) {
 }
 
 Result<Value> ReadSceneDocument(const std::string& path) {
-    std::string text, error;
-    if (!ReadTextFile(path, text, error)) return Status::Failure(std::move(error));
-    std::string parseError;
-    Value document = ParseJson(text, parseError);
-    if (!parseError.empty()) return Status::Failure(path + ": " + parseError);
-    if (Status composed = ComposeScene(document, path); !composed) return composed;
+    Result<Value> document = ReadJsonFile(path);
+    if (!document) return document;
+    if (Status composed = ComposeScene(*document, path); !composed) return composed;
     return document;
 }
 

@@ -23,6 +23,11 @@
 // same for descendants named by their path below the root; "children" adds objects. Instance paths
 // are relative to the content folder, the one above the scene file's folder. An expanded instance
 // root carries "#instance" (its prefab file), which bounds the references relative to its objects.
+// So that an error is told against the file that wrote it, an entry written by another file than
+// the one holding its parent carries "#file" (an instance root its prefab; an object or component
+// an instance adds, or a stage's object, its own file), and a member laid over an entry by another
+// file is named in "#from" ({member: file}). An entry without "#file" is its parent's file's; a
+// root's, the scene file's.
 
 #include "engine/core/Status.h"
 #include "engine/core/Value.h"
@@ -33,6 +38,17 @@ namespace engine {
 
 /// The member an expanded instance root carries: the prefab file it was made from.
 inline constexpr const char* kInstanceKey = "#instance";
+/// The member of an object or component entry naming the prefab file that wrote it.
+inline constexpr const char* kFileKey = "#file";
+/// The member naming, for members laid over an entry by another file, that file: {member: file}.
+inline constexpr const char* kFromKey = "#from";
+
+/// Whether `key` is one of the members composition adds (not written by an author).
+inline bool IsComposedKey(std::string_view key) { return key == kInstanceKey || key == kFileKey || key == kFromKey; }
+
+/// The file that wrote member `key` of a composed entry (an empty key: the entry itself);
+/// `parentFile` (the file of the entry holding it) when composition marked neither.
+const std::string& FileOfMember(const Value& entry, std::string_view key, const std::string& parentFile);
 
 /// Splices the parts and expands every instance in `document` (read from `fileName`) in place.
 /// A failure naming the file that holds the faulty entry and the object path, on a

@@ -21,6 +21,7 @@ struct SceneLoader::Scope {
 struct SceneLoader::Pending {
     Component* component;
     const Value* json;
+    const std::string* file;  // the file of its object's entry
     std::string path;
     std::string type;
     const Scope* scope;
@@ -32,6 +33,7 @@ struct SceneLoader::ToBuild {
     std::string parentPath;
     bool isTemplate;  // a template's root, removed by Discard
     const Scope* scope;
+    const std::string* file;  // the file of the entry holding it (the scene file for roots)
 };
 
 namespace {
@@ -43,18 +45,28 @@ public:
     LoadContext(GameObject& staging, Scene& scene, const std::string& objectPath, const std::string& scopeRoot,
                 const std::string& scopeFile)
         : staging_(staging), scene_(scene), objectPath_(objectPath), scopeRoot_(scopeRoot), scopeFile_(scopeFile) {}
-    Object* ResolveObject(const std::string& path) override { return Find(path); }
-    Object* ResolveComponent(const std::string& path, bool (*test)(Object*)) override {
-        GameObject* o = Find(path);
-        if (!o) return nullptr;
-        for (const auto& c : o->Components())
+    Result<Object*> ResolveObject(const std::string& path) override {
+        Result<GameObject*> o = Find(path);
+        if (!o) return o.GetStatus();
+        return *o;
+    }
+    Result<Object*> ResolveComponent(const std::string& path, bool (*test)(Object*)) override {
+        Result<GameObject*> o = Find(path);
+        if (!o) return o.GetStatus();
+        if (!*o) return nullptr;
+        for (const auto& c : (*o)->Components())
             if (test(c.get())) return c.get();
         return nullptr;
     }
 
 private:
-    GameObject* Find(const std::string& given) {
-        const std::string path = given.empty() || given[0] != '.' ? given : Absolute(given);
+    Result<GameObject*> Find(const std::string& given) {
+        std::string path = given;
+        if (!given.empty() && given[0] == '.') {
+            Result<std::string> absolute = Absolute(given);
+            if (!absolute) return absolute.GetStatus();
+            path = std::move(*absolute);
+        }
         if (path.empty()) return nullptr;
         if (path.size() > 1 && path[0] == '/') {
             Transform* t = staging_.transform.Find(std::string_view(path).substr(1));
@@ -70,9 +82,9 @@ private:
             start = end + 1;
         }
     }
-    /// The absolute path of a relative one; empty (and the error set) when it climbs out of the
-    /// object's instance, or out of the scene.
-    std::string Absolute(const std::string& relative) {
+    /// The absolute path of a relative one; a failure when it climbs out of the object's
+    /// instance, or out of the scene.
+    Result<std::string> Absolute(const std::string& relative) {
         std::vector<std::string_view> at, steps;
         Split(std::string_view(objectPath_).substr(1), at);
         size_t floor = 0;
@@ -85,11 +97,9 @@ private:
         for (std::string_view step : steps) {
             if (step == ".") continue;
             if (step == "..") {
-                if (at.size() <= std::max<size_t>(floor, 1)) {
-                    Fail("reference \"" + relative + "\" leaves " +
-                         (scopeRoot_.empty() ? std::string("the scene") : "its instance (" + scopeRoot_ + ", of " + scopeFile_ + ")"));
-                    return {};
-                }
+                if (at.size() <= std::max<size_t>(floor, 1))
+                    return Status::Failure("reference \"" + relative + "\" leaves " +
+                                           (scopeRoot_.empty() ? std::string("the scene") : "its instance (" + scopeRoot_ + ", of " + scopeFile_ + ")"));
                 at.pop_back();
             } else {
                 at.push_back(step);
@@ -107,8 +117,9 @@ private:
     const std::string& scopeFile_;
 };
 
-/// Whether a member of a component entry is one of its fields (not its type or enabled flag).
-bool IsField(const std::string& key) { return key != "type" && key != "enabled"; }
+/// Whether a member of a component entry is one of its fields (not its type, its enabled flag or
+/// what composition noted).
+bool IsField(const std::string& key) { return key != "type" && key != "enabled" && !IsComposedKey(key); }
 
 /// Objects and component fields in a list of object entries (what a build has steps for).
 void Count(const Value& list, size_t& objects, size_t& fields) {
@@ -151,7 +162,7 @@ Status SceneLoader::Build(const Value& document) {
 
 Status SceneLoader::Fail(Status what) {
     Discard();
-    return std::move(what).AddContext(fileName_);
+    return what;
 }
 
 Status SceneLoader::Begin(const Value& document) {
@@ -161,7 +172,7 @@ Status SceneLoader::Begin(const Value& document) {
                         : objects && !objects->IsArray()     ? "\"objects\" expects an array"
                         : templates && !templates->IsArray() ? "\"templates\" expects an array"
                                                              : nullptr;
-    if (wrong) return Fail(Status::Failure(wrong));
+    if (wrong) return Fail(Status::Failure(wrong).AddContext(fileName_));
     total_ = totalFields_ = 0;
     if (objects) Count(*objects, total_, totalFields_);
     if (templates) Count(*templates, total_, totalFields_);
@@ -171,10 +182,10 @@ Status SceneLoader::Begin(const Value& document) {
     // Built depth first in file order, templates first: the stack holds the entries reversed.
     if (objects)
         for (auto it = objects->AsArray().rbegin(); it != objects->AsArray().rend(); ++it)
-            toBuild_.push_back({&*it, staging_, "/", false, scopes_.front().get()});
+            toBuild_.push_back({&*it, staging_, "/", false, scopes_.front().get(), &fileName_});
     if (templates)
         for (auto it = templates->AsArray().rbegin(); it != templates->AsArray().rend(); ++it)
-            toBuild_.push_back({&*it, &scene_.Templates(), "#", true, scopes_.front().get()});
+            toBuild_.push_back({&*it, &scene_.Templates(), "#", true, scopes_.front().get(), &fileName_});
     return Status::Success();
 }
 
@@ -203,65 +214,72 @@ float SceneLoader::BuildProgress() const {
 Status SceneLoader::BuildObject(const ToBuild& entry) {
     const Value& json = *entry.json;
     const std::string& parentPath = entry.parentPath;
-    if (!json.IsObject()) return Status::Failure("an object entry under " + parentPath + " is not a JSON object");
+    if (!json.IsObject()) return Status::Failure("an object entry under " + parentPath + " is not a JSON object").AddContext(*entry.file);
+    // An error is told against the file that wrote the member: a prefab's, a stage's or the scene's.
+    const std::string& file = FileOfMember(json, "", *entry.file);
+    auto fileOf = [&](const Value& e, std::string_view key) -> const std::string& { return FileOfMember(e, key, file); };
     const Value* name = json.Find("name");
-    if (!name || !name->IsString()) return Status::Failure("an object under " + parentPath + " has no \"name\" string");
+    if (!name || !name->IsString())
+        return Status::Failure("an object under " + parentPath + " has no \"name\" string").AddContext(fileOf(json, "name"));
     std::string path = parentPath + (parentPath == "/" || parentPath == "#" ? "" : "/") + name->AsString();
     GameObject* o = scene_.CreateObject(name->AsString(), entry.parent);
     if (entry.isTemplate) templates_.push_back(o);
     const Scope* scope = entry.scope;
     if (const Value* instance = json.Find(kInstanceKey); instance && instance->IsString())
         scope = scopes_.emplace_back(std::make_unique<Scope>(Scope{path, instance->AsString()})).get();
-    auto bad = [&](const std::string& what) { return Status::Failure(what + " at " + path); };
+    auto bad = [&](const Value& e, std::string_view key, const std::string& what) {
+        return Status::Failure(what + " at " + path).AddContext(fileOf(e, key));
+    };
     for (const auto& [key, v] : json.AsObject()) {
-        if (key == "name" || key == "components" || key == "children" || key == kInstanceKey) continue;
+        if (key == "name" || key == "components" || key == "children" || IsComposedKey(key)) continue;
+        auto badMember = [&, &key = key](const std::string& what) { return bad(json, key, what); };
         if (key == "tag") {
-            if (!v.IsString()) return bad("\"tag\" expects a string");
+            if (!v.IsString()) return badMember("\"tag\" expects a string");
             o->tag = v.AsString();
         } else if (key == "layer") {
             if (v.IsNumber()) {
                 // Checked before the conversion, which is undefined for numbers an int cannot hold.
                 const double n = v.AsNumber();
                 if (!(n >= 0 && n < Layers::kCount) || n != std::floor(n))
-                    return bad("\"layer\" expects a layer name or a whole number from 0 to " + std::to_string(Layers::kCount - 1));
+                    return badMember("\"layer\" expects a layer name or a whole number from 0 to " + std::to_string(Layers::kCount - 1));
                 o->layer = int(n);
             } else {
                 int layer = v.IsString() ? Layers::NameToLayer(v.AsString()) : -1;
-                if (layer < 0) return bad("\"layer\" names no layer");
+                if (layer < 0) return badMember("\"layer\" names no layer");
                 o->layer = layer;
             }
         } else if (key == "active") {
-            if (!v.IsBool()) return bad("\"active\" expects a boolean");
+            if (!v.IsBool()) return badMember("\"active\" expects a boolean");
             o->SetActive(v.AsBool());
         } else if (key == "position" || key == "rotation" || key == "scale") {
             glm::vec3 x(0);
-            if (!ReadVec3(&v, x)) return bad("\"" + key + "\" expects an array of 3 numbers");
+            if (!ReadVec3(&v, x)) return badMember("\"" + key + "\" expects an array of 3 numbers");
             if (key == "position") o->transform.SetLocalPosition(x);
             else if (key == "rotation") o->transform.SetLocalEulerAngles(x);
             else o->transform.SetLocalScale(x);
         } else {
-            return bad("unknown object property \"" + key + "\"");
+            return badMember("unknown object property \"" + key + "\"");
         }
     }
     if (const Value* components = json.Find("components")) {
-        if (!components->IsArray()) return bad("\"components\" expects an array");
+        if (!components->IsArray()) return bad(json, "components", "\"components\" expects an array");
         for (const Value& c : components->AsArray()) {
             const Value* type = c.IsObject() ? c.Find("type") : nullptr;
-            if (!type || !type->IsString()) return bad("a component has no \"type\" string");
+            if (!type || !type->IsString()) return bad(c, "type", "a component has no \"type\" string");
             const ComponentType* info = TypeRegistry::Find(type->AsString());
-            if (!info) return bad("unknown component \"" + type->AsString() + "\"");
+            if (!info) return bad(c, "type", "unknown component \"" + type->AsString() + "\"");
             Component* added = info->add(*o);
             if (const Value* enabled = c.Find("enabled")) {
-                if (!enabled->IsBool()) return bad("\"enabled\" of component \"" + type->AsString() + "\" expects a boolean");
+                if (!enabled->IsBool()) return bad(c, "enabled", "\"enabled\" of component \"" + type->AsString() + "\" expects a boolean");
                 added->SetEnabled(enabled->AsBool());
             }
-            pending_.push_back({added, &c, path, type->AsString(), scope});
+            pending_.push_back({added, &c, &file, path, type->AsString(), scope});
         }
     }
     if (const Value* children = json.Find("children")) {
-        if (!children->IsArray()) return bad("\"children\" expects an array");
+        if (!children->IsArray()) return bad(json, "children", "\"children\" expects an array");
         for (auto it = children->AsArray().rbegin(); it != children->AsArray().rend(); ++it)
-            toBuild_.push_back({&*it, o, path, false, scope});
+            toBuild_.push_back({&*it, o, path, false, scope, &file});
     }
     return Status::Success();
 }
@@ -281,8 +299,9 @@ Status SceneLoader::ReadField() {
     LoadContext ctx(*staging_, scene_, p.path, p.scope->root, p.scope->file);
     Value field = Value::MakeObject();
     field.Set(key, value);
-    if (!TypeRegistry::Of(*p.component)->fields->Read(p.component, field, ctx))
-        return Status::Failure(ctx.error + " at " + p.path + " (component " + p.type + ")");
+    if (Status read = TypeRegistry::Of(*p.component)->fields->Read(p.component, field, ctx); !read)
+        return Status::Failure(read.Message() + " at " + p.path + " (component " + p.type + ")", read.Detail())
+            .AddContext(FileOfMember(*p.json, key, *p.file));
     return Status::Success();
 }
 

@@ -78,6 +78,7 @@ private:
     void SeekField();
     Status ReadField();
     void GatherPreloads(GameObject& root);
+    /// Drops what was built and passes on `what`, which already names its file.
     Status Fail(Status what);
 
     Scene& scene_;

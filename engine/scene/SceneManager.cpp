@@ -168,7 +168,7 @@ void SceneManager::OnPhase(FramePhase phase, float) {
     if (pendingIndex_ >= 0) {
         int index = pendingIndex_;
         pendingIndex_ = -1;
-        LoadSceneNow(index);
+        (void)LoadSceneNow(index);  // a failure is logged there; the current scene stays
     }
     if (loads_.empty()) return;  // the usual frame: no clock read
     using Clock = std::chrono::steady_clock;

@@ -20,7 +20,7 @@ EventLog& Analytics::LocalLog() {
 
 void Analytics::LogEvent(std::string_view name, const Value& params) {
     Log::Info("analytics", name);
-    LocalLog().Append(name, params);
+    (void)LocalLog().Append(name, params);  // the log says why an event was not kept; play goes on
     if (backend_) backend_->Send(name, params);
 }
 

@@ -59,10 +59,8 @@ std::vector<EventLog::Entry> EventLog::Recent(size_t count) {
     st.Bind(1, int64_t(count));
     while (st.Step() == SQLITE_ROW) {
         Entry e{st.Int(0), st.Text(1), st.Text(2), {}};
-        if (st.Type(3) == SQLITE_TEXT) {
-            std::string error;
-            e.params = ParseJson(st.Text(3), error);
-        }
+        // Unreadable parameters are shown as none: the entry itself still counts.
+        if (st.Type(3) == SQLITE_TEXT) e.params = ParseJson(st.Text(3)).ValueOr(Value());
         out.push_back(std::move(e));
     }
     std::reverse(out.begin(), out.end());

@@ -146,9 +146,9 @@ bool ColumnValue(const sqlite::Statement& st, int kindCol, Value& out, std::stri
         return true;
     }
     if ((kind == "array" || kind == "object") && type == SQLITE_TEXT) {
-        std::string error;
-        out = ParseJson(st.Text(valueCol), error);
-        if (!error.empty()) return (why = "holds unreadable " + kind + " text"), false;
+        Result<Value> parsed = ParseJson(st.Text(valueCol));
+        if (!parsed) return (why = "holds unreadable " + kind + " text"), false;
+        out = std::move(*parsed);
         if (out.IsArray() != (kind == "array") || out.IsObject() != (kind == "object"))
             return (why = "does not hold " + kind), false;
         return true;
@@ -338,7 +338,7 @@ Status SaveStore::Save(std::string_view key, const TypeFields& fields, const voi
 
 Value SaveStore::LoadValue(std::string_view key) {
     Value record;
-    LoadValue(key, record);
+    (void)LoadValue(key, record);  // a failed read is logged there and gives the empty record
     return record;
 }
 
@@ -388,12 +388,11 @@ SaveStore::LoadResult SaveStore::Load(std::string_view key, const TypeFields& fi
         void* address = f->Address(object);
         // Composite fields may be half written when a later element is wrong: keep the old value to restore.
         Value before = f->type.Write(address);
-        ctx.error.clear();
-        if (!f->type.Read(address, v, ctx)) {
-            std::string why = ctx.error;
-            SceneReadContext restore;
-            f->type.Read(address, before, restore);
-            Log::Warning("store", Quote(key) + ": field " + Quote(name) + " " + why + ", found " +
+        if (Status read = f->type.Read(address, v, ctx); !read) {
+            // Restores what this field type wrote itself; should even that fail (a handle whose
+            // object is gone), the field keeps what the refused read left: nothing better is known.
+            (void)f->type.Read(address, before, ctx);
+            Log::Warning("store", Quote(key) + ": field " + Quote(name) + " " + read.Message() + ", found " +
                                       Value::KindName(v.GetKind()) + "; skipped");
         }
     }

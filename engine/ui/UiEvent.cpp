@@ -36,8 +36,8 @@ bool UiCall::Invoke(const Value& dynamicArgument) const {
         return false;
     }
     SceneReadContext ctx;
-    if (!method->Invoke(component, argument, ctx)) {
-        Log::Warning("ui", "call of " + MethodName() + " skipped: argument " + ctx.error);
+    if (Status called = method->Invoke(component, argument, ctx); !called) {
+        Log::Warning("ui", "call of " + MethodName() + " skipped: argument " + called.Message());
         return false;
     }
     return true;
@@ -64,42 +64,44 @@ void UiEvent::Invoke(const Value& argument) {
     }
 }
 
-bool FieldTypeOf<UiEvent>::Read(void* field, const Value& value, ReadContext& ctx) const {
+Status FieldTypeOf<UiEvent>::Read(void* field, const Value& value, ReadContext& ctx) const {
     auto& event = *static_cast<UiEvent*>(field);
     std::vector<UiCall> calls;
-    auto readCall = [&](const Value& v) {
-        if (!v.IsObject()) return ctx.Fail("expects a call {\"object\": path, \"method\": \"Type.Operation\"}");
+    auto readCall = [&](const Value& v) -> Status {
+        if (!v.IsObject()) return Status::Failure("expects a call {\"object\": path, \"method\": \"Type.Operation\"}");
         UiCall call;
         const Value* objectPath = v.Find("object");
         const Value* methodName = v.Find("method");
         for (const auto& [key, member] : v.AsObject())
             if (key != "object" && key != "method" && key != "argument")
-                return ctx.Fail("call has unknown member \"" + key + "\"");
-        if (!objectPath || !objectPath->IsString()) return ctx.Fail("call expects \"object\": a scene path");
-        if (!methodName || !methodName->IsString()) return ctx.Fail("call expects \"method\": \"Type.Operation\"");
+                return Status::Failure("call has unknown member \"" + key + "\"");
+        if (!objectPath || !objectPath->IsString()) return Status::Failure("call expects \"object\": a scene path");
+        if (!methodName || !methodName->IsString()) return Status::Failure("call expects \"method\": \"Type.Operation\"");
         std::string error;
-        if (!ResolveOperation(methodName->AsString(), call.type, call.method, error)) return ctx.Fail(error);
-        auto* target = dynamic_cast<GameObject*>(ctx.ResolveObject(objectPath->AsString()));
-        if (!target) return ctx.Fail("call names no object: \"" + objectPath->AsString() + "\"");
+        if (!ResolveOperation(methodName->AsString(), call.type, call.method, error)) return Status::Failure(error);
+        Result<Object*> resolved = ctx.ResolveObject(objectPath->AsString());
+        if (!resolved) return resolved.GetStatus();
+        auto* target = dynamic_cast<GameObject*>(*resolved);
+        if (!target) return Status::Failure("call names no object: \"" + objectPath->AsString() + "\"");
         if (!FindComponentOfType(*target, call.type))
-            return ctx.Fail("object \"" + objectPath->AsString() + "\" has no " + call.type->name);
+            return Status::Failure("object \"" + objectPath->AsString() + "\" has no " + call.type->name);
         call.object = Handle<GameObject>(target);
         if (const Value* argument = v.Find("argument")) {
-            if (!call.method->takesArgument) return ctx.Fail(call.MethodName() + " takes no argument");
+            if (!call.method->takesArgument) return Status::Failure(call.MethodName() + " takes no argument");
             call.hasArgument = true;
             call.argument = *argument;
         }
         calls.push_back(std::move(call));
-        return true;
+        return Status::Success();
     };
     if (value.IsArray()) {
         for (const Value& v : value.AsArray())
-            if (!readCall(v)) return false;
-    } else if (!value.IsNull() && !readCall(value)) {
-        return false;
+            if (Status read = readCall(v); !read) return read;
+    } else if (!value.IsNull()) {
+        if (Status read = readCall(value); !read) return read;
     }
     event.calls = std::move(calls);
-    return true;
+    return Status::Success();
 }
 
 Value FieldTypeOf<UiEvent>::Write(const void* field) const {

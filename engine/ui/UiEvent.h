@@ -77,7 +77,7 @@ private:
 /// Scene files give one call object, an array of them, or null.
 template <>
 struct FieldTypeOf<UiEvent> : FieldType {
-    bool Read(void* field, const Value& value, ReadContext& ctx) const override;
+    Status Read(void* field, const Value& value, ReadContext& ctx) const override;
     Value Write(const void* field) const override;
     void Copy(void* dst, const void* src, const CopyContext& ctx) const override;
 };

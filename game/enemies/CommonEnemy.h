@@ -3,11 +3,7 @@
 // spot, volleys with the warning roll ahead of each, body, head and blast hits, death with the
 // combo, bonus and drops, and the slow-motion last-bullet sequence of a group's last enemy.
 
-#include "engine/physics/Collider.h"
-#include "engine/physics/RangeSensor.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
-#include "game/enemies/CharacterAni.h"
 #include "game/enemies/Enemy.h"
 
 #include <glm/vec3.hpp>
@@ -15,7 +11,16 @@
 #include <string>
 #include <vector>
 
+// What the enemy's handles point to: the files that follow them include these.
+namespace engine {
+class Collider;
+class RangeSensor;
+class Rigidbody;
+}  // namespace engine
+
 namespace game {
+
+class CharacterAni;
 
 class CommonEnemy : public Enemy {
 public:

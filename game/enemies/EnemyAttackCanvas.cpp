@@ -2,6 +2,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
 #include "game/combat/Shooter.h"
 #include "game/progression/SaveManager.h"
 
@@ -27,6 +28,10 @@ void EnemyAttackCanvas::OnEnable() {
     save->showEnemyTargetIcon = true;
     firstWarningShown.Raise();
     save->Save();
+}
+
+void EnemyAttackCanvas::Fields(engine::FieldTable<EnemyAttackCanvas>& t) {
+    t.Add("tempCanvas", &EnemyAttackCanvas::tempCanvas).Add("tempArrow", &EnemyAttackCanvas::tempArrow);
 }
 
 }  // namespace game

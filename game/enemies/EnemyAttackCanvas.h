@@ -3,8 +3,11 @@
 // the game for the target-icon hint.
 
 #include "engine/core/Component.h"
-#include "engine/ui/Canvas.h"
 #include "game/Signal.h"
+
+namespace engine {
+class Canvas;
+}  // namespace engine
 
 namespace game {
 
@@ -19,9 +22,7 @@ public:
     void Awake() override;
     void OnEnable() override;
 
-    static void Fields(engine::FieldTable<EnemyAttackCanvas>& t) {
-        t.Add("tempCanvas", &EnemyAttackCanvas::tempCanvas).Add("tempArrow", &EnemyAttackCanvas::tempArrow);
-    }
+    static void Fields(engine::FieldTable<EnemyAttackCanvas>& t);
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/enemies/HiddenOBJ.h"
 
+#include "engine/physics/Collider.h"
+
 namespace game {
 
 void HiddenOBJ::OnEnable() {
@@ -17,6 +19,10 @@ void HiddenOBJ::ColliderOn() {
 void HiddenOBJ::ColliderOff() {
     for (auto& c : colliders)
         if (c) c->SetEnabled(false);
+}
+
+void HiddenOBJ::Fields(engine::FieldTable<HiddenOBJ>& t) {
+    t.Add("colliders", &HiddenOBJ::colliders).Method("ColliderOn", &HiddenOBJ::ColliderOn).Method("ColliderOff", &HiddenOBJ::ColliderOff);
 }
 
 }  // namespace game

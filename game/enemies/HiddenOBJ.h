@@ -3,9 +3,12 @@
 // off while the player is hidden elsewhere.
 
 #include "engine/core/Component.h"
-#include "engine/physics/Collider.h"
 
 #include <vector>
+
+namespace engine {
+class Collider;
+}  // namespace engine
 
 namespace game {
 
@@ -17,9 +20,7 @@ public:
     void ColliderOn();
     void ColliderOff();
 
-    static void Fields(engine::FieldTable<HiddenOBJ>& t) {
-        t.Add("colliders", &HiddenOBJ::colliders).Method("ColliderOn", &HiddenOBJ::ColliderOn).Method("ColliderOff", &HiddenOBJ::ColliderOff);
-    }
+    static void Fields(engine::FieldTable<HiddenOBJ>& t);
 };
 
 }  // namespace game

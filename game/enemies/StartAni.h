@@ -2,9 +2,10 @@
 // Puts a character into the neutral armed pose before its first frame.
 
 #include "engine/core/Component.h"
-#include "game/enemies/CharacterAni.h"
 
 namespace game {
+
+class CharacterAni;
 
 class StartAni : public engine::Component {
 public:
@@ -12,7 +13,7 @@ public:
 
     void Start() override;
 
-    static void Fields(engine::FieldTable<StartAni>& t) { t.Add("ani", &StartAni::ani); }
+    static void Fields(engine::FieldTable<StartAni>& t);
 };
 
 }  // namespace game

@@ -591,12 +591,13 @@ void Player::Die() {
     if (SaveManager* save = Save()) save->Save();
     PlayerHud* hud = Hud();
     engine::Image* fade = hud ? hud->FadeImg().Get() : nullptr;
+    // Scene 0, the title, is always in the build list (a failure would be logged by the manager).
     if (!fade) {
-        engine::SceneManager::Get().LoadScene(0);
+        (void)engine::SceneManager::Get().LoadScene(0);
         return;
     }
     fade->gameObject().SetActive(true);
-    engine::UiTweens::Fade(*fade, 1, 0.5f).OnComplete([] { engine::SceneManager::Get().LoadScene(0); });
+    engine::UiTweens::Fade(*fade, 1, 0.5f).OnComplete([] { (void)engine::SceneManager::Get().LoadScene(0); });
 }
 
 void Player::ReTry() {
@@ -638,7 +639,6 @@ void Player::QuitGame() { engine::Application::Quit(); }
 namespace {
 
 constexpr float kStageBlend = 0.25f;
-constexpr int kFixedAimStage = 7;
 constexpr float kFadeOutAt = 2, kFadeOutSeconds = 0.5f;
 constexpr float kFadeInAt = 4, kFadeInSeconds = 1;
 constexpr float kTitleGrow = 0.25f, kTitleShownFor = 3;
@@ -865,7 +865,7 @@ void Player::SetPlayerPosition() {
         rotX = facing->x;
         rotY = facing->y;
     }
-    if (stage == kFixedAimStage) {
+    if (save->WorldOf(stage).fixedAim) {
         if (aimtransposer) aimtransposer->cameraDistance = -1;
         if (hud) engine::SetActive(hud->ZoomIcon(), false);
     } else {

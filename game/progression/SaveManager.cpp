@@ -114,7 +114,13 @@ void SaveManager::Save() {
         }
         storeUnread_ = false;
     }
-    store.Save(kRecordKey, *this, kRecordEntries);
+    const engine::Status saved = store.Save(kRecordKey, *this, kRecordEntries);
+    if (!saved && !toldSaveFailed_) {
+        // The store has logged the SQLite side of every failure; this says once what it means for
+        // play, until a save goes through again. The previous record stays whole.
+        engine::Log::Warning("save", "progress is not being kept (" + saved.Message() + "); the next save tries again");
+    }
+    toldSaveFailed_ = !saved;
 }
 
 void SaveManager::Load() {
@@ -277,7 +283,7 @@ void SaveManager::Clear() {
     EndRun();
     complete = true;
     Save();
-    engine::SceneManager::Get().LoadScene(0);
+    (void)engine::SceneManager::Get().LoadScene(0);  // the title is always scene 0; a failure is logged there
 }
 
 void SaveManager::ReturnToIntro() {

@@ -96,8 +96,11 @@ public:
         int light = 0;
         int city = 0;
         bool fadeToNext = false;
+        /// Fought from a fixed view: the aim camera at its nearest and no zoom icon.
+        bool fixedAim = false;
         static void Fields(engine::FieldTable<StageWorld>& t) {
-            t.Add("map", &StageWorld::map).Add("light", &StageWorld::light).Add("city", &StageWorld::city).Add("fadeToNext", &StageWorld::fadeToNext);
+            t.Add("map", &StageWorld::map).Add("light", &StageWorld::light).Add("city", &StageWorld::city).Add("fadeToNext", &StageWorld::fadeToNext)
+                .Add("fixedAim", &StageWorld::fixedAim);
         }
     };
     /// One entry per stage, in play order: the game scene fills it from its stage files, so their
@@ -116,7 +119,7 @@ public:
     void OnDestroy() override;
 
     /// Writes the save record under "data", replacing the previous one; a failed write is logged by
-    /// the store and leaves the previous record. After a load that could not read the store, nothing
+    /// the store, leaves the previous record and is told once under "save" until a save succeeds. After a load that could not read the store, nothing
     /// is written while the store may still hold a record (see Load).
     void Save();
     /// Reads the save record (or sets the first-run values when there is none or the store set a
@@ -168,6 +171,8 @@ private:
     /// Set when the last load could not read the store: its record must not be replaced.
     bool storeUnread_ = false;
     bool toldSaveHeld_ = false;
+    /// Set once a failed save is told, cleared by the next save that goes through.
+    bool toldSaveFailed_ = false;
 };
 
 }  // namespace game

@@ -9,7 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/json/JsonValue.h"
 #include "engine/mesh/MeshLibrary.h"
-#include "engine/json/JsonValue.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/mesh/MeshRenderer.h"
 #include "engine/nav/DestinationSetter.h"
 #include "engine/nav/NavAgent.h"
@@ -75,9 +75,8 @@ const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
 const std::string kGame = kContent + "/scenes/game.json";
 /// The stages: as many as the game scene's parts (content/stages).
 const size_t kStages = [] {
-    std::string text, error;
-    engine::ReadTextFile(kGame, text, error);
-    const engine::Value document = engine::ParseJson(text, error);
+    // An unreadable scene gives no stages, and every test of them fails on that.
+    const engine::Value document = engine::ReadJsonFile(kGame).ValueOr(engine::Value());
     const engine::Value* parts = document.Find("parts");
     return parts && parts->IsArray() ? parts->AsArray().size() : 0;
 }();
@@ -320,7 +319,7 @@ TEST_F(GameScene, GroupChildrenOtherThanBossesAreShootingEnemiesOrRunnersWiredTo
             EXPECT_TRUE(head && body);
 
             // An entrance by a scripted move switches the enemy on when it ends.
-            if (o->GetComponent<game::EnemyMove>()) EXPECT_FALSE(enemy->Enabled());
+            if (o->GetComponent<game::EnemyMove>()) { EXPECT_FALSE(enemy->Enabled()); }
             else EXPECT_TRUE(enemy->Enabled());
         }
     }
@@ -356,8 +355,8 @@ TEST_F(GameScene, BossesStandInTheirGroupsWiredToTheirZonesBarAndWeapon) {
                 EXPECT_FALSE(boss->gatlingRotation->Enabled()) << "the barrels stand still until a burst";
                 EXPECT_TRUE(boss->gatlingRotation->transform().IsChildOf(o->transform));
             }
-            if (boss->behaviorType == game::Boss::BehaviorType::MoveAndHide) EXPECT_EQ(boss->moveHidePosition.size(), 2u);
-            if (boss->behaviorType == game::Boss::BehaviorType::Hide) EXPECT_FALSE(boss->hidePositions.empty());
+            if (boss->behaviorType == game::Boss::BehaviorType::MoveAndHide) { EXPECT_EQ(boss->moveHidePosition.size(), 2u); }
+            if (boss->behaviorType == game::Boss::BehaviorType::Hide) { EXPECT_FALSE(boss->hidePositions.empty()); }
             // The root's solid volume is among its volumes, and a head and a body zone name it.
             EXPECT_TRUE(std::ranges::any_of(boss->colliders, [&](const auto& c) { return c && &c->gameObject() == o; }));
             std::vector<game::BossDamageCheck*> zones;
@@ -513,11 +512,10 @@ TEST_F(GameScene, TheHudHoldsEveryElementOfTheRangesHud) {
     std::ifstream file(kContent + "/scenes/test_range.json");
     std::stringstream text;
     text << file.rdbuf();
-    std::string error;
-    const engine::Value range = engine::ParseJson(text.str(), error);
-    ASSERT_TRUE(error.empty()) << error;
+    const engine::Result<engine::Value> range = engine::ParseJson(text.str());
+    ASSERT_TRUE(range) << range.Message();
     std::vector<std::string> paths;
-    for (const engine::Value& o : range.Find("objects")->AsArray())
+    for (const engine::Value& o : range->Find("objects")->AsArray())
         if (o.Find("name")->AsString() == "HUD") Paths(*o.Find("children"), "/HUD", paths);
     ASSERT_GT(paths.size(), 50u);
     for (const std::string& path : paths) EXPECT_TRUE(GameObject::Find(path)) << path;
@@ -558,11 +556,11 @@ TEST(ContentGuide, ShowsStageFourAsItIsAndAStageAddedAsItSaysTakesItsPlaceInEver
     ASSERT_NE(from, std::string::npos);
     ASSERT_NE(to, std::string::npos);
     const std::string example = text.substr(from + 8, to - from - 8);
-    std::string error, stored;
-    const engine::Value shown = engine::ParseJson(example, error);
-    ASSERT_TRUE(error.empty()) << error;
-    ASSERT_TRUE(engine::ReadTextFile(kContent + "/stages/stage04.json", stored, error)) << error;
-    EXPECT_EQ(shown, engine::ParseJson(stored, error)) << "the guide's stage 4 is not stages/stage04.json";
+    const engine::Result<engine::Value> shown = engine::ParseJson(example);
+    ASSERT_TRUE(shown) << shown.Message();
+    const engine::Result<engine::Value> stored = engine::ReadJsonFile(kContent + "/stages/stage04.json");
+    ASSERT_TRUE(stored) << stored.Message();
+    EXPECT_EQ(*shown, *stored) << "the guide's stage 4 is not stages/stage04.json";
 
     test::TempFolder dir("fl_content_guide");
     namespace fs = std::filesystem;
@@ -578,9 +576,9 @@ TEST(ContentGuide, ShowsStageFourAsItIsAndAStageAddedAsItSaysTakesItsPlaceInEver
         }
     }
     test::TempFolder::WriteAll(dir.File("stages/stage23.json"), added);
-    engine::Value scene;
-    ASSERT_TRUE(engine::ReadTextFile(dir.File("scenes/game.json"), stored, error)) << error;
-    scene = engine::ParseJson(stored, error);
+    engine::Result<engine::Value> read = engine::ReadJsonFile(dir.File("scenes/game.json"));
+    ASSERT_TRUE(read) << read.Message();
+    engine::Value& scene = *read;
     for (auto& [key, value] : scene.AsObject())
         if (key == "parts") value.Push(engine::Value("stages/stage23.json"));
     test::TempFolder::WriteAll(dir.File("scenes/game.json"), engine::ToJsonText(scene));

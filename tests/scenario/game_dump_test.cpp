@@ -51,7 +51,7 @@ protected:
     Value Globals() {
         app::StateDump dump;
         std::string error;
-        EXPECT_TRUE(dump.Read(engine::ParseJson(R"({"globals": ["saveRecord", "player", "hud", "stage", "result"]})", error), error)) << error;
+        EXPECT_TRUE(dump.Read(engine::ParseJson(R"({"globals": ["saveRecord", "player", "hud", "stage", "result"]})").ValueOr(Value()), error)) << error;
         dump.Snapshot("now");
         return dump.Result().Find("snapshots")->AsArray()[0];
     }

@@ -156,10 +156,9 @@ TEST(RankingServer, EveryRequestItCannotServeIsA4xxWithAJsonErrorAndChangesNothi
         SCOPED_TRACE(c.what);
         const test::RawReply reply = ParseReply(Exchange(port, c.request));
         EXPECT_EQ(reply.status, c.status) << reply.head;
-        std::string error;
-        const engine::Value body = engine::ParseJson(reply.body, error);
-        ASSERT_TRUE(error.empty()) << reply.body;
-        const engine::Value* message = body.Find("error");
+        const engine::Result<engine::Value> body = engine::ParseJson(reply.body);
+        ASSERT_TRUE(body) << reply.body;
+        const engine::Value* message = body->Find("error");
         ASSERT_NE(message, nullptr) << reply.body;
         EXPECT_TRUE(message->IsString() && !message->AsString().empty()) << reply.body;
         EXPECT_EQ(Table(port), before);

@@ -290,7 +290,8 @@ struct FlowScene {
                                                                      "headshotRecord", "touchUp", "completeTutorial", "shaodwOn"};
         engine::SaveStore store(engine::Application::DataPath() + "/save.db");
         Stored stored;
-        store.Load("data", stored, kEntries);
+        const engine::SaveStore::LoadResult found = store.Load("data", stored, kEntries);
+        EXPECT_TRUE(found) << found.Message();
         return stored;
     }
 

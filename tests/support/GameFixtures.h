@@ -31,7 +31,7 @@ namespace test {
 /// the next): the first city's up to stage 8, for the tests that build the scene's managers by hand.
 inline constexpr std::array<game::SaveManager::StageWorld, 23> kGameStageWorlds = {{
     {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, false},
-    {0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, true},  {1, 1, 1, false}, {1, 1, 1, true},  {1, 2, 1, false},
+    {0, 0, 0, false}, {0, 0, 0, false, true}, {0, 0, 0, true},  {1, 1, 1, false}, {1, 1, 1, true},  {1, 2, 1, false},
     {1, 2, 1, false}, {1, 2, 1, true},  {1, 2, 1, true},  {1, 3, 1, false}, {1, 3, 1, false}, {1, 3, 1, true},
     {1, 3, 1, false}, {1, 3, 1, true},  {1, 1, 1, true},  {1, 3, 1, true},  {1, 3, 1, false},
 }};

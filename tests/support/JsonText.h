@@ -3,6 +3,7 @@
 
 #include "engine/core/Value.h"
 #include "engine/json/JsonValue.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneLoader.h"
 
 #include <gtest/gtest.h>
@@ -14,28 +15,25 @@ namespace test {
 
 /// Parses JSON written in a test; text that does not parse fails the test and reads as null.
 inline engine::Value Json(std::string_view text) {
-    std::string error;
-    engine::Value v = engine::ParseJson(text, error);
-    EXPECT_EQ(error, "") << text;
-    return v;
+    engine::Result<engine::Value> v = engine::ParseJson(text);
+    EXPECT_EQ(v.Message(), "") << text;
+    return v.ValueOr(engine::Value());
 }
 
 /// Builds and activates a scene written as JSON text, as the loader does a file named `fileName`;
 /// a failure when the text does not parse or the scene is refused.
 inline engine::Status LoadSceneText(engine::Scene& scene, std::string_view json, const std::string& fileName = "inline") {
-    std::string error;
-    const engine::Value document = engine::ParseJson(json, error);
-    if (!error.empty()) return engine::Status::Failure(std::move(error));
-    return engine::SceneLoader::LoadDocument(scene, document, fileName);
+    const engine::Result<engine::Value> document = engine::ParseJson(json);
+    if (!document) return document.GetStatus();
+    return engine::SceneLoader::LoadDocument(scene, *document, fileName);
 }
 
 /// Reads and parses a state dump file; false (and `error`) when it cannot be read or parsed.
 inline bool ReadDump(const std::string& path, engine::Value& dump, std::string& error) {
-    std::string text;
-    error.clear();
-    if (!engine::ReadTextFile(path, text, error)) return false;
-    dump = engine::ParseJson(text, error);
-    return error.empty();
+    const engine::Result<engine::Value> read = engine::ReadJsonFile(path);
+    error = read.Message();
+    if (read) dump = *read;
+    return read.IsOk();
 }
 
 /// The snapshot of a state dump written under `label`; a test failure and an empty value when the

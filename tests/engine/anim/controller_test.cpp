@@ -45,10 +45,9 @@ TEST(AnimatorControllerFile, RejectsAFaultyLayoutAndSaysWhatIsWrong) {
         {R"([1, 2])", "JSON object"},
     };
     for (const BadController& c : cases) {
-        std::string error;
-        engine::Value doc = engine::ParseJson(c.json, error);
-        ASSERT_EQ(error, "") << c.json;
-        auto built = AnimatorController::FromValue(doc, "bad");
+        const engine::Result<engine::Value> doc = engine::ParseJson(c.json);
+        ASSERT_TRUE(doc) << c.json << ": " << doc.Message();
+        auto built = AnimatorController::FromValue(*doc, "bad");
         EXPECT_TRUE(built.GetStatus().IsFailed()) << c.json;
         EXPECT_NE(built.Message().find(c.errorMentions), std::string::npos) << c.json << " gave: " << built.Message();
     }

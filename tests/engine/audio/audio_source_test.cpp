@@ -200,10 +200,9 @@ TEST_F(AudioSourceTest, SceneFilesWirePlayersToGroupsAndClipsByName) {
           "children": [ { "name": "Music", "components": [ { "type": "AudioMixerGroup" } ] } ] } ] },
       { "name": "Player", "components": [ { "type": "AudioSource", "clip": "test/hum", "loop": true,
           "volume": 0.5, "playOnAwake": true, "outputAudioMixerGroup": "/Mixer/Master/Music" } ] } ] })";
-    std::string error;
-    Value document = ParseJson(text, error);
-    ASSERT_TRUE(error.empty()) << error;
-    const Status loaded = SceneLoader::LoadDocument(engine.ActiveScene(), document, "audio.json");
+    const Result<Value> document = ParseJson(text);
+    ASSERT_TRUE(document) << document.Message();
+    const Status loaded = SceneLoader::LoadDocument(engine.ActiveScene(), *document, "audio.json");
     ASSERT_TRUE(loaded) << loaded.Message();
 
     auto* source = GameObject::Find("/Player")->GetComponent<AudioSource>();
@@ -225,8 +224,9 @@ TEST_F(AudioSourceTest, SceneFilesWirePlayersToGroupsAndClipsByName) {
 
     std::string bad = text;
     bad.replace(bad.find("test/hum"), 8, "test/no_such");
-    Value badDocument = ParseJson(bad, error);
-    const Status refused = SceneLoader::LoadDocument(engine.ActiveScene(), badDocument, "bad.json");
+    const Result<Value> badDocument = ParseJson(bad);
+    ASSERT_TRUE(badDocument) << badDocument.Message();
+    const Status refused = SceneLoader::LoadDocument(engine.ActiveScene(), *badDocument, "bad.json");
     EXPECT_FALSE(refused);
     EXPECT_NE(refused.Message().find("test/no_such"), std::string::npos) << refused.Message();
 }

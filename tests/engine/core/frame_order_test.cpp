@@ -262,7 +262,7 @@ TEST(FrameOrder, EveryPhaseOfAFrameRunsInTheDocumentedOrder) {
         Tween::DelayedCall(0.001f, [] { watch.Record("tween"); });
         Object::Destroy(doomed);
         AlertDialog::Show("Network", "no connection");
-        SceneManager::Get().LoadScene(0);
+        EXPECT_TRUE(SceneManager::Get().LoadScene(0));
     };
     order.NewRound();
     engine.Step(kFrame);

@@ -9,32 +9,30 @@
 
 TEST(JsonLeaf, TextRoundTripsInItsMemberOrderAndFilesReadWhole) {
     const std::string text = R"({"zeta":1,"alpha":[true,null,"x",2.5],"mid":{"b":-3,"a":"y"}})";
-    std::string error;
-    const engine::Value value = engine::ParseJson(text, error);
-    ASSERT_TRUE(error.empty()) << error;
-    EXPECT_EQ(engine::ToJsonText(value, -1), text);
+    const engine::Result<engine::Value> value = engine::ParseJson(text);
+    ASSERT_TRUE(value) << value.Message();
+    EXPECT_EQ(engine::ToJsonText(*value, -1), text);
 
     test::TempFolder folder("json_leaf");
     const std::string file = folder.File("entry.json");
     test::TempFolder::WriteAll(file, text);
-    std::string read;
-    ASSERT_TRUE(engine::ReadTextFile(file, read, error)) << error;
-    EXPECT_EQ(read, text);
+    const engine::Result<std::string> read = engine::ReadTextFile(file);
+    ASSERT_TRUE(read) << read.Message();
+    EXPECT_EQ(*read, text);
 }
 
 TEST(JsonLeaf, BrokenTextIsNullWithItsPosition) {
-    std::string error;
-    EXPECT_TRUE(engine::ParseJson("{\n  \"name\": }", error).IsNull());
-    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    const engine::Result<engine::Value> broken = engine::ParseJson("{\n  \"name\": }");
+    EXPECT_FALSE(broken.HasValue());
+    EXPECT_NE(broken.Message().find("line 2"), std::string::npos) << broken.Message();
 }
 
 TEST(JsonLeaf, AParseSaysOnlyItsOwnErrorNotAnEarlierOnes) {
-    std::string error;
-    engine::ParseJson("[1,", error);
-    ASSERT_FALSE(error.empty());
-    const engine::Value value = engine::ParseJson("null", error);
-    EXPECT_TRUE(value.IsNull());
-    EXPECT_TRUE(error.empty()) << "a document that parsed reads as failed: " << error;
+    const engine::Result<engine::Value> broken = engine::ParseJson("[1,");
+    ASSERT_FALSE(broken);
+    const engine::Result<engine::Value> value = engine::ParseJson("null");
+    ASSERT_TRUE(value) << "a document that parsed reads as failed: " << value.Message();
+    EXPECT_TRUE(value->IsNull());
 }
 
 TEST(JsonLeaf, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValueInSmallAndLargeObjects) {
@@ -46,10 +44,9 @@ TEST(JsonLeaf, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValueInSmallAndLargeObjec
             text.append("\"k").append(n).append("\":").append(n).append(",");
         }
         text += "\"k1\":{\"again\":true},\"k0\":-1}";
-        std::string error;
-        const engine::Value value = engine::ParseJson(text, error);
-        ASSERT_TRUE(error.empty()) << error;
-        const engine::Value::Object& object = value.AsObject();
+        const engine::Result<engine::Value> value = engine::ParseJson(text);
+        ASSERT_TRUE(value) << value.Message();
+        const engine::Value::Object& object = value->AsObject();
         ASSERT_EQ(object.size(), size_t(members));
         EXPECT_EQ(object[0], (engine::Value::Member{"k0", -1.0}));
         EXPECT_EQ(object[1].first, "k1");

@@ -36,9 +36,9 @@ std::string GaugeScene(const std::string& members) {
 }
 
 TEST(JsonText, ParsesValuesAsBeforeAndRefusesNestingBeyondTheLimit) {
-    std::string error;
-    Value v = ParseJson(R"({"b":1,"a":[true,null,"\u00e9"],"b":2,"big":18446744073709551615,"tiny":1e-400})", error);
-    ASSERT_EQ(error, "");
+    const Result<Value> parsed = ParseJson(R"({"b":1,"a":[true,null,"\u00e9"],"b":2,"big":18446744073709551615,"tiny":1e-400})");
+    ASSERT_EQ(parsed.Message(), "");
+    const Value& v = *parsed;
     ASSERT_EQ(v.AsObject().size(), 4u);
     EXPECT_EQ(v.AsObject()[0], (Value::Member{"b", 2.0})) << "a repeated key keeps its place and takes the last value";
     EXPECT_EQ(v.AsObject()[1], (Value::Member{"a", Value::Array{true, nullptr, "\xc3\xa9"}}));
@@ -46,11 +46,13 @@ TEST(JsonText, ParsesValuesAsBeforeAndRefusesNestingBeyondTheLimit) {
     EXPECT_EQ(v.Find("tiny")->AsNumber(), 0.0);
 
     const std::string deepest = Repeat('[', kMaxJsonDepth) + Repeat(']', kMaxJsonDepth);
-    EXPECT_TRUE(ParseJson(deepest, error).IsArray());
-    EXPECT_EQ(error, "");
+    const Result<Value> deepestRead = ParseJson(deepest);
+    ASSERT_TRUE(deepestRead) << deepestRead.Message();
+    EXPECT_TRUE(deepestRead->IsArray());
     const std::string deeper = "\n {\"a\":" + Repeat('[', kMaxJsonDepth) + Repeat(']', kMaxJsonDepth) + "}";
-    EXPECT_TRUE(ParseJson(deeper, error).IsNull());
-    EXPECT_EQ(error, "nesting deeper than 256 levels at line 2, column " + std::to_string(6 + kMaxJsonDepth));
+    const Result<Value> deeperRead = ParseJson(deeper);
+    EXPECT_FALSE(deeperRead.HasValue());
+    EXPECT_EQ(deeperRead.Message(), "nesting deeper than 256 levels at line 2, column " + std::to_string(6 + kMaxJsonDepth));
 }
 
 // Every hostile input ends in a named error naming the file (and the object and field where there

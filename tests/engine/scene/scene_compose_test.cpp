@@ -115,9 +115,15 @@ TEST_F(Composition, HostileCompositionEndsInANamedErrorWithTheFileAndPath) {
     Write("prefabs/climber.json", R"({"name": "Climber", "children": [{"name": "Hand",
       "components": [{"type": "Squad", "head": "../../Stage"}]}]})");
     Write("prefabs/holder.json", R"({"name": "Holder", "children": [{"instance": "prefabs/ghost.json", "name": "G"}]})");
+    Write("prefabs/badlayer.json", R"({"name": "P", "children": [{"name": "Arm", "layer": "Nowhere"}]})");
+    Write("prefabs/badfield.json", R"({"name": "F", "components": [{"type": "Squad", "hp": "many"}]})");
+    Write("prefabs/badvariant.json", R"({"instance": "prefabs/rifleman.json", "name": "V",
+      "overrides": {"Hips/Head": {"position": [0, "up", 0]}}})");
     std::filesystem::create_directories(dir.File("stages"));
     Write("stages/empty.json", R"({"objects": {}, "values": {}})");
     Write("stages/one.json", R"({"objects": {"camera": {"name": "Cam1"}}, "values": {"zoom": 8, "cam": "@camera", "bad": "@cover"}})");
+    Write("stages/badcam.json", R"({"objects": {"camera": {"name": "Cam2", "children": [{"instance": "prefabs/rifleman.json",
+      "name": "R", "components": {"Squad": {"accuracy": true}}}]}}})");
     struct Case {
         std::string objects;
         std::string error;  // "{scene}", "{prefabs}" and "{content}" stand for those paths
@@ -144,7 +150,18 @@ TEST_F(Composition, HostileCompositionEndsInANamedErrorWithTheFileAndPath) {
         {R"({"instance": "prefabs/broken.json", "name": "E"})", "{prefabs}/broken.json: parse error at line 1, column 14: syntax error while parsing object key - unexpected end of input; expected string literal"},
         {R"({"instance": "prefabs/list.json", "name": "E"})", "{scene}: prefab \"prefabs/list.json\" is not one object entry at /E"},
         {R"({"name": "Stage", "children": [{"instance": "prefabs/climber.json"}]})",
-         "{scene}: field \"head\" reference \"../../Stage\" leaves its instance (/Stage/Climber, of prefabs/climber.json) at /Stage/Climber/Hand (component Squad)"},
+         "prefabs/climber.json: field \"head\" reference \"../../Stage\" leaves its instance (/Stage/Climber, of prefabs/climber.json) at /Stage/Climber/Hand (component Squad)"},
+        // A bad member is told against the file that wrote it: the prefab, the variant over it, the
+        // stage file or the scene that laid it over the instance.
+        {R"({"name": "Stage", "children": [{"instance": "prefabs/badlayer.json"}]})", "prefabs/badlayer.json: \"layer\" names no layer at /Stage/P/Arm"},
+        {R"({"instance": "prefabs/badfield.json"})", "prefabs/badfield.json: field \"hp\" expects a number at /F (component Squad)"},
+        {R"({"instance": "prefabs/badvariant.json"})", "prefabs/badvariant.json: \"position\" expects an array of 3 numbers at /V/Hips/Head"},
+        {R"({"instance": "prefabs/rifleman.json", "name": "E", "children": [{"name": "Flag", "active": 1}]})",
+         "{scene}: \"active\" expects a boolean at /E/Flag"},
+        {R"({"instance": "prefabs/rifleman.json", "name": "E", "components": {"Squad": {"hp": "many"}}})",
+         "{scene}: field \"hp\" expects a number at /E (component Squad)"},
+        {R"({"name": "Cams", "children": [{"fromParts": "camera"}]})",
+         "stages/badcam.json: field \"accuracy\" expects a number at /Cams/Cam2/R (component Squad)", R"("stages/badcam.json")"},
         {R"({"name": "Stage", "components": [{"type": "Squad", "head": "../Stage"}]})",
          "{scene}: field \"head\" reference \"../Stage\" leaves the scene at /Stage (component Squad)"},
         {R"({"name": "Stage", "components": [{"type": "Squad", "head": "./Nobody"}]})",

@@ -137,7 +137,7 @@ TEST_F(Scenes, LoadByIndexHappensAtTheEndOfTheFrameAndKeepsObjectsMarkedToSurviv
     GameObject* kept = GameObject::Create("Kept");
     GameObject::DontDestroyOnLoad(kept);
     Handle<GameObject> loading(GameObject::Find("/Loading"));
-    SceneManager::Get().LoadScene(1);
+    ASSERT_TRUE(SceneManager::Get().LoadScene(1));
     EXPECT_TRUE(loading);
     engine.Step(0.016f);
     EXPECT_FALSE(loading);

@@ -48,10 +48,9 @@ class CharacterModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Application::SetContentFolder(FL_SOURCE_DIR "/content");
-        std::string error;
-        const engine::Value doc = engine::ParseJson(kScene, error);
-        ASSERT_TRUE(error.empty()) << error;
-        const engine::Status loaded = engine::SceneLoader::LoadDocument(engine.ActiveScene(), doc, "characters.json");
+        const engine::Result<engine::Value> doc = engine::ParseJson(kScene);
+        ASSERT_TRUE(doc) << doc.Message();
+        const engine::Status loaded = engine::SceneLoader::LoadDocument(engine.ActiveScene(), *doc, "characters.json");
         ASSERT_TRUE(loaded) << loaded.Message();
     }
     void TearDown() override { engine::Application::SetContentFolder(before_); }

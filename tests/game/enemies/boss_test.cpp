@@ -227,7 +227,7 @@ TEST(BossVolley, TimerDrivenBossesFireTheirFirstVolleyAfterTheFixedDelayAndEndIt
         EXPECT_EQ(a.boss->hp, 1000);
         EXPECT_EQ(a.fill->FillAmount(), 1);
         EXPECT_TRUE(a.Faces(a.player->transform().Position())) << "setup faces the player";
-        if (c.behavior == Behavior::Sitting) EXPECT_EQ(a.Anim().GetInteger("Animation_int"), 9);
+        if (c.behavior == Behavior::Sitting) { EXPECT_EQ(a.Anim().GetInteger("Animation_int"), 9); }
         const float first = a.RunUntil([&] { return a.Firing(); }, 5);
         EXPECT_NEAR(first, 2.5f, 2 * kFrame);
         EXPECT_EQ(a.boss->attackDelay, 2.5f) << "the countdown restarts with the volley";
@@ -358,7 +358,7 @@ TEST(BossHide, DucksPopsUpAtAHidingPlaceFiresTwoSecondsLaterAndDucksAgain) {
         SCOPED_TRACE(cycle);
         const float down = a.RunUntil([&] { return a.boss->transform().LocalPosition().y > -2; }, 10);
         ASSERT_GT(down, 0);
-        if (cycle == 0) EXPECT_TRUE(down > 1.9f && down < 8.1f) << "3 to 9 s after the duck began: " << down + 1.02f;
+        if (cycle == 0) { EXPECT_TRUE(down > 1.9f && down < 8.1f) << "3 to 9 s after the duck began: " << down + 1.02f; }
         const glm::vec3 up = a.boss->transform().LocalPosition();
         EXPECT_TRUE((std::abs(up.x + 3) < 1e-4f || std::abs(up.x - 3) < 1e-4f) && std::abs(up.z - 20) < 1e-4f) << up.x;
         EXPECT_NEAR(a.RunUntil([&] { return a.display->ActiveSelf(); }, 2), 1, 2 * kFrame) << "a 1 s rise";

@@ -204,6 +204,19 @@ TEST(Advance, StageSevenFixesTheAimDistanceAndOnlyAStartThereHidesTheZoomIcon) {
     EXPECT_TRUE(scene.ui->zoomIcon->ActiveSelf());
 }
 
+// Which stage is fought from a fixed view is its stage file's: the world's "fixedAim".
+TEST(Advance, AStageWhoseWorldFixesTheAimFixesItWhereverItIsAndStageSevenWithoutItZooms) {
+    for (const auto& [stage, fixed] : {std::pair{2, true}, {7, false}}) {
+        SCOPED_TRACE(stage);
+        FlowScene scene;
+        for (auto& world : scene.save->stageWorlds) world.fixedAim = false;
+        scene.save->stageWorlds[size_t(stage)].fixedAim = fixed;
+        scene.StartAt(stage);
+        EXPECT_FLOAT_EQ(scene.aimBody->cameraDistance, fixed ? -1 : scene.save->zoom);
+        EXPECT_EQ(scene.ui->zoomIcon->ActiveSelf(), !fixed);
+    }
+}
+
 TEST(Advance, TheStageTitleGrowsForAQuarterSecondAndShrinksThreeSecondsLaterOnRealTime) {
     {
         FlowScene scene;

@@ -516,3 +516,36 @@ TEST(SaveManager, ARecordThatCouldNotBeReadAtTheStartIsNotReplacedByTheFirstRunV
     m.Save();
     EXPECT_EQ(engine::SaveStore(dir.File("save.db")).LoadValue("data"), RecordOf(m));
 }
+
+// A save the store refuses (another writer holds the file) is told once under "save", beside the
+// store's own line for each failure, until a save goes through again; the record stays whole.
+TEST(SaveManager, ASaveTheStoreRefusesIsToldOnceUntilASaveGoesThroughAgain) {
+    test::TempFolder dir("fl_save");
+    GameScene scene(dir.Path());
+    SaveManager& m = *scene.manager;
+    Progress(m);
+    m.Save();
+    const Value saved = scene.Store().LoadValue("data");
+    scene.Store().SetBusyTimeout(0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.File("save.db").c_str(), &other), SQLITE_OK);
+    auto refused = [&](int saves) {
+        test::LogCapture log;
+        EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        for (int i = 0; i < saves; ++i) m.Save();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        EXPECT_EQ(log.Count({"store", "starting a save failed", "locked"}), saves);
+        return log.Count({"save", "progress is not being kept", "the next save tries again"});
+    };
+    m.stage = 13;
+    EXPECT_EQ(refused(3), 1);
+    EXPECT_EQ(scene.Store().LoadValue("data"), saved) << "the previous record is kept";
+    {
+        test::LogCapture log;
+        m.Save();
+        EXPECT_EQ(log.Count({"save"}), 0);
+    }
+    EXPECT_EQ(scene.Store().LoadValue("data"), RecordOf(m));
+    EXPECT_EQ(refused(1), 1) << "a failure after a save that went through is news again";
+    sqlite3_close(other);
+}
