@@ -280,7 +280,7 @@ GLuint CompileShader(GLenum type, const char* source, const char* name) {
     return shader;
 }
 
-GLuint LinkProgram(const char* vertex, const char* fragment, const char* name) {
+GLuint BuildProgram(const char* vertex, const char* fragment, const char* name) {
     GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex, name), fs = CompileShader(GL_FRAGMENT_SHADER, fragment, name);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
@@ -357,6 +357,11 @@ void Renderer::CheckErrors(const char* pass) {
         std::snprintf(code, sizeof code, "0x%04x", unsigned(e));
         Log::Error("render", std::string("GL error ") + code + " after the " + pass + " pass");
     }
+}
+
+unsigned Renderer::LinkProgram(const char* vertex, const char* fragment, const char* name) {
+    programs_.push_back({name, vertex, fragment});
+    return BuildProgram(vertex, fragment, name);
 }
 
 bool Renderer::InitGl() {
@@ -441,6 +446,7 @@ bool Renderer::InitGl() {
 
 void Renderer::FreeGl() {
     if (!glReady_) return;
+    programs_.clear();
     for (auto& [mesh, gpu] : meshes_) {
         glDeleteVertexArrays(1, &gpu.vao);
         glDeleteBuffers(1, &gpu.vbo);

@@ -116,6 +116,14 @@ public:
     };
     const Stats& LastFrame() const { return stats_; }
 
+    /// A GLSL ES 3.00 program exactly as the renderer handed it to GL, preamble and defines included.
+    struct ProgramSource {
+        std::string name, vertex, fragment;
+    };
+    /// The programs compiled for the current context, in the order they were built (empty before the
+    /// first frame): what a shader check validates against the phone's language level.
+    const std::vector<ProgramSource>& Programs() const { return programs_; }
+
 private:
     struct BillboardItem {
         glm::vec3 position;
@@ -132,6 +140,8 @@ private:
 
     bool InitGl();
     void FreeGl();
+    /// Compiles and links one program and keeps its sources (Programs); 0 when GL refuses it.
+    unsigned LinkProgram(const char* vertex, const char* fragment, const char* name);
     const GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     /// Starts GL on the first frame; false when it could not.
     bool GlReady();
@@ -172,6 +182,7 @@ private:
     std::unordered_map<std::string, unsigned> sprites_;
     std::vector<uint32_t> indexScratch_;
     std::vector<float> vertexScratch_;
+    std::vector<ProgramSource> programs_;
 
     // This frame's view of the scene, kept between frames for their capacity.
     RenderList list_;
