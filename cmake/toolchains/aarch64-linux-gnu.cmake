@@ -14,8 +14,8 @@ set(CMAKE_C_FLAGS_INIT -ffp-contract=off)
 set(CMAKE_CXX_FLAGS_INIT -ffp-contract=off)
 
 # Test discovery and CTest run the arm64 executables under user-mode emulation. The arm64 loader and
-# libc (libc6:arm64) live at their usual paths, so qemu needs no prefix. The emulated kernel cannot
-# execute an arm64 binary itself (no binfmt handler), so GoogleTest's death tests fork their child
+# libc (libc6:arm64) live at their usual paths, so qemu needs no prefix. The kernel cannot execute
+# an arm64 binary for an emulated process (no binfmt handler), so GoogleTest's death tests fork their child
 # rather than executing the test binary again (tests/support/DeathTests.h).
 find_program(FL_QEMU_AARCH64 qemu-aarch64 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR env GTEST_DEATH_TEST_STYLE=fast ${FL_QEMU_AARCH64})
