@@ -139,11 +139,22 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pairs, stepPairs;
     std::vector<Pair> kept, found, fresh;  // Collect's working lists, kept for their capacity
     std::vector<ContactEvent> events;
+    ComponentList<Rigidbody> free;  // see PhysicsWorld::JoinFree
     uint64_t syncedFrame = ~0ull;
+    /// PhysicsEdits::Count() when the volumes were last checked against their fields.
+    uint32_t checkedEdits = PhysicsEdits::Count() - 1;
 
     void Build(ColliderBody& b);
     void Destroy(ColliderBody& b);
-    void Sync(ColliderBody& b, float dt);
+    /// `edited`: a physics field changed since the last sync, so the fields are compared too.
+    void Sync(ColliderBody& b, float dt, bool edited);
+    /// True once after each physics field edit.
+    bool TakeEdits() {
+        const uint32_t count = PhysicsEdits::Count();
+        if (count == checkedEdits) return false;
+        checkedEdits = count;
+        return true;
+    }
     void Collect();
     void Dispatch();
 
@@ -153,7 +164,7 @@ struct PhysicsWorld::Impl {
         return c ? c->body : nullptr;
     }
     static glm::vec3 BodyVelocity(const ColliderBody* body) {
-        return body && body->rigidbody ? body->rigidbody->velocityBeforeStep : glm::vec3(0);
+        return body && body->rigidbody ? body->velocityBeforeStep : glm::vec3(0);
     }
 };
 
@@ -210,6 +221,7 @@ void PhysicsWorld::Add(Collider& collider) {
     if (collider.body) return;
     auto body = std::make_unique<ColliderBody>();
     body->collider = &collider;
+    body->transform = &collider.transform();
     body->id = collider.GetHandleId();
     body->index = impl_->bodies.size();
     collider.body = body.get();
@@ -251,9 +263,16 @@ void PhysicsWorld::RebuildObject(GameObject& object) {
         if (&b->collider->gameObject() == &object) impl_->Build(*b);
 }
 
+void PhysicsWorld::JoinFree(Rigidbody& body) { impl_->free.Add(body, body.freeSlot_); }
+
+void PhysicsWorld::LeaveFree(Rigidbody& body) { impl_->free.Remove(body.freeSlot_); }
+
 void PhysicsWorld::Impl::Destroy(ColliderBody& b) {
     if (b.object) world.removeRigidBody(b.object.get());
-    if (b.rigidbody && b.rigidbody->carrier == b.collider) b.rigidbody->carrier = nullptr;
+    if (b.rigidbody && b.rigidbody->carrier == b.collider) {
+        b.rigidbody->carrier = nullptr;
+        if (b.rigidbody->IsActiveAndEnabled()) free.Add(*b.rigidbody, b.rigidbody->freeSlot_);
+    }
     b.rigidbody = nullptr;
     b.object.reset();
     b.outer.reset();
@@ -271,17 +290,22 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
     b.described = c.Describe(desc);
     b.shape = desc;
     b.center = c.center;
+    b.describedByOthers = c.DescribedByOtherComponents();
     if (!b.described) return;
 
     if (rb && rb->IsActiveAndEnabled() && (!rb->carrier || rb->carrier == &c)) {
         rb->carrier = &c;
+        free.Remove(rb->freeSlot_);
+        rb->freeVelocity_ = rb->freeForce_ = glm::vec3(0);  // Bullet moves it now
         b.rigidbody = rb;
     }
     b.kinematic = b.rigidbody && b.rigidbody->isKinematic;
     b.dynamic = b.rigidbody && !b.rigidbody->isKinematic;
     b.trigger = c.isTrigger;
-    b.mass = b.rigidbody ? b.rigidbody->mass : 0;
-    b.gravity = b.rigidbody ? b.rigidbody->useGravity : true;
+    b.mass = b.rigidbody ? b.rigidbody->mass.Get() : 0;
+    b.drag = b.rigidbody ? b.rigidbody->drag.Get() : 0;
+    b.angularDrag = b.rigidbody ? b.rigidbody->angularDrag.Get() : 0;
+    b.gravity = b.rigidbody ? b.rigidbody->useGravity.Get() : true;
     b.scale = glm::abs(t.LossyScale());
     const glm::vec3 s = b.scale;
 
@@ -332,7 +356,7 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
         auto compound = std::make_unique<btCompoundShape>(false, 1);
         btTransform local;
         local.setIdentity();
-        local.setOrigin(ToBt(c.center * s));
+        local.setOrigin(ToBt(c.center.Get() * s));
         compound->addChildShape(local, b.inner.get());
         b.outer = std::move(compound);
         shape = b.outer.get();
@@ -371,7 +395,7 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
         float smallest = std::max(0.01f, std::min({extent.x(), extent.y(), extent.z()}));
         o.setCcdMotionThreshold(smallest);
         o.setCcdSweptSphereRadius(smallest * 0.8f);
-        o.setDamping(std::clamp(b.rigidbody->drag * 0.02f, 0.0f, 1.0f), std::clamp(b.rigidbody->angularDrag, 0.0f, 1.0f));
+        o.setDamping(std::clamp(b.drag * 0.02f, 0.0f, 1.0f), std::clamp(b.angularDrag, 0.0f, 1.0f));
         if (!b.gravity) o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     }
     world.addRigidBody(&o, 1, -1);
@@ -379,33 +403,43 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
     if (!b.dynamic && !b.kinematic && !b.trigger) o.setActivationState(ISLAND_SLEEPING);
     b.kinematicVelocity = glm::vec3(0);
     b.contactsChanged = true;
-    if (b.rigidbody) b.rigidbody->velocityBeforeStep = glm::vec3(0);
+    b.velocityBeforeStep = glm::vec3(0);
 }
 
-void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
-    Collider& c = *b.collider;
-    Transform& t = c.transform();
+void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt, bool edited) {
+    Transform& t = *b.transform;
     // A transform that kept its world version has the placement and scale the volume has.
     const uint32_t placed = t.WorldVersion();
     const bool moved = placed != b.placed;
     // The body this volume carries is the one FindRigidbody would find, unless it is going.
     Rigidbody* rb = b.rigidbody && !b.rigidbody->IsDestroyQueued() ? b.rigidbody : FindRigidbody(b);
-    bool carries = rb && rb->IsActiveAndEnabled() && (rb->carrier == &c || !rb->carrier);
-    bool wantKinematic = carries && rb->isKinematic, wantDynamic = carries && !rb->isKinematic;
+    const bool carries = rb && rb->IsActiveAndEnabled() && (rb->carrier == b.collider || !rb->carrier);
+    const bool wantKinematic = carries && rb->isKinematic, wantDynamic = carries && !rb->isKinematic;
     // The placement of a volume without a parent is its local one: no calls to work it out.
-    const bool root = t.Parent() == nullptr;
-    ShapeDesc shape;
-    const bool described = c.Describe(shape);
-    if (c.isTrigger != b.trigger || wantKinematic != b.kinematic || wantDynamic != b.dynamic ||
-        (moved && glm::abs(root ? t.LocalScale() : t.LossyScale()) != b.scale) || described != b.described ||
-        (described && (shape != b.shape || c.center != b.center))) {
+    const bool root = moved && t.Parent() == nullptr;
+    bool rebuild = wantKinematic != b.kinematic || wantDynamic != b.dynamic ||
+                   (moved && glm::abs(root ? t.LocalScale() : t.LossyScale()) != b.scale);
+    // The volume's own fields change only by an edit, which the edit count tells.
+    if (!rebuild && (edited || b.describedByOthers)) {
+        const Collider& c = *b.collider;
+        ShapeDesc shape;
+        const bool described = c.Describe(shape);
+        rebuild = c.isTrigger != b.trigger || described != b.described ||
+                  (described && (shape != b.shape || c.center.Get() != b.center));
+    }
+    if (rebuild) {
         Destroy(b);
         Build(b);
         return;
     }
     if (!b.object) return;
     btRigidBody& o = *b.object;
-    if (b.dynamic) {
+    if (b.dynamic && edited) {
+        if (rb->drag != b.drag || rb->angularDrag != b.angularDrag) {
+            b.drag = rb->drag;
+            b.angularDrag = rb->angularDrag;
+            o.setDamping(std::clamp(b.drag * 0.02f, 0.0f, 1.0f), std::clamp(b.angularDrag, 0.0f, 1.0f));
+        }
         if (rb->mass != b.mass) {
             b.mass = rb->mass;
             btVector3 inertia(0, 0, 0);
@@ -447,32 +481,37 @@ void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    for (size_t i = 0; i < impl_->bodies.size(); ++i) impl_->Sync(*impl_->bodies[i], 0);
+    const bool edited = impl_->TakeEdits();
+    for (size_t i = 0; i < impl_->bodies.size(); ++i) impl_->Sync(*impl_->bodies[i], 0, edited);
     impl_->syncedFrame = Time::FrameCount();
 }
 
 void PhysicsWorld::StepSimulation(float dt) {
     Impl& m = *impl_;
+    m.free.ForEach([dt](Rigidbody& rb) {
+        if (rb.started_) rb.StepFree(dt);
+    });
     if (m.bodies.empty()) {  // every engine has a world; an empty one costs nothing (no pairs are left either)
         ++stepCount_;
         m.syncedFrame = Time::FrameCount();
         return;
     }
+    const bool edited = m.TakeEdits();
     for (size_t i = 0; i < m.bodies.size(); ++i) {
         ColliderBody* b = m.bodies[i].get();
         if (i + 1 < m.bodies.size()) {
-            // The walk is bound by memory: bring in the next volume's component, object and body.
+            // The walk is bound by memory: bring in the next volume's transform and bodies.
             const ColliderBody* next = m.bodies[i + 1].get();
-            __builtin_prefetch(next->collider);
-            __builtin_prefetch(&next->collider->transform());
+            // A transform's world version sits at its end.
+            __builtin_prefetch(reinterpret_cast<const char*>(next->transform) + sizeof(Transform) - sizeof(uint32_t));
             __builtin_prefetch(next->rigidbody);
             __builtin_prefetch(next->object.get());
         }
-        m.Sync(*b, dt);
+        m.Sync(*b, dt, edited);
         if (!b->object) continue;
         b->sleptBefore = !b->object->isActive();
         if (!b->rigidbody) continue;
-        b->rigidbody->velocityBeforeStep = b->dynamic ? ToGlm(b->object->getLinearVelocity()) : b->kinematicVelocity;
+        b->velocityBeforeStep = b->dynamic ? ToGlm(b->object->getLinearVelocity()) : b->kinematicVelocity;
     }
     m.world.stepSimulation(dt, 0, dt);
     ++stepCount_;

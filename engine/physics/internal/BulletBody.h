@@ -24,6 +24,7 @@ inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z
 
 struct ColliderBody {
     Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's, kept so a step reaches it in one load
     HandleId id;
     size_t index = 0;  // place in the world's list
 
@@ -35,11 +36,12 @@ struct ColliderBody {
     Rigidbody* rigidbody = nullptr;  // set when this volume carries the object's body
     HandleId attached;               // the object's Rigidbody when last looked up, if any
     bool dynamic = false, kinematic = false, trigger = false, gravity = true;
-    float mass = 0;
+    float mass = 0, drag = 0, angularDrag = 0;
     // The shape as last built, to notice edits of its fields.
     ShapeDesc shape;
     glm::vec3 center{0};
     bool described = false;
+    bool describedByOthers = false;  // see Collider::DescribedByOtherComponents
     glm::vec3 scale{1};
     glm::vec3 lastPosition{0};
     glm::quat lastRotation{1, 0, 0, 0};
@@ -47,6 +49,9 @@ struct ColliderBody {
     /// placement and scale are as built.
     uint32_t placed = ~0u;
     glm::vec3 kinematicVelocity{0};
+    /// The carried body's velocity before the last step (contacts report the speed of the
+    /// impact, not the bounce).
+    glm::vec3 velocityBeforeStep{0};
     /// Where the volume stood at the last step: a kinematic body's velocity is its move since.
     glm::vec3 stepPosition{0};
 
