@@ -20,6 +20,12 @@ namespace {
 
 ColliderBody* BodyOf(const btCollisionObject* o) { return o ? static_cast<ColliderBody*>(o->getUserPointer()) : nullptr; }
 
+/// Where Bullet keeps an object's activation state, to bring it in before reading it.
+struct Activation final : btCollisionObject {
+    static const void* Of(const btCollisionObject& o) { return &(o.*(&Activation::m_activationState1)); }
+};
+const void* ActivationOf(const btCollisionObject& o) { return Activation::Of(o); }
+
 /// Pairs the broadphase may make: the layer matrix, no pairs inside one object, and none between
 /// two volumes that neither move by physics nor report overlaps.
 struct PairFilter final : btOverlapFilterCallback {
@@ -147,7 +153,38 @@ struct PhysicsWorld::Impl {
     void Build(ColliderBody& b);
     void Destroy(ColliderBody& b);
     /// `edited`: a physics field changed since the last sync, so the fields are compared too.
-    void Sync(ColliderBody& b, float dt, bool edited);
+    void Sync(ColliderBody& b, float dt, bool edited) {
+        if (Still(b, edited)) {
+            if (b.object) Stepped(b, dt);
+            return;
+        }
+        SyncChanged(b, dt, edited);
+    }
+    /// Nothing the volume is built from can have changed since its last sync: no edit, its
+    /// transform kept its version, and its body is the one it carries (or it has none).
+    static bool Still(const ColliderBody& b, bool edited) {
+        return !edited && !b.describedByOthers && (b.rigidbody || b.noBody) && b.transform->WorldVersion() == b.placed;
+    }
+    void SyncChanged(ColliderBody& b, float dt, bool edited);
+    /// A step is about to run: a kinematic body's velocity is its move since the last step.
+    static void Stepped(ColliderBody& b, float dt);
+    /// The walks over every volume are bound by memory (the step in between leaves little of
+    /// them in the cache): bring in the volume sixteen places on, and what the one eight places on
+    /// points to (its transform's version before the step, its Bullet body's activation after).
+    void Prefetch(size_t i, bool beforeStep) const {
+        if (i + 16 < bodies.size()) __builtin_prefetch(bodies[i + 16].get());
+        if (i + 8 >= bodies.size()) return;
+        const ColliderBody& ahead = *bodies[i + 8];
+        if (!beforeStep) {
+            if (ahead.object) __builtin_prefetch(ActivationOf(*ahead.object));
+            return;
+        }
+        // A transform's world version and its stale flag sit in its last 16 bytes, which may
+        // straddle two cache lines.
+        const char* end = reinterpret_cast<const char*>(ahead.transform) + sizeof(Transform);
+        __builtin_prefetch(end - 16);
+        __builtin_prefetch(end - 1);
+    }
     /// True once after each physics field edit.
     bool TakeEdits() {
         const uint32_t count = PhysicsEdits::Count();
@@ -285,6 +322,7 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
     Transform& t = c.transform();
     Rigidbody* rb = c.AttachedRigidbody();
     b.attached = rb ? rb->GetHandleId() : HandleId{};
+    b.noBody = !rb;  // a body added later rebuilds the volume
     b.placed = ~0u;  // placed again by the next sync
     ShapeDesc desc;
     b.described = c.Describe(desc);
@@ -401,20 +439,24 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
     world.addRigidBody(&o, 1, -1);
     if (b.dynamic) o.setGravity(b.gravity ? world.getGravity() : btVector3(0, 0, 0));
     if (!b.dynamic && !b.kinematic && !b.trigger) o.setActivationState(ISLAND_SLEEPING);
+    b.NoteActivation();
     b.kinematicVelocity = glm::vec3(0);
     b.contactsChanged = true;
     b.velocityBeforeStep = glm::vec3(0);
 }
 
-void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt, bool edited) {
+void PhysicsWorld::Impl::SyncChanged(ColliderBody& b, float dt, bool edited) {
     Transform& t = *b.transform;
     // A transform that kept its world version has the placement and scale the volume has.
     const uint32_t placed = t.WorldVersion();
     const bool moved = placed != b.placed;
-    // The body this volume carries is the one FindRigidbody would find, unless it is going.
-    Rigidbody* rb = b.rigidbody && !b.rigidbody->IsDestroyQueued() ? b.rigidbody : FindRigidbody(b);
-    const bool carries = rb && rb->IsActiveAndEnabled() && (rb->carrier == b.collider || !rb->carrier);
-    const bool wantKinematic = carries && rb->isKinematic, wantDynamic = carries && !rb->isKinematic;
+    // A body this volume carries stays carried until it is disabled (its OnDisable, also when
+    // it is destroyed at the end of the frame, rebuilds the volume); only an edit can make it
+    // kinematic or dynamic. Any other body is looked for.
+    Rigidbody* rb = b.rigidbody ? b.rigidbody : FindRigidbody(b);
+    const bool carries = b.rigidbody || (rb && rb->IsActiveAndEnabled() && !rb->carrier);
+    const bool kinematic = b.rigidbody && !edited ? b.kinematic : rb && rb->isKinematic;
+    const bool wantKinematic = carries && kinematic, wantDynamic = carries && !kinematic;
     // The placement of a volume without a parent is its local one: no calls to work it out.
     const bool root = moved && t.Parent() == nullptr;
     bool rebuild = wantKinematic != b.kinematic || wantDynamic != b.dynamic ||
@@ -453,6 +495,7 @@ void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt, bool edited) {
             o.setFlags(b.gravity ? (o.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (o.getFlags() | BT_DISABLE_WORLD_GRAVITY));
             o.setGravity(b.gravity ? world.getGravity() : btVector3(0, 0, 0));
             o.activate(true);
+            b.NoteActivation();
         }
     }
     if (moved) {
@@ -462,7 +505,10 @@ void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt, bool edited) {
             btTransform placement(ToBt(q), ToBt(p));
             o.setWorldTransform(placement);
             o.setInterpolationWorldTransform(placement);
-            if (b.dynamic) o.activate(true);
+            if (b.dynamic) {
+                o.activate(true);
+                b.NoteActivation();
+            }
             world.updateSingleAabb(&o);
             b.contactsChanged = true;
             b.lastPosition = p;
@@ -470,12 +516,16 @@ void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt, bool edited) {
         }
         b.placed = placed;
     }
+    Stepped(b, dt);
+}
+
+void PhysicsWorld::Impl::Stepped(ColliderBody& b, float dt) {
     if (dt <= 0) return;
     // Measured from the last step, not the last sync: a query between two steps brings the volume
     // up to date without hiding its move from the step.
     if (b.kinematic) {
         b.kinematicVelocity = (b.lastPosition - b.stepPosition) / dt;
-        o.setLinearVelocity(ToBt(b.kinematicVelocity));
+        b.object->setLinearVelocity(ToBt(b.kinematicVelocity));
     }
     b.stepPosition = b.lastPosition;
 }
@@ -497,32 +547,31 @@ void PhysicsWorld::StepSimulation(float dt) {
         return;
     }
     const bool edited = m.TakeEdits();
-    for (size_t i = 0; i < m.bodies.size(); ++i) {
+    const size_t count = m.bodies.size();
+    for (size_t i = 0; i < count; ++i) {
         ColliderBody* b = m.bodies[i].get();
-        if (i + 1 < m.bodies.size()) {
-            // The walk is bound by memory: bring in the next volume's transform and bodies.
-            const ColliderBody* next = m.bodies[i + 1].get();
-            // A transform's world version sits at its end.
-            __builtin_prefetch(reinterpret_cast<const char*>(next->transform) + sizeof(Transform) - sizeof(uint32_t));
-            __builtin_prefetch(next->rigidbody);
-            __builtin_prefetch(next->object.get());
-        }
+        m.Prefetch(i, true);
         m.Sync(*b, dt, edited);
-        if (!b->object) continue;
-        b->sleptBefore = !b->object->isActive();
-        if (!b->rigidbody) continue;
-        b->velocityBeforeStep = b->dynamic ? ToGlm(b->object->getLinearVelocity()) : b->kinematicVelocity;
+        if (!b->object || !b->rigidbody) continue;
+        // A sleeping body stands still (Bullet zeroes its velocity when it falls asleep).
+        b->velocityBeforeStep = !b->dynamic       ? b->kinematicVelocity
+                                : b->sleptBefore ? glm::vec3(0)
+                                                 : ToGlm(b->object->getLinearVelocity());
     }
     m.world.stepSimulation(dt, 0, dt);
     ++stepCount_;
     bool allQuiet = true;
-    for (auto& b : m.bodies) {
-        b->quiet = b->object && b->sleptBefore && !b->object->isActive() && !b->contactsChanged;
+    for (size_t i = 0; i < count; ++i) {
+        ColliderBody* b = m.bodies[i].get();
+        m.Prefetch(i, false);
+        const bool active = b->object && b->object->isActive();
+        b->quiet = b->object && b->sleptBefore && !active && !b->contactsChanged;
+        b->sleptBefore = b->object && !active;
         b->contactsChanged = false;
         allQuiet = allQuiet && b->quiet;
-        if (!b->dynamic || !b->object || !b->object->isActive()) continue;
+        if (!b->dynamic || !active) continue;
         const btTransform& placement = b->object->getWorldTransform();
-        Transform& t = b->collider->transform();
+        Transform& t = *b->transform;
         t.SetPosition(ToGlm(placement.getOrigin()));
         t.SetRotation(ToGlm(placement.getRotation()));
         b->lastPosition = b->stepPosition = t.Position();

@@ -67,6 +67,7 @@ void Rigidbody::SetVelocity(const glm::vec3& v) {
     btRigidBody* o = Live();
     if (!o || !IsDynamic()) return;
     o->activate(true);
+    carrier->body->NoteActivation();
     o->setLinearVelocity(ToBt(v));
 }
 
@@ -79,6 +80,7 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& v) {
     btRigidBody* o = Live();
     if (!o || !IsDynamic()) return;
     o->activate(true);
+    carrier->body->NoteActivation();
     o->setAngularVelocity(ToBt(v));
 }
 
@@ -88,7 +90,10 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-    if (btRigidBody* o = Live(); o && IsDynamic()) o->activate(true);
+    if (btRigidBody* o = Live(); o && IsDynamic()) {
+        o->activate(true);
+        carrier->body->NoteActivation();
+    }
 }
 
 void Rigidbody::Sleep() {
@@ -97,6 +102,7 @@ void Rigidbody::Sleep() {
     o->setLinearVelocity(btVector3(0, 0, 0));
     o->setAngularVelocity(btVector3(0, 0, 0));
     o->setActivationState(ISLAND_SLEEPING);
+    carrier->body->NoteActivation();
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
@@ -112,6 +118,7 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     btRigidBody* o = Live();
     if (!o || !IsDynamic()) return;
     o->activate(true);  // a sleeping body ignores pushes
+    carrier->body->NoteActivation();
     switch (mode) {
     case ForceMode::Force: o->applyCentralForce(ToBt(force)); break;
     case ForceMode::Acceleration: o->applyCentralForce(ToBt(force * mass.Get())); break;

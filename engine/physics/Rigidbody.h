@@ -16,16 +16,17 @@ namespace engine {
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
 class Rigidbody : public Component {
-    // Read by the physics step for every body: kept beside the component's own flags.
+    // Read by the physics step for every body: kept beside the component's own flags, with
+    // isKinematic first of the fields.
     friend class PhysicsWorld;
     class Collider* carrier = nullptr;  // the volume that carries this body
 
 public:
+    PhysicsField<bool> isKinematic{false};
+    PhysicsField<bool> useGravity{true};
     PhysicsField<float> mass{1.0f};
     PhysicsField<float> drag{0.0f};
     PhysicsField<float> angularDrag{0.05f};
-    PhysicsField<bool> useGravity{true};
-    PhysicsField<bool> isKinematic{false};
 
     ~Rigidbody() override;
 
