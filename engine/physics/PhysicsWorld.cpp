@@ -25,6 +25,8 @@ struct Activation final : btCollisionObject {
     static const void* Of(const btCollisionObject& o) { return &(o.*(&Activation::m_activationState1)); }
 };
 const void* ActivationOf(const btCollisionObject& o) { return Activation::Of(o); }
+/// Where a transform keeps its stale flag and world version: in its last 16 bytes.
+const char* VersionOf(const Transform& t) { return reinterpret_cast<const char*>(&t) + sizeof(Transform) - 12; }
 
 /// Pairs the broadphase may make: the layer matrix, no pairs inside one object, and none between
 /// two volumes that neither move by physics nor report overlaps.
@@ -61,9 +63,11 @@ struct Pair {
 /// again after the step, even when both sleep.
 struct ContactDispatcher final : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
-    static void Touch(const btCollisionObject* o) {
+    void Touch(const btCollisionObject* o) {
+        ++touches;
         if (ColliderBody* b = BodyOf(o)) b->contactsChanged = true;
     }
+    uint32_t touches = 0;  // manifolds made, cleared or let go of so far
     btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override {
         Touch(b0);
         Touch(b1);
@@ -166,25 +170,15 @@ struct PhysicsWorld::Impl {
         return !edited && !b.describedByOthers && (b.rigidbody || b.noBody) && b.transform->WorldVersion() == b.placed;
     }
     void SyncChanged(ColliderBody& b, float dt, bool edited);
-    /// A step is about to run: a kinematic body's velocity is its move since the last step.
-    static void Stepped(ColliderBody& b, float dt);
-    /// The walks over every volume are bound by memory (the step in between leaves little of
-    /// them in the cache): bring in the volume sixteen places on, and what the one eight places on
-    /// points to (its transform's version before the step, its Bullet body's activation after).
-    void Prefetch(size_t i, bool beforeStep) const {
-        if (i + 16 < bodies.size()) __builtin_prefetch(bodies[i + 16].get());
-        if (i + 8 >= bodies.size()) return;
-        const ColliderBody& ahead = *bodies[i + 8];
-        if (!beforeStep) {
-            if (ahead.object) __builtin_prefetch(ActivationOf(*ahead.object));
-            return;
-        }
-        // A transform's world version and its stale flag sit in its last 16 bytes, which may
-        // straddle two cache lines.
-        const char* end = reinterpret_cast<const char*>(ahead.transform) + sizeof(Transform);
-        __builtin_prefetch(end - 16);
-        __builtin_prefetch(end - 1);
+    /// A step is about to run: a kinematic body's velocity is its move since the last step
+    /// (measured from the last step, not the last sync: a query between two steps brings the
+    /// volume up to date without hiding its move from the step).
+    static void Stepped(ColliderBody& b, float dt) {
+        if (dt <= 0) return;
+        if (b.kinematic) SetKinematicVelocity(b, dt);
+        b.stepPosition = b.lastPosition;
     }
+    static void SetKinematicVelocity(ColliderBody& b, float dt);
     /// True once after each physics field edit.
     bool TakeEdits() {
         const uint32_t count = PhysicsEdits::Count();
@@ -519,15 +513,9 @@ void PhysicsWorld::Impl::SyncChanged(ColliderBody& b, float dt, bool edited) {
     Stepped(b, dt);
 }
 
-void PhysicsWorld::Impl::Stepped(ColliderBody& b, float dt) {
-    if (dt <= 0) return;
-    // Measured from the last step, not the last sync: a query between two steps brings the volume
-    // up to date without hiding its move from the step.
-    if (b.kinematic) {
-        b.kinematicVelocity = (b.lastPosition - b.stepPosition) / dt;
-        b.object->setLinearVelocity(ToBt(b.kinematicVelocity));
-    }
-    b.stepPosition = b.lastPosition;
+void PhysicsWorld::Impl::SetKinematicVelocity(ColliderBody& b, float dt) {
+    b.kinematicVelocity = (b.lastPosition - b.stepPosition) / dt;
+    b.object->setLinearVelocity(ToBt(b.kinematicVelocity));
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -547,23 +535,46 @@ void PhysicsWorld::StepSimulation(float dt) {
         return;
     }
     const bool edited = m.TakeEdits();
-    const size_t count = m.bodies.size();
+    // The walks over every volume are bound by memory (the step in between leaves little of them
+    // in the cache): each brings in the volume eight places on, and what the one four places on
+    // points to. Nothing joins or leaves the list until the contacts go out.
+    const std::unique_ptr<ColliderBody>* list = m.bodies.data();
+    size_t count = m.bodies.size();
+    // Inert: every volume asleep or a trigger that no body carries (it pushes nothing), and no
+    // contact changed since the last step. Bullet wakes a sleeping body only for an awake or a
+    // kinematic one touching it, so an inert world stays as it is through the step, and the
+    // walk after it is left out. (It also finds no manifold made or let go of in the step.)
+    bool inert = true, quietIfInert = true;
     for (size_t i = 0; i < count; ++i) {
-        ColliderBody* b = m.bodies[i].get();
-        m.Prefetch(i, true);
+        if (i + 8 < count) __builtin_prefetch(list[i + 8].get());
+        if (i + 4 < count) {
+            const char* version = VersionOf(*list[i + 4]->transform);
+            __builtin_prefetch(version);
+            __builtin_prefetch(version + 7);  // it may straddle two cache lines
+        }
+        ColliderBody* b = list[i].get();
         m.Sync(*b, dt, edited);
-        if (!b->object || !b->rigidbody) continue;
+        // Quiet as it will be after the step, if the world is inert (below).
+        b->quiet = b->object && b->sleptBefore && !b->contactsChanged;
+        quietIfInert = quietIfInert && b->quiet;
+        if (!b->object) continue;
+        inert = inert && !b->contactsChanged && (b->sleptBefore || (b->trigger && !b->dynamic));
+        if (!b->rigidbody) continue;
         // A sleeping body stands still (Bullet zeroes its velocity when it falls asleep).
         b->velocityBeforeStep = !b->dynamic       ? b->kinematicVelocity
                                 : b->sleptBefore ? glm::vec3(0)
                                                  : ToGlm(b->object->getLinearVelocity());
     }
+    const uint32_t touches = m.dispatcher.touches;
     m.world.stepSimulation(dt, 0, dt);
     ++stepCount_;
-    bool allQuiet = true;
+    bool allQuiet = quietIfInert;
+    if (inert && m.dispatcher.touches == touches) count = 0;  // nothing to read again
+    else allQuiet = true;
     for (size_t i = 0; i < count; ++i) {
-        ColliderBody* b = m.bodies[i].get();
-        m.Prefetch(i, false);
+        if (i + 8 < count) __builtin_prefetch(list[i + 8].get());
+        if (i + 4 < count && list[i + 4]->object) __builtin_prefetch(ActivationOf(*list[i + 4]->object));
+        ColliderBody* b = list[i].get();
         const bool active = b->object && b->object->isActive();
         b->quiet = b->object && b->sleptBefore && !active && !b->contactsChanged;
         b->sleptBefore = b->object && !active;
