@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace engine {
 
@@ -36,8 +37,8 @@ struct PairFilter final : btOverlapFilterCallback {
         ColliderBody* a = BodyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
         ColliderBody* b = BodyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
         if (!a || !b) return true;
-        GameObject& ga = a->collider->gameObject();
-        GameObject& gb = b->collider->gameObject();
+        GameObject& ga = *a->owner;
+        GameObject& gb = *b->owner;
         if (&ga == &gb) return false;
         if (!(world->LayerMask(ga.layer) & (1u << (gb.layer & 31)))) return false;
         if (!a->dynamic && !b->dynamic && !a->trigger && !b->trigger) return false;
@@ -58,6 +59,35 @@ struct Pair {
     bool operator<(const Pair& o) const { return KeyLess(*this, o) || (Same(o) && manifold < o.manifold); }
     bool Same(const Pair& o) const { return a == o.a && b == o.b; }
 };
+
+/// Where a pair goes in Pair::KeyLess order, as one number: live handles' generations are unique
+/// (one counter hands them out), so ordering by them orders by Key().
+struct PairOrder {
+    uint64_t generations;  // a's high, b's low
+    uint32_t found;        // the pair's place in manifold order
+};
+
+/// Sorts by generations, keeping equal ones in the order they came. A radix sort: a comparison
+/// sort of a few hundred pairs mostly waits on mispredicted branches. Digits every entry shares
+/// are skipped.
+void SortPairs(std::vector<PairOrder>& entries, std::vector<PairOrder>& scratch) {
+    uint64_t all = ~0ull, any = 0;
+    for (const PairOrder& e : entries) {
+        all &= e.generations;
+        any |= e.generations;
+    }
+    const uint64_t varying = all ^ any;
+    scratch.resize(entries.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((varying >> shift) & 0xff) == 0) continue;
+        uint32_t start[256] = {};
+        for (const PairOrder& e : entries) ++start[(e.generations >> shift) & 0xff];
+        uint32_t sum = 0;
+        for (uint32_t& s : start) sum += std::exchange(s, sum);
+        for (const PairOrder& e : entries) scratch[start[(e.generations >> shift) & 0xff]++] = e;
+        entries.swap(scratch);
+    }
+}
 
 /// Marks both volumes of every manifold Bullet makes, clears or lets go of: their pairs are read
 /// again after the step, even when both sleep.
@@ -147,7 +177,8 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<ColliderBody>> bodies;
     std::vector<Pair> pairs, stepPairs;
-    std::vector<Pair> kept, found, fresh;  // Collect's working lists, kept for their capacity
+    std::vector<Pair> kept, found, unsorted, fresh;  // Collect's working lists, kept for their capacity
+    std::vector<PairOrder> order, orderScratch;
     std::vector<ContactEvent> events;
     ComponentList<Rigidbody> free;  // see PhysicsWorld::JoinFree
     uint64_t syncedFrame = ~0ull;
@@ -174,9 +205,7 @@ struct PhysicsWorld::Impl {
     /// (measured from the last step, not the last sync: a query between two steps brings the
     /// volume up to date without hiding its move from the step).
     static void Stepped(ColliderBody& b, float dt) {
-        if (dt <= 0) return;
-        if (b.kinematic) SetKinematicVelocity(b, dt);
-        b.stepPosition = b.lastPosition;
+        if (dt > 0 && b.kinematic) SetKinematicVelocity(b, dt);
     }
     static void SetKinematicVelocity(ColliderBody& b, float dt);
     /// True once after each physics field edit.
@@ -253,6 +282,7 @@ void PhysicsWorld::Add(Collider& collider) {
     auto body = std::make_unique<ColliderBody>();
     body->collider = &collider;
     body->transform = &collider.transform();
+    body->owner = &collider.gameObject();
     body->id = collider.GetHandleId();
     body->index = impl_->bodies.size();
     collider.body = body.get();
@@ -516,6 +546,7 @@ void PhysicsWorld::Impl::SyncChanged(ColliderBody& b, float dt, bool edited) {
 void PhysicsWorld::Impl::SetKinematicVelocity(ColliderBody& b, float dt) {
     b.kinematicVelocity = (b.lastPosition - b.stepPosition) / dt;
     b.object->setLinearVelocity(ToBt(b.kinematicVelocity));
+    b.stepPosition = b.lastPosition;
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -602,6 +633,8 @@ void PhysicsWorld::Impl::Collect() {
         if (p.bodyA->quiet && p.bodyB->quiet) kept.push_back(p);
 
     found.clear();
+    unsorted.clear();
+    order.clear();
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
@@ -621,11 +654,13 @@ void PhysicsWorld::Impl::Collect() {
         // when the solver pushed the bodies apart (a fast body is stopped before it touches).
         if (trigger ? nearest >= 0 : (nearest > 0.01f && pushed <= 0)) continue;
         if (a->id.Key() > b->id.Key()) std::swap(a, b);
-        found.push_back(Pair{a->id, b->id, a, b, trigger, i});
+        order.push_back(PairOrder{(uint64_t(a->id.generation) << 32) | b->id.generation, uint32_t(unsorted.size())});
+        unsorted.push_back(Pair{a->id, b->id, a, b, trigger, i});
     }
     // One entry per pair, from its first manifold.
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end(), [](const Pair& x, const Pair& y) { return x.Same(y); }), found.end());
+    SortPairs(order, orderScratch);
+    for (size_t k = 0; k < order.size(); ++k)
+        if (k == 0 || order[k].generations != order[k - 1].generations) found.push_back(unsorted[order[k].found]);
 
     // Pairs not there before the step begin now; their events go out in manifold order.
     fresh.clear();
@@ -722,7 +757,7 @@ namespace {
 bool QueryAccepts(const btCollisionObject* o, uint32_t layerMask, QueryTriggerInteraction triggers) {
     ColliderBody* b = BodyOf(o);
     if (!b) return false;
-    if (!(layerMask & (1u << (b->collider->gameObject().layer & 31)))) return false;
+    if (!(layerMask & (1u << (b->owner->layer & 31)))) return false;
     if (triggers == QueryTriggerInteraction::Ignore && b->trigger) return false;
     return true;
 }

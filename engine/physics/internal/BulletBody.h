@@ -42,19 +42,20 @@ struct alignas(64) ColliderBody {
     bool sleptBefore = false;
     bool contactsChanged = true;
     bool quiet = false;
-    glm::vec3 lastPosition{0};
-    /// Where the volume stood at the last step: a kinematic body's velocity is its move since.
-    glm::vec3 stepPosition{0};
-
     /// The carried body's velocity before the last step (contacts report the speed of the
     /// impact, not the bounce).
     glm::vec3 velocityBeforeStep{0};
-    glm::vec3 kinematicVelocity{0};
+    HandleId id;  // the collider's
+
+    glm::vec3 lastPosition{0};
     glm::quat lastRotation{1, 0, 0, 0};
+    /// Where a kinematic volume stood at the last step: its velocity is its move since.
+    glm::vec3 stepPosition{0};
+    glm::vec3 kinematicVelocity{0};
 
     Collider* collider = nullptr;
-    HandleId id;
-    size_t index = 0;  // place in the world's list
+    GameObject* owner = nullptr;  // the collider's object, for the pair filter
+    size_t index = 0;             // place in the world's list
     std::unique_ptr<btTriangleMesh> triangles;
     std::unique_ptr<btCollisionShape> inner;  // the volume itself
     std::unique_ptr<btCollisionShape> outer;  // a compound carrying `inner` at the centre offset, if any
