@@ -167,7 +167,39 @@ void Deliver(GameObject& object, Fn&& fn) {
 
 }  // namespace
 
+/// Room for Bullet bodies side by side, as a program of plain Bullet ends up laying them out: each
+/// step Bullet walks every body, and bodies spread among the engine's objects cost it cache misses.
+class BodyStore {
+public:
+    BodyStore() = default;
+    BodyStore(const BodyStore&) = delete;
+    BodyStore& operator=(const BodyStore&) = delete;
+    template <class... Args>
+    btRigidBody* Make(Args&&... args) {
+        if (free_.empty()) {
+            chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+            for (size_t i = kChunk; i-- > 0;) free_.push_back(&chunks_.back()[i]);
+        }
+        Slot* slot = free_.back();
+        free_.pop_back();
+        return new (slot->bytes) btRigidBody(std::forward<Args>(args)...);
+    }
+    void Unmake(btRigidBody* body) {
+        body->~btRigidBody();
+        free_.push_back(reinterpret_cast<Slot*>(body));
+    }
+
+private:
+    static constexpr size_t kChunk = 64;
+    struct alignas(64) Slot {
+        alignas(64) unsigned char bytes[sizeof(btRigidBody)];
+    };
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::vector<Slot*> free_;
+};
+
 struct PhysicsWorld::Impl {
+    BodyStore store;  // first: destroyed after every body it holds
     btDefaultCollisionConfiguration configuration;
     ContactDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -329,13 +361,16 @@ void PhysicsWorld::JoinFree(Rigidbody& body) { impl_->free.Add(body, body.freeSl
 void PhysicsWorld::LeaveFree(Rigidbody& body) { impl_->free.Remove(body.freeSlot_); }
 
 void PhysicsWorld::Impl::Destroy(ColliderBody& b) {
-    if (b.object) world.removeRigidBody(b.object.get());
+    if (b.object) {
+        world.removeRigidBody(b.object);
+        store.Unmake(b.object);
+        b.object = nullptr;
+    }
     if (b.rigidbody && b.rigidbody->carrier == b.collider) {
         b.rigidbody->carrier = nullptr;
         if (b.rigidbody->IsActiveAndEnabled()) free.Add(*b.rigidbody, b.rigidbody->freeSlot_);
     }
     b.rigidbody = nullptr;
-    b.object.reset();
     b.outer.reset();
     b.inner.reset();
     b.triangles.reset();
@@ -430,7 +465,7 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_friction = 0.6f;
     info.m_restitution = 0.0f;
-    b.object = std::make_unique<btRigidBody>(info);
+    b.object = store.Make(info);
     btRigidBody& o = *b.object;
     o.setUserPointer(&b);
     btTransform placement;

@@ -16,7 +16,7 @@ btRigidBody* Rigidbody::Live() const {
         PhysicsWorld::Get().SyncTransforms();
         if (!carrier || !carrier->body) return nullptr;
     }
-    return carrier->body->object.get();
+    return carrier->body->object;
 }
 
 bool Rigidbody::IsDynamic() const { return carrier && carrier->body && carrier->body->dynamic; }

@@ -27,7 +27,7 @@ inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z
 struct alignas(64) ColliderBody {
     Transform* transform = nullptr;  // the collider's, kept so a step reaches it in one load
     Rigidbody* rigidbody = nullptr;  // set when this volume carries the object's body
-    std::unique_ptr<btRigidBody> object;  // null while the volume has nothing to collide with
+    btRigidBody* object = nullptr;   // in the world's BodyStore; null while it has nothing to collide with
     /// The transform's world version when the volume was last placed: while it holds, the
     /// placement and scale are as built.
     uint32_t placed = ~0u;
@@ -66,8 +66,6 @@ struct alignas(64) ColliderBody {
     glm::vec3 center{0};
     bool described = false;
     glm::vec3 scale{1};
-
-    ~ColliderBody() { object.reset(); }  // before the shapes it refers to
 
     /// After the engine wakes the Bullet body or puts it to sleep.
     void NoteActivation() { sleptBefore = object && !object->isActive(); }
