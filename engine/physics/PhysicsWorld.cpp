@@ -678,16 +678,16 @@ void PhysicsWorld::Impl::Collect() {
         ColliderBody* a = BodyOf(manifold->getBody0());
         ColliderBody* b = BodyOf(manifold->getBody1());
         if (!a || !b || (a->quiet && b->quiet)) continue;
-        bool trigger = a->trigger || b->trigger;
-        float nearest = manifold->getContactPoint(0).getDistance();
-        float pushed = 0;
-        for (int k = 0; k < points; ++k) {
-            nearest = std::min(nearest, manifold->getContactPoint(k).getDistance());
-            pushed = std::max(pushed, manifold->getContactPoint(k).getAppliedImpulse());
-        }
+        const bool trigger = a->trigger || b->trigger;
         // Triggers report true overlaps. Solid contacts count within Bullet's contact margin, or
         // when the solver pushed the bodies apart (a fast body is stopped before it touches).
-        if (trigger ? nearest >= 0 : (nearest > 0.01f && pushed <= 0)) continue;
+        // One point that does is enough.
+        bool touching = false;
+        for (int k = 0; k < points && !touching; ++k) {
+            const btManifoldPoint& point = manifold->getContactPoint(k);
+            touching = trigger ? point.getDistance() < 0 : point.getDistance() <= 0.01f || point.getAppliedImpulse() > 0;
+        }
+        if (!touching) continue;
         if (a->id.Key() > b->id.Key()) std::swap(a, b);
         order.push_back(PairOrder{(uint64_t(a->id.generation) << 32) | b->id.generation, uint32_t(unsorted.size())});
         unsorted.push_back(Pair{a->id, b->id, a, b, trigger, i});
