@@ -26,7 +26,8 @@ struct Activation final : btCollisionObject {
     static const void* Of(const btCollisionObject& o) { return &(o.*(&Activation::m_activationState1)); }
 };
 const void* ActivationOf(const btCollisionObject& o) { return Activation::Of(o); }
-/// Where a transform keeps its stale flag and world version: in its last 16 bytes.
+/// Where a transform keeps its stale flag and world version: in its last 16 bytes. Only a hint for
+/// the prefetch: a layout that moves them costs the walk its head start, nothing else.
 const char* VersionOf(const Transform& t) { return reinterpret_cast<const char*>(&t) + sizeof(Transform) - 12; }
 
 /// Pairs the broadphase may make: the layer matrix, no pairs inside one object, and none between
