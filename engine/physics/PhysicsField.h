@@ -61,12 +61,12 @@ private:
 /// Read, written and copied as the plain value; reads and copies assign, so they count as edits.
 template <class T>
 struct FieldTypeOf<PhysicsField<T>> : FieldType {
-    bool Read(void* f, const Value& v, ReadContext& ctx) const override {
+    Status Read(void* f, const Value& v, ReadContext& ctx) const override {
         auto& field = *static_cast<PhysicsField<T>*>(f);
         T value = field;
-        if (!TypeOfField<T>().Read(&value, v, ctx)) return false;
+        if (Status read = TypeOfField<T>().Read(&value, v, ctx); !read) return read;
         field = value;
-        return true;
+        return Status::Success();
     }
     Value Write(const void* f) const override { return TypeOfField<T>().Write(&static_cast<const PhysicsField<T>*>(f)->Get()); }
     void Copy(void* dst, const void* src, const CopyContext& ctx) const override {

@@ -21,8 +21,8 @@ namespace {
 
 /// Field values as a scene file holds them; no references to resolve.
 struct NoScene final : engine::ReadContext {
-    engine::Object* ResolveObject(const std::string&) override { return nullptr; }
-    engine::Object* ResolveComponent(const std::string&, bool (*)(engine::Object*)) override { return nullptr; }
+    engine::Result<engine::Object*> ResolveObject(const std::string&) override { return nullptr; }
+    engine::Result<engine::Object*> ResolveComponent(const std::string&, bool (*)(engine::Object*)) override { return nullptr; }
 };
 
 /// Writes one field through its type's field table, the way the scene loader and scenarios do.
@@ -30,7 +30,8 @@ void WriteThroughTable(engine::Component& c, const engine::TypeFields& fields, c
     const engine::FieldInfo* field = fields.FindField(name);
     ASSERT_NE(field, nullptr) << name;
     NoScene ctx;
-    ASSERT_TRUE(field->type.Read(field->Address(&c), value, ctx)) << name << ": " << ctx.error;
+    const engine::Status read = field->type.Read(field->Address(&c), value, ctx);
+    ASSERT_TRUE(read) << name << ": " << read.Message();
 }
 
 Value Vec(float x, float y, float z) { return Value::Array{Value(x), Value(y), Value(z)}; }
