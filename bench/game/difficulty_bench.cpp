@@ -1,12 +1,15 @@
-// How hard each stage is for the bot: for every stage of the game scene, ten headless runs with
-// seeds 1 to 10, each from a fresh arrival at the stage with five hearts (a record saved at that
-// stage with the tutorial behind it), the bot taking cover on warnings and shooting the nearest
-// enemy until the result screen shows. Per stage: the hearts lost (mean, worst; a defeat counts as
-// all five) and the clear time, game seconds from the group's arrival to the result screen (median
-// of the runs that cleared). One benchmark per stage, `Difficulty/<stage>`; each prints a row of
-// the table and the rows go in content/README.md:
+// How hard each stage is: for every stage of the game scene, ten headless runs with seeds 1 to 10,
+// each from a fresh arrival at the stage with five hearts (a record saved at that stage with the
+// tutorial behind it), by two players: the bot (back to cover on every warning, quick head shots)
+// and a new player (blind to the warnings, a slow aim, two seconds in the open on target before
+// each shot), shooting the nearest enemy until the group is down. Per stage: the hearts lost (mean,
+// worst; a defeat counts as all five), the defeats, the runs cleared and the clear time, game
+// seconds from the group's arrival to its last enemy's fall (median and slowest of the runs that
+// cleared). A run that neither clears nor ends in a defeat (an enemy out of the shot's reach, say)
+// counts the hearts it lost and is named under its row. One benchmark per stage and player, each
+// printing a row of the table in content/README.md:
 //
-//   build/release/bench/game/bench_difficulty --benchmark_filter='Difficulty/[0-3]$'
+//   build/release/bench/game/bench_difficulty --benchmark_filter='stage:[0-3]/'
 
 #include "app/runner/HeadlessRunner.h"
 #include "engine/core/Application.h"
@@ -15,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneManager.h"
+#include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyParent.h"
 #include "game/player/Player.h"
 #include "game/progression/SaveManager.h"
@@ -70,17 +74,27 @@ bool SaveArrival(const std::filesystem::path& data, int stage) {
 /// (no eye for the warnings, a slow aim, two seconds in the open on target before each shot).
 enum Player { kBot = 0, kNewPlayer = 1 };
 
-/// The player at the stage: start, shoot the nearest enemy until the result shows.
+/// The player at the stage: start, shoot the nearest enemy until none is left; three minutes at most.
 std::string Scenario(const std::string& group, int who) {
     const std::string cover = who == kBot ? R"({"at": 1.0, "do": "takeCoverOnWarning"},)" : "";
     const std::string shot = who == kBot ? "" : R"(, "speed": 8, "holdFor": 2)";
-    return R"({"seconds": 600, "steps": [
+    return R"({"seconds": 180, "steps": [
   {"at": 0.5, "do": "press", "object": "/Intro/Start"},)" + cover + R"(
   {"at": 1.0, "do": "pressWhenShown", "object": "/HUD/EnemyTargetTuto"},
   {"at": 1.0, "do": "waitUntil", "object": ")" + group + R"(", "field": "activeSelf", "equals": true, "seconds": 60},
   {"at": 1.0, "do": "shootAt", "action": "/HUD/ActionImg", "object": "nearestEnemy", "shots": 300, "frames": 3600)" + shot + R"(},
-  {"at": 1.0, "do": "waitUntil", "object": "/HUD/Result", "field": "activeSelf", "equals": true, "seconds": 60},
   {"at": 1.0, "do": "quit"}]})";
+}
+
+/// Every enemy of the group is down (the last stage ends in the final clear, not the result screen).
+bool AllDown(const GameObject& group) {
+    int enemies = 0;
+    for (int i = 0; i < group.ChildCount(); ++i)
+        if (const auto* enemy = group.GetChild(i)->GetComponent<game::Enemy>()) {
+            if (enemy->IsAlive()) return false;
+            ++enemies;
+        }
+    return enemies > 0;
 }
 
 /// Counts the hearts the player loses once the stage's group is out, and when the result shows.
@@ -100,7 +114,7 @@ public:
         if (arrived < 0 || cleared >= 0) return true;
         lost += std::max(0, hearts_ - hearts);
         hearts_ = hearts;
-        if (player->ResultShowing()) cleared = Time::RealTime();
+        if (player->ResultShowing() || AllDown(*group)) cleared = Time::RealTime();
         return true;
     }
 
@@ -121,6 +135,7 @@ void Difficulty(benchmark::State& state) {
         std::vector<int> lost;
         std::vector<double> times;
         int defeats = 0;
+        std::string why;  // the first run that neither cleared nor ended in a defeat
         for (int run = 0; run < kRuns; ++run) {
             if (!SaveArrival(data, stage)) return state.SkipWithError("the game scene did not load");
             app::RunOptions options;
@@ -132,14 +147,10 @@ void Difficulty(benchmark::State& state) {
             Watch watch(stage);
             const app::RunResult result = app::RunGame(options, watch);
             const bool down = !result.ok && result.error.find("the player is down") != std::string::npos;
-            if (!result.ok && !down) return state.SkipWithError(("stage run failed: " + result.error).c_str());
-            if (down || watch.cleared < 0) {
-                ++defeats;
-                lost.push_back(kHearts);
-            } else {
-                lost.push_back(std::min(watch.lost, kHearts));
-                times.push_back(watch.cleared - watch.arrived);
-            }
+            lost.push_back(down ? kHearts : std::min(watch.lost, kHearts));
+            defeats += down ? 1 : 0;
+            if (!down && watch.cleared >= 0) times.push_back(watch.cleared - watch.arrived);
+            if (!down && watch.cleared < 0 && why.empty()) why = result.ok ? "three minutes went by" : result.error;
         }
         double mean = 0;
         for (int l : lost) mean += l;
@@ -151,8 +162,10 @@ void Difficulty(benchmark::State& state) {
         state.counters["hearts_lost_mean"] = mean;
         state.counters["hearts_lost_worst"] = worst;
         state.counters["defeats"] = defeats;
+        state.counters["cleared"] = double(times.size());
         state.counters["clear_s_median"] = median;
-        std::printf("| %-10s | %5d | %4.1f | %5d | %7d | %7.1f | %7.1f |\n", who == kBot ? "bot" : "new player", stage, mean, worst, defeats, median, slowest);
+        std::printf("| %-10s | %5d | %4.1f | %5d | %7d | %7zu | %7.1f | %7.1f |\n", who == kBot ? "bot" : "new player", stage, mean, worst, defeats, times.size(), median, slowest);
+        if (!why.empty()) std::printf("  stage %d, not cleared: %s\n", stage, why.c_str());
         std::fflush(stdout);
     }
     std::filesystem::remove_all(data);
@@ -160,7 +173,7 @@ void Difficulty(benchmark::State& state) {
 }
 
 void Stages(benchmark::internal::Benchmark* b) {
-    std::printf("| player     | stage | lost | worst | defeats | clear s | slowest |\n|------------|------:|-----:|------:|--------:|--------:|--------:|\n");
+    std::printf("| player     | stage | lost | worst | defeats | cleared | clear s | slowest |\n|------------|------:|-----:|------:|--------:|--------:|--------:|--------:|\n");
     for (int who : {kBot, kNewPlayer})
         for (int s = 0; s < kStages; ++s) b->Args({s, who});
 }
