@@ -53,10 +53,7 @@ const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
 const std::string kGame = kContent + "/scenes/game.json";
 
 /// Checks a stage is known to fail, until its author mends it: {check, stage}.
-const std::set<std::pair<std::string, int>> kKnownFailures = {
-    {"reachable", 6},  // the gatling boss stands behind Container2: no zone of it shows
-    {"overlap", 6},    // Position06 is inside Car5, parked across the wall
-};
+const std::set<std::pair<std::string, int>> kKnownFailures = {};
 
 /// The stage files in play order.
 std::vector<std::string> Parts() {
