@@ -187,6 +187,7 @@ bool Scenario::RunDue(uint64_t frame, double realTime, const std::function<void(
             dump(label && label->IsString() ? label->AsString() : "step " + std::to_string(i));
             continue;
         }
+        if (stepListener_) stepListener_(stepListenerUser_, kind, s.json);
         running_ = this;
         runningKind_ = kind;
         const bool ok = (*FindStep(kind))(s.json, error);
