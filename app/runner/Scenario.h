@@ -62,6 +62,7 @@ private:
     std::vector<Step> steps_;
     std::vector<Going> ongoing_;
     size_t next_ = 0;
+    bool framesOnly_ = false;  // every step goes by frame, as a recording's do
     /// The scenario whose step is running, for Continue.
     static inline Scenario* running_ = nullptr;
     static inline std::string runningKind_;
