@@ -86,6 +86,7 @@ RunResult RunGame(const RunOptions& givenOptions, FrameDriver& driver) {
     bool dumping = !options.dumpFile.empty();
     int64_t frames = options.frames;
     double seconds = options.seconds;
+    bool ownLimits = false;  // the scenario's limits, not the command line's, bound the run
     if (!options.scenarioFile.empty()) {
         std::string cutShort;
         engine::Result<engine::Value> read = ReadScenarioFile(options.scenarioFile, cutShort);
@@ -94,6 +95,7 @@ RunResult RunGame(const RunOptions& givenOptions, FrameDriver& driver) {
         const engine::Value& doc = document;
         if (std::string error; !session.Open(options, &doc, cutShort, error)) return fail(error);
         frames = options.frames, seconds = options.seconds;
+        ownLimits = frames < 0 && seconds < 0;
         std::string error;
         if (!scenario.Read(doc, error)) return fail(options.scenarioFile + ": " + error);
         if (const engine::Value* d = doc.Find("dump"); d && !dump.Read(*d, error)) return fail(options.scenarioFile + ": " + error);
@@ -144,9 +146,12 @@ RunResult RunGame(const RunOptions& givenOptions, FrameDriver& driver) {
         dump.Snapshot(label);
         session.Dumped(label);
     };
+    bool limited = false;
     for (int64_t frame = 1;; ++frame) {
-        if (frames >= 0 && frame > frames) break;
-        if (seconds >= 0 && engine::Time::RealTime() + 1e-9 >= seconds) break;
+        if ((frames >= 0 && frame > frames) || (seconds >= 0 && engine::Time::RealTime() + 1e-9 >= seconds)) {
+            limited = true;
+            break;
+        }
         if (engine::Application::QuitRequested()) break;
         float frameSeconds = options.frameTime;
         if (!driver.BeginFrame(options.frameTime, frameSeconds)) break;
@@ -163,6 +168,11 @@ RunResult RunGame(const RunOptions& givenOptions, FrameDriver& driver) {
     }
     result.realTime = engine::Time::RealTime();
     if (!session.Finish(result.frames, error)) return fail(error);
+    // A scenario that sets its own limit expects its steps to be done by then: steps never begun
+    // mean the game did not get where the scenario leads it (a stage not cleared, say).
+    if (limited && ownLimits && !scenario.AllStarted())
+        return fail(options.scenarioFile + ": its limit ended the run before its steps did (next: \"" +
+                    scenario.NextKind() + "\" at " + FormatNumber(result.realTime) + " s)");
     if (!driver.Finished(error)) return fail(error);
     dump.Snapshot("end");
     if (dumping)

@@ -46,6 +46,10 @@ public:
     /// with its label. False with `error` on failure.
     bool RunDue(uint64_t frame, double realTime, const std::function<void(const std::string&)>& dump, std::string& error);
     bool Finished() const { return next_ >= steps_.size() && ongoing_.empty(); }
+    /// Every step has begun (some may still be going on).
+    bool AllStarted() const { return next_ >= steps_.size(); }
+    /// The kind of the first step not yet begun, or empty.
+    std::string NextKind() const { return next_ < steps_.size() ? steps_[next_].kind : std::string(); }
 
 private:
     struct Step {
