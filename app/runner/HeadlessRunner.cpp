@@ -37,6 +37,7 @@ void RegisterBotSteps();
 void RegisterWaitSteps();
 void RegisterEngineDumpProperties();
 void RegisterGameDumpProperties();
+void RegisterRankingSetting();
 
 void RegisterRunnerTypes() {
     static bool registered = false;
@@ -49,6 +50,7 @@ void RegisterRunnerTypes() {
     RegisterWaitSteps();
     RegisterEngineDumpProperties();
     RegisterGameDumpProperties();
+    RegisterRankingSetting();
 }
 
 bool RegisterStartupHook(StartupHook hook) {
@@ -157,9 +159,11 @@ std::string Usage() {
     return "usage: firingline [--headless] [--scene FILE]... [--frames N] [--seconds S] [--frame-time S]\n"
            "                  [--seed N] [--scenario FILE] [--dump FILE] [--data DIR] [--content DIR]\n"
            "                  [--language LOCALE] [--ads complete|skip|nofill] [--quiet]\n"
-           "                  [--screenshot PATH] [--size WxH] [--render-scale 0.25..1]\n"
+           "                  [--screenshot PATH] [--size WxH] [--render-scale 0.25..1] [--ranking-root URL]\n"
            "Without --headless the game opens a window; --screenshot renders offscreen (no display\n"
-           "needed) at the fixed frame time and writes the last frame as a PNG.\n";
+           "needed) at the fixed frame time and writes the last frame as a PNG. The ranking goes to\n"
+           "--ranking-root, else $FIRINGLINE_RANKING_ROOT, else \"rankingDatabaseRoot\" of settings.json\n"
+           "in the data folder, else to a ranking server the game runs itself over ranking.db there.\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless, std::string& error) {
@@ -243,6 +247,9 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
             }
             options.width = int(w);
             options.height = int(h);
+        } else if (flag == "--ranking-root") {
+            if (!path("an address", v)) return false;
+            options.rankingRoot = v;
         } else if (flag == "--help" || flag == "-h") {
             error = "";
             return false;

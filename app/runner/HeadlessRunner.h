@@ -31,6 +31,7 @@ struct RunOptions {
     std::string screenshotFile;  // --screenshot: render offscreen and write the last frame here
     int width = 1280, height = 720;  // --size: the window's or the screenshot's size in pixels
     float renderScale = 1;  // --render-scale: the 3D view's fraction of that size (the interface keeps it)
+    std::string rankingRoot;  // --ranking-root: the ranking database's base address; empty: see RankingSetting.h
 };
 
 /// Registers the scenario steps and the dump entries of the engine's and the game's facilities.
