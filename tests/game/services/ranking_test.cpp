@@ -25,6 +25,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,9 +45,11 @@ using Lines = std::array<std::string, 6>;
 
 /// Our ranking server over a file of its own, holding `table` (PATCHed in through the real client).
 struct OwnServer {
-    explicit OwnServer(const test::TempFolder& folder) {
+    explicit OwnServer(const test::TempFolder& folder, std::string cert = {}, std::string key = {}) {
         ranking::ServerOptions options;
         options.databasePath = folder.File("ranking.db");
+        options.certFile = std::move(cert);
+        options.keyFile = std::move(key);
         options.threads = 2;
         server = std::make_unique<ranking::RankingServer>(options);
         const engine::Status started = server->Start();
@@ -319,6 +322,23 @@ TEST_F(RankingTest, TheOwnRankLineShowsThePlayersPlaceOrTheFirstWhenTheNameIsMis
         scene.rankText->gameObject().SetActive(false);
     }
     EXPECT_EQ(scene.TableText(), R"({"a":10,"b":20,"c":30})") << "the own-rank line uploads nothing";
+}
+
+TEST_F(RankingTest, OverHttpsThePanelSpeaksTheSameTwoExchanges) {
+    const test::TempFolder db("fl_ranking_db");
+    const std::string cert = db.File("cert.pem"), key = db.File("key.pem");
+    const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=127.0.0.1"
+                             " -addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    OwnServer own(db, cert, key);
+    ASSERT_EQ(own.server->BaseUrl().rfind("https://", 0), 0u);
+    RankingScene scene(own.server->BaseUrl());
+    scene.Http().SetCaFile(cert);
+    scene.Seed(R"({"zed":300})");
+    scene.OpenPanel("abc", 205);
+    EXPECT_EQ(scene.LinesNow(), (Lines{"1. abc (3m 25s )", "2. zed (5m 0s )", kOld, kOld, kOld, kOld}));
+    EXPECT_EQ(scene.HighlightedLine(), 0);
+    EXPECT_TRUE(scene.Alerts().empty());
 }
 
 TEST(RankingDatabase, TheUploadIsOneCompactMemberPatchedWithoutHeadersOfItsOwn) {
