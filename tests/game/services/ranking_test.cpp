@@ -275,15 +275,16 @@ TEST_F(RankingTest, AFailedDownloadShowsTheErrorAlertWithTheRequestsErrorTextAnd
         const char* what;
         std::unique_ptr<test::CannedServer> server;
         std::string root;
+        const char* told;  // what the alert's text says, in the client's words
     };
     std::vector<Failure> failures;
-    failures.push_back({"a refused connection", nullptr, "http://127.0.0.1:" + std::to_string(closedPort)});
-    failures.push_back({"an HTTP 500", std::make_unique<test::CannedServer>(test::CannedServer::Reply("500 Internal Server Error", R"({"error":"x"})")), ""});
-    failures.push_back({"a server that never answers", std::make_unique<test::CannedServer>("", true), ""});
+    failures.push_back({"a refused connection", nullptr, "http://127.0.0.1:" + std::to_string(closedPort), "connect"});
+    failures.push_back({"an HTTP 500", std::make_unique<test::CannedServer>(test::CannedServer::Reply("500 Internal Server Error", R"({"error":"x"})")), "", "500"});
+    failures.push_back({"a server that never answers", std::make_unique<test::CannedServer>("", true), "", "timed out"});
     failures.push_back({"a reply cut off mid-body", std::make_unique<test::CannedServer>(
-        "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{\"me\":1", false), ""});
-    failures.push_back({"a connection closed before any reply", std::make_unique<test::CannedServer>("", false), ""});
-    failures.push_back({"a status line of garbage", std::make_unique<test::CannedServer>("\x01\x02garbage\r\n\r\n", false), ""});
+        "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{\"me\":1", false), "", "transfer closed"});
+    failures.push_back({"a connection closed before any reply", std::make_unique<test::CannedServer>("", false), "", "Empty reply"});
+    failures.push_back({"a status line of garbage", std::make_unique<test::CannedServer>("\x01\x02garbage\r\n\r\n", false), "", "HTTP/0.9"});
     for (Failure& f : failures) {
         SCOPED_TRACE(f.what);
         RankingScene scene(f.server ? f.server->BaseUrl() : f.root);
@@ -292,7 +293,7 @@ TEST_F(RankingTest, AFailedDownloadShowsTheErrorAlertWithTheRequestsErrorTextAnd
         const engine::Alert& alert = scene.Alerts().front();
         EXPECT_EQ(alert.title, "Error");
         EXPECT_EQ(alert.button, "OK");
-        EXPECT_FALSE(alert.message.empty());
+        EXPECT_NE(alert.message.find(f.told), std::string::npos) << alert.message;
         EXPECT_EQ(scene.LinesNow(), (Lines{kOld, kOld, kOld, kOld, kOld, kOld}));
         EXPECT_EQ(scene.HighlightedLine(), -1);
         // The game goes on: the slide ends, and the panel opens again to the same alert.
