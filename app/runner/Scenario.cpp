@@ -168,6 +168,7 @@ bool Scenario::Read(const Value& document, std::string& error) {
         }
         steps_.push_back(std::move(step));
     }
+    framesOnly_ = std::all_of(steps_.begin(), steps_.end(), [](const Step& s) { return s.frame >= 0; });
     // Steps keep their file order among equal times.
     std::stable_sort(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) {
         double ta = a.at >= 0 ? a.at : 0, tb = b.at >= 0 ? b.at : 0;
@@ -197,7 +198,10 @@ bool Scenario::RunDue(uint64_t frame, double realTime, const std::function<void(
         Step& s = steps_[i];
         if (s.kind.empty()) continue;  // already run
         bool due = s.frame >= 0 ? uint64_t(s.frame) <= frame : s.at <= realTime + 1e-9;
-        if (!due) continue;
+        if (!due) {
+            if (framesOnly_) break;  // sorted by frame: none after it is due either (a long recording)
+            continue;
+        }
         std::string kind = std::move(s.kind);
         s.kind.clear();
         if (kind == "dump") {
@@ -205,6 +209,7 @@ bool Scenario::RunDue(uint64_t frame, double realTime, const std::function<void(
             dump(label && label->IsString() ? label->AsString() : "step " + std::to_string(i));
             continue;
         }
+        if (stepListener_) stepListener_(stepListenerUser_, kind, s.json);
         running_ = this;
         runningKind_ = kind;
         const bool ok = (*FindStep(kind))(s.json, error);
