@@ -39,6 +39,7 @@ void RegisterWaitSteps();
 void RegisterEngineDumpProperties();
 void RegisterGameDumpProperties();
 void RegisterSessionSteps();
+void RegisterRankingSetting();
 
 void RegisterRunnerTypes() {
     static bool registered = false;
@@ -52,6 +53,7 @@ void RegisterRunnerTypes() {
     RegisterEngineDumpProperties();
     RegisterGameDumpProperties();
     RegisterSessionSteps();
+    RegisterRankingSetting();
 }
 
 bool RegisterStartupHook(StartupHook hook) {
@@ -186,9 +188,13 @@ std::string Usage() {
            "                  [--seed N] [--scenario FILE] [--dump FILE] [--data DIR] [--content DIR]\n"
            "                  [--language LOCALE] [--ads complete|skip|nofill] [--quiet]\n"
            "                  [--screenshot PATH] [--size WxH] [--render-scale 0.25..1] [--record FILE]\n"
+           "                  [--ranking-root URL]\n"
            "Without --headless the game opens a window; --screenshot renders offscreen (no display\n"
            "needed) at the fixed frame time and writes the last frame as a PNG. --record writes the\n"
-           "session as a scenario that --scenario replays to the same state, frame for frame.\n";
+           "session as a scenario that --scenario replays to the same state, frame for frame.\n"
+           "The ranking goes to --ranking-root, else $FIRINGLINE_RANKING_ROOT, else \"rankingDatabaseRoot\"\n"
+           "of settings.json in the data folder, else to a ranking server the game runs itself over\n"
+           "ranking.db there.\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless, std::string& error) {
@@ -275,6 +281,9 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
             }
             options.width = int(w);
             options.height = int(h);
+        } else if (flag == "--ranking-root") {
+            if (!path("an address", v)) return false;
+            options.rankingRoot = v;
         } else if (flag == "--help" || flag == "-h") {
             error = "";
             return false;

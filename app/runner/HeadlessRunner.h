@@ -32,6 +32,7 @@ struct RunOptions {
     int width = 1280, height = 720;  // --size: the window's or the screenshot's size in pixels
     float renderScale = 1;  // --render-scale: the 3D view's fraction of that size (the interface keeps it)
     std::string recordFile;  // --record: the session written as a scenario that replays it (app/runner/Session.h)
+    std::string rankingRoot;  // --ranking-root: the ranking database's base address; empty: see RankingSetting.h
 };
 
 /// Registers the scenario steps and the dump entries of the engine's and the game's facilities.

@@ -57,6 +57,23 @@ bool CallStep(const Value& step, std::string& error) {
     return true;
 }
 
+// {"do": "setField", "object": "/SaveManager", "field": "SaveManager.stage", "value": 22}
+bool SetFieldStep(const Value& step, std::string& error) {
+    engine::GameObject* o = FindObject(step, error);
+    if (!o) return false;
+    const Value* field = step.Find("field");
+    const Value* value = step.Find("value");
+    if (!field || !field->IsString()) return (error = "setField needs a \"field\" like \"Type.field\""), false;
+    if (!value) return (error = "setField needs a \"value\""), false;
+    const std::string& name = field->AsString();
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+        return (error = "setField needs a \"field\" like \"Type.field\", not \"" + name + "\""), false;
+    if (!engine::WriteField(*o, name.substr(0, dot), name.substr(dot + 1), *value))
+        return (error = "setField could not set " + name + " on " + o->Path() + "; see the log"), false;
+    return true;
+}
+
 bool SetActiveStep(const Value& step, std::string& error) {
     engine::GameObject* o = FindObject(step, error);
     if (!o) return false;
@@ -94,6 +111,7 @@ bool QuitStep(const Value&, std::string&) {
 const bool kBuiltIns = [] {
     Scenario::RegisterStep("call", CallStep);
     Scenario::RegisterStep("setActive", SetActiveStep);
+    Scenario::RegisterStep("setField", SetFieldStep);
     Scenario::RegisterStep("timeScale", TimeScaleStep);
     Scenario::RegisterStep("loadScene", LoadSceneStep);
     Scenario::RegisterStep("quit", QuitStep);
