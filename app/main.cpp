@@ -4,6 +4,7 @@
 
 #include "app/runner/ContentFolder.h"
 #include "app/runner/HeadlessRunner.h"
+#include "app/runner/RankingSetting.h"
 #include "app/window/WindowRunner.h"
 #include "engine/EngineTypes.h"
 #include "engine/platform/SdlInput.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     if (headless) result = app::RunHeadless(options);
     else if (!options.screenshotFile.empty()) result = app::RunScreenshot(options);
     else result = app::RunWindowed(options, processStart);
+    app::StopEmbeddedRanking();
     if (!result.ok) {
         std::fprintf(stderr, "firingline: %s\n", result.error.c_str());
         return 1;

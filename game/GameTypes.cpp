@@ -53,6 +53,10 @@
 #include "game/services/AdWithEMPro.h"
 #include "game/services/AudioManager.h"
 #include "game/services/GameSounds.h"
+#include "game/services/GetRankingRealTimeFirebase.h"
+#include "game/services/YourRanking.h"
+#include "game/ui/ClearPanel.h"
+#include "game/ui/DieScreen.h"
 #include "game/ui/CarouselView.h"
 #include "game/ui/ComboMeesage.h"
 #include "game/ui/DisableTimer.h"
@@ -160,6 +164,10 @@ void RegisterGameTypes() {
     TypeRegistry::Register<SetPhysicsLayersMatrix>("SetPhysicsLayersMatrix");
     TypeRegistry::Register<ShadowDistance>("ShadowDistance");
     TypeRegistry::Register<FPSDisplay>("FPSDisplay");
+    TypeRegistry::Register<GetRankingRealTimeFirebase>("GetRankingRealTimeFirebase");
+    TypeRegistry::Register<YourRanking>("YourRanking");
+    TypeRegistry::Register<ClearPanel>("ClearPanel");
+    TypeRegistry::Register<DieScreen>("DieScreen");
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "app/runner/NumberReader.h"
 #include "app/runner/Scenario.h"
+#include "app/runner/Session.h"
 #include "app/runner/StateDump.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -37,6 +38,8 @@ void RegisterBotSteps();
 void RegisterWaitSteps();
 void RegisterEngineDumpProperties();
 void RegisterGameDumpProperties();
+void RegisterSessionSteps();
+void RegisterRankingSetting();
 
 void RegisterRunnerTypes() {
     static bool registered = false;
@@ -49,6 +52,8 @@ void RegisterRunnerTypes() {
     RegisterWaitSteps();
     RegisterEngineDumpProperties();
     RegisterGameDumpProperties();
+    RegisterSessionSteps();
+    RegisterRankingSetting();
 }
 
 bool RegisterStartupHook(StartupHook hook) {
@@ -61,7 +66,8 @@ RunResult RunHeadless(const RunOptions& options) {
     return RunGame(options, fixed);
 }
 
-RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
+RunResult RunGame(const RunOptions& givenOptions, FrameDriver& driver) {
+    RunOptions options = givenOptions;  // a recording being replayed sets its seed, limits and ads mode
     RunResult result;
     auto fail = [&](std::string error) {
         result.ok = false;
@@ -77,13 +83,21 @@ RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
 
     Scenario scenario;
     StateDump dump;
+    Session session;
+    engine::Value document;
     bool dumping = !options.dumpFile.empty();
     int64_t frames = options.frames;
     double seconds = options.seconds;
+    bool ownLimits = false;  // the scenario's limits, not the command line's, bound the run
     if (!options.scenarioFile.empty()) {
-        engine::Result<engine::Value> read = engine::ReadJsonFile(options.scenarioFile);
+        std::string cutShort;
+        engine::Result<engine::Value> read = ReadScenarioFile(options.scenarioFile, cutShort);
         if (!read) return fail(read.Message());
-        const engine::Value& doc = *read;
+        document = std::move(read).Get();
+        const engine::Value& doc = document;
+        if (std::string error; !session.Open(options, &doc, cutShort, error)) return fail(error);
+        frames = options.frames, seconds = options.seconds;
+        ownLimits = frames < 0 && seconds < 0;
         std::string error;
         if (!scenario.Read(doc, error)) return fail(options.scenarioFile + ": " + error);
         if (const engine::Value* d = doc.Find("dump"); d && !dump.Read(*d, error)) return fail(options.scenarioFile + ": " + error);
@@ -99,6 +113,8 @@ RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
             if (seconds < 0) seconds = x;
         }
     }
+    if (options.scenarioFile.empty())
+        if (std::string error; !session.Open(options, nullptr, {}, error)) return fail(error);
     if (frames < 0 && seconds < 0 && !driver.UntilQuit()) frames = 600;
     if (!(options.frameTime >= float(kMinFrameTime) && options.frameTime <= float(kMaxFrameTime)))
         return fail("the frame time " + FormatNumber(options.frameTime) + " s is outside " + FormatNumber(kMinFrameTime) +
@@ -119,21 +135,29 @@ RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
         if (!hook(options, error)) return fail(error);
     }
     if (std::string error; !driver.Started(error)) return fail(error);
+    if (std::string error; !session.Started(options, document.IsObject() ? document.Find("dump") : nullptr, error)) return fail(error);
     engine::SceneManager& scenes = engine::SceneManager::Get();
     scenes.SetBuildList(options.buildList);
-    scenes.loadStepsPerFrame = driver.RealTime() ? 0 : kLoadStepsPerFrame;
+    scenes.loadStepsPerFrame = driver.RealTime() && !session.Deterministic() ? 0 : kLoadStepsPerFrame;
     if (options.buildList.empty()) return fail("no scene to run");
     if (!scenes.LoadSceneNow(0)) return fail("scene 0 (" + options.buildList[0] + ") did not load; see the log");
 
     size_t nextMoment = 0;
     std::string error;
-    auto snapshot = [&dump](const std::string& label) { dump.Snapshot(label); };
+    auto snapshot = [&dump, &session](const std::string& label) {
+        dump.Snapshot(label);
+        session.Dumped(label);
+    };
+    bool limited = false;
     for (int64_t frame = 1;; ++frame) {
-        if (frames >= 0 && frame > frames) break;
-        if (seconds >= 0 && engine::Time::RealTime() + 1e-9 >= seconds) break;
+        if ((frames >= 0 && frame > frames) || (seconds >= 0 && engine::Time::RealTime() + 1e-9 >= seconds)) {
+            limited = true;
+            break;
+        }
         if (engine::Application::QuitRequested()) break;
         float frameSeconds = options.frameTime;
         if (!driver.BeginFrame(options.frameTime, frameSeconds)) break;
+        session.Frame(frame, frameSeconds);
         if (!scenario.RunDue(uint64_t(frame), engine::Time::RealTime(), snapshot, error)) return fail(error);
         driver.Stepping();
         engine.Step(frameSeconds);
@@ -145,6 +169,12 @@ RunResult RunGame(const RunOptions& options, FrameDriver& driver) {
         if (!engine::Application::Failure().empty() && !driver.ShowsFailure()) break;
     }
     result.realTime = engine::Time::RealTime();
+    if (!session.Finish(result.frames, error)) return fail(error);
+    // A scenario that sets its own limit expects its steps to be done by then: steps never begun
+    // mean the game did not get where the scenario leads it (a stage not cleared, say).
+    if (limited && ownLimits && !scenario.AllStarted())
+        return fail(options.scenarioFile + ": its limit ended the run before its steps did (next: \"" +
+                    scenario.NextKind() + "\" at " + FormatNumber(result.realTime) + " s)");
     if (!driver.Finished(error)) return fail(error);
     dump.Snapshot("end");
     if (dumping)
@@ -157,9 +187,14 @@ std::string Usage() {
     return "usage: firingline [--headless] [--scene FILE]... [--frames N] [--seconds S] [--frame-time S]\n"
            "                  [--seed N] [--scenario FILE] [--dump FILE] [--data DIR] [--content DIR]\n"
            "                  [--language LOCALE] [--ads complete|skip|nofill] [--quiet]\n"
-           "                  [--screenshot PATH] [--size WxH] [--render-scale 0.25..1]\n"
+           "                  [--screenshot PATH] [--size WxH] [--render-scale 0.25..1] [--record FILE]\n"
+           "                  [--ranking-root URL]\n"
            "Without --headless the game opens a window; --screenshot renders offscreen (no display\n"
-           "needed) at the fixed frame time and writes the last frame as a PNG.\n";
+           "needed) at the fixed frame time and writes the last frame as a PNG. --record writes the\n"
+           "session as a scenario that --scenario replays to the same state, frame for frame.\n"
+           "The ranking goes to --ranking-root, else $FIRINGLINE_RANKING_ROOT, else \"rankingDatabaseRoot\"\n"
+           "of settings.json in the data folder, else to a ranking server the game runs itself over\n"
+           "ranking.db there.\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless, std::string& error) {
@@ -209,6 +244,9 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
         } else if (flag == "--scenario") {
             if (!path("a file", v)) return false;
             options.scenarioFile = v;
+        } else if (flag == "--record") {
+            if (!path("a file", v)) return false;
+            options.recordFile = v;
         } else if (flag == "--ads") {
             if (!value(v)) return false;
             options.adsMode = v;
@@ -243,6 +281,9 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, bool& headless
             }
             options.width = int(w);
             options.height = int(h);
+        } else if (flag == "--ranking-root") {
+            if (!path("an address", v)) return false;
+            options.rankingRoot = v;
         } else if (flag == "--help" || flag == "-h") {
             error = "";
             return false;

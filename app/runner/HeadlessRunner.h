@@ -31,6 +31,8 @@ struct RunOptions {
     std::string screenshotFile;  // --screenshot: render offscreen and write the last frame here
     int width = 1280, height = 720;  // --size: the window's or the screenshot's size in pixels
     float renderScale = 1;  // --render-scale: the 3D view's fraction of that size (the interface keeps it)
+    std::string recordFile;  // --record: the session written as a scenario that replays it (app/runner/Session.h)
+    std::string rankingRoot;  // --ranking-root: the ranking database's base address; empty: see RankingSetting.h
 };
 
 /// Registers the scenario steps and the dump entries of the engine's and the game's facilities.
@@ -84,7 +86,7 @@ inline constexpr int kLoadStepsPerFrame = 512;
 /// Loads scene 0 of the build list and steps the engine as `driver` paces it. The caller owns no
 /// engine: the runner makes one, names the game's layers and sounds in it, and sets its content folder.
 /// A game that failed (Application::Fail) fails the run with its reason.
-RunResult RunGame(const RunOptions& options, FrameDriver& driver);
+RunResult RunGame(const RunOptions& givenOptions, FrameDriver& driver);
 /// RunGame at the fixed frame time, with no window.
 RunResult RunHeadless(const RunOptions& options);
 

@@ -57,6 +57,23 @@ bool CallStep(const Value& step, std::string& error) {
     return true;
 }
 
+// {"do": "setField", "object": "/SaveManager", "field": "SaveManager.stage", "value": 22}
+bool SetFieldStep(const Value& step, std::string& error) {
+    engine::GameObject* o = FindObject(step, error);
+    if (!o) return false;
+    const Value* field = step.Find("field");
+    const Value* value = step.Find("value");
+    if (!field || !field->IsString()) return (error = "setField needs a \"field\" like \"Type.field\""), false;
+    if (!value) return (error = "setField needs a \"value\""), false;
+    const std::string& name = field->AsString();
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+        return (error = "setField needs a \"field\" like \"Type.field\", not \"" + name + "\""), false;
+    if (!engine::WriteField(*o, name.substr(0, dot), name.substr(dot + 1), *value))
+        return (error = "setField could not set " + name + " on " + o->Path() + "; see the log"), false;
+    return true;
+}
+
 bool SetActiveStep(const Value& step, std::string& error) {
     engine::GameObject* o = FindObject(step, error);
     if (!o) return false;
@@ -94,6 +111,7 @@ bool QuitStep(const Value&, std::string&) {
 const bool kBuiltIns = [] {
     Scenario::RegisterStep("call", CallStep);
     Scenario::RegisterStep("setActive", SetActiveStep);
+    Scenario::RegisterStep("setField", SetFieldStep);
     Scenario::RegisterStep("timeScale", TimeScaleStep);
     Scenario::RegisterStep("loadScene", LoadSceneStep);
     Scenario::RegisterStep("quit", QuitStep);
@@ -150,6 +168,7 @@ bool Scenario::Read(const Value& document, std::string& error) {
         }
         steps_.push_back(std::move(step));
     }
+    framesOnly_ = std::all_of(steps_.begin(), steps_.end(), [](const Step& s) { return s.frame >= 0; });
     // Steps keep their file order among equal times.
     std::stable_sort(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) {
         double ta = a.at >= 0 ? a.at : 0, tb = b.at >= 0 ? b.at : 0;
@@ -179,7 +198,10 @@ bool Scenario::RunDue(uint64_t frame, double realTime, const std::function<void(
         Step& s = steps_[i];
         if (s.kind.empty()) continue;  // already run
         bool due = s.frame >= 0 ? uint64_t(s.frame) <= frame : s.at <= realTime + 1e-9;
-        if (!due) continue;
+        if (!due) {
+            if (framesOnly_) break;  // sorted by frame: none after it is due either (a long recording)
+            continue;
+        }
         std::string kind = std::move(s.kind);
         s.kind.clear();
         if (kind == "dump") {
@@ -187,6 +209,7 @@ bool Scenario::RunDue(uint64_t frame, double realTime, const std::function<void(
             dump(label && label->IsString() ? label->AsString() : "step " + std::to_string(i));
             continue;
         }
+        if (stepListener_) stepListener_(stepListenerUser_, kind, s.json);
         running_ = this;
         runningKind_ = kind;
         const bool ok = (*FindStep(kind))(s.json, error);

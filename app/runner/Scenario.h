@@ -35,12 +35,21 @@ public:
     /// `holdsBack`, steps due meanwhile wait until it is done, then run in order.
     static void Continue(Ongoing ongoing, bool holdsBack);
 
+    /// Told of each step just before it runs (a session recorder keeps those that act on the game
+    /// directly rather than through input). One listener at a time; null removes it.
+    using StepListener = void (*)(void* user, const std::string& kind, const engine::Value& step);
+    static void SetStepListener(StepListener listener, void* user) { stepListener_ = listener, stepListenerUser_ = user; }
+
     /// Reads the "steps" array of a scenario document; false with `error` on a malformed step.
     bool Read(const engine::Value& document, std::string& error);
     /// Runs every step due at this frame number and real time, in order; a "dump" step calls `dump`
     /// with its label. False with `error` on failure.
     bool RunDue(uint64_t frame, double realTime, const std::function<void(const std::string&)>& dump, std::string& error);
     bool Finished() const { return next_ >= steps_.size() && ongoing_.empty(); }
+    /// Every step has begun (some may still be going on).
+    bool AllStarted() const { return next_ >= steps_.size(); }
+    /// The kind of the first step not yet begun, or empty.
+    std::string NextKind() const { return next_ < steps_.size() ? steps_[next_].kind : std::string(); }
 
 private:
     struct Step {
@@ -57,9 +66,12 @@ private:
     std::vector<Step> steps_;
     std::vector<Going> ongoing_;
     size_t next_ = 0;
+    bool framesOnly_ = false;  // every step goes by frame, as a recording's do
     /// The scenario whose step is running, for Continue.
     static inline Scenario* running_ = nullptr;
     static inline std::string runningKind_;
+    static inline StepListener stepListener_ = nullptr;
+    static inline void* stepListenerUser_ = nullptr;
 };
 
 }  // namespace app

@@ -1,12 +1,17 @@
 // Headless controls of the device services: the --ads flag, a scenario step that presses the ad
-// card's skip control, and dump globals for alerts and the ad card.
+// card's skip control, one that waits for the HTTP transfers under way, and dump globals for
+// alerts and the ad card.
 
 #include "app/runner/HeadlessRunner.h"
+#include "app/runner/NumberReader.h"
 #include "app/runner/Scenario.h"
 #include "app/runner/StateDump.h"
+#include "engine/net/HttpClient.h"
 #include "engine/services/Advertising.h"
 #include "engine/services/AlertDialog.h"
 #include "engine/services/LocalAdProvider.h"
+
+#include <chrono>
 
 namespace app {
 namespace {
@@ -24,6 +29,29 @@ bool ApplyAdsMode(const RunOptions& options, std::string& error) {
 bool SkipAdStep(const Value&, std::string& error) {
     engine::LocalAdProvider* local = engine::Engine::Get().GetSystem<engine::Advertising>().Local();
     if (!local || !local->PressSkip()) return (error = "no ad card with a skip control is showing"), false;
+    return true;
+}
+
+// {"do": "waitForTransfers", "seconds": 30}: later steps wait until every HTTP transfer started so far
+// has been handed to the game. The transfers take time on the wall clock, not the game's, so the
+// bound is in seconds of the wall clock (30 by default); past it the run fails.
+bool WaitForTransfersStep(const Value& step, std::string& error) {
+    double seconds = 30;
+    if (const Value* v = step.Find("seconds"); v && !ReadNumber("\"seconds\"", *v, 0, 3600, seconds, error)) return false;
+    auto idle = [] {
+        const engine::HttpClient& http = engine::Engine::Get().GetSystem<engine::HttpClient>();
+        return http.InFlight() == 0 && http.AwaitingDelivery() == 0;
+    };
+    if (idle()) return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    Scenario::Continue(
+        [idle, until, seconds](double, std::string& error) {
+            if (idle()) return Scenario::Progress::Done;
+            if (std::chrono::steady_clock::now() < until) return Scenario::Progress::Running;
+            error = "HTTP transfers still under way after " + FormatNumber(seconds) + " s of the wall clock";
+            return Scenario::Progress::Failed;
+        },
+        true);
     return true;
 }
 
@@ -55,6 +83,7 @@ Value AdCard() {
 void RegisterServiceSteps() {
     RegisterStartupHook(ApplyAdsMode);
     Scenario::RegisterStep("skipAd", SkipAdStep);
+    Scenario::RegisterStep("waitForTransfers", WaitForTransfersStep);
     StateDump::RegisterGlobal("alerts", Alerts);
     StateDump::RegisterGlobal("adCard", AdCard);
 }

@@ -193,6 +193,28 @@ void BotClearsStagesZeroToThree(benchmark::State& state) {
 }
 BENCHMARK(BotClearsStagesZeroToThree)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+/// The same run recorded with --record: what the session recorder adds to each frame's step (its
+/// input listener) and its allocations, the recording's file written once a second between frames.
+void BotClearsStagesZeroToThreeRecorded(benchmark::State& state) {
+    app::RegisterRunnerTypes();
+    for (auto _ : state) {
+        const std::string data = FreshDataFolder("fl_bench_game_stages_recorded");
+        if (const app::RunResult tutorial = app::RunHeadless(GameRun("skip_tutorial")); !tutorial.ok)
+            return state.SkipWithError(("the tutorial run failed: " + tutorial.error).c_str());
+        TimedFrames timed;
+        app::RunOptions options = GameRun("game_stages");
+        options.recordFile = data + "/session.json";
+        const auto start = Clock::now();
+        const app::RunResult run = app::RunGame(options, timed);
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!run.ok) return state.SkipWithError(("the stages run failed: " + run.error).c_str());
+        timed.figures.Report(state, "bot, stages 0 to 3, recorded");
+        std::printf("bot, stages 0 to 3, recorded: %.3f s of wall time, %lld bytes of recording\n", wall,
+                    static_cast<long long>(std::filesystem::file_size(options.recordFile)));
+    }
+}
+BENCHMARK(BotClearsStagesZeroToThreeRecorded)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void Steps(Engine& engine, int frames) {
     for (int i = 0; i < frames; ++i) engine.Step(kFrameTime);
 }

@@ -54,6 +54,12 @@ void InputSystem::QueueText(std::string_view utf8) {
     queue_.push_back(e);
 }
 
+void InputSystem::Queue(const Event& event, std::string_view text) {
+    if (event.kind == Kind::Text) return QueueText(text);
+    if (event.kind == Kind::KeyEvent) return QueueKey(event.key, event.down);
+    queue_.push_back(event);
+}
+
 Touch* InputSystem::FindTouch(int fingerId) {
     for (Touch& t : touches_)
         if (t.fingerId == fingerId) return &t;
@@ -186,7 +192,13 @@ void InputSystem::BeginFrame() {
     text.clear();
 
     size_t applied = 0;
-    while (applied < queue_.size() && Apply(queue_[applied])) ++applied;
+    while (applied < queue_.size() && Apply(queue_[applied])) {
+        if (listener_) {
+            const Event& e = queue_[applied];
+            listener_(listenerUser_, e, e.kind == Kind::Text ? std::string_view(queuedText_).substr(e.textBegin, e.textLength) : std::string_view());
+        }
+        ++applied;
+    }
     queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(applied));
     if (queue_.empty()) queuedText_.clear();
 

@@ -12,6 +12,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -44,6 +45,23 @@ public:
 
     const std::vector<Touch>& Touches() const { return touches_; }
 
+    enum class Kind : uint8_t { TouchDown, TouchMove, TouchUp, TouchCancel, PointerMove, PointerButton, KeyEvent, Text };
+    /// One queued event. A Text event's characters are handed beside it (see Listener).
+    struct Event {
+        Kind kind;
+        bool down = false;
+        Key key = Key::None;
+        int id = 0;
+        glm::vec2 position{0};
+        uint32_t textBegin = 0, textLength = 0;
+    };
+    /// Told of each event as the input phase applies it, in order, with a Text event's characters:
+    /// what a session recorder keeps. Queuing the same events before the same frames replays it.
+    using Listener = void (*)(void* user, const Event& event, std::string_view text);
+    void SetListener(Listener listener, void* user) { listener_ = listener, listenerUser_ = user; }
+    /// Queues an event as the Queue* calls above do (a Text event takes `text`).
+    void Queue(const Event& event, std::string_view text = {});
+
 private:
     // This frame's states, rolled from the queue in the input phase and read through Input.
     friend class Input;
@@ -53,15 +71,6 @@ private:
     std::string text;
 
     void BeginFrame();
-    enum class Kind : uint8_t { TouchDown, TouchMove, TouchUp, TouchCancel, PointerMove, PointerButton, KeyEvent, Text };
-    struct Event {
-        Kind kind;
-        bool down = false;
-        Key key = Key::None;
-        int id = 0;
-        glm::vec2 position{0};
-        uint32_t textBegin = 0, textLength = 0;
-    };
     /// Applies one event; false when it must wait for the next frame.
     bool Apply(const Event& e);
     Touch* FindTouch(int fingerId);
@@ -74,6 +83,8 @@ private:
     std::vector<Touch> touches_;
     std::vector<glm::vec2> lastPositions_;  // per touch, at the end of the last frame
     int pointerFinger_ = -1;  // the finger that holds the pointer down
+    Listener listener_ = nullptr;
+    void* listenerUser_ = nullptr;
 };
 
 }  // namespace engine

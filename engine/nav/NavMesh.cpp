@@ -89,10 +89,10 @@ std::vector<NavMesh::Source> SourcesOf(size_t count, Walk&& walk) {
         }
         glm::mat4 box(1);
         if (auto* c = o.GetComponent<BoxCollider>()) {
-            box[3] = glm::vec4(c->center, 1);
-            box[0][0] = c->size.x;
-            box[1][1] = c->size.y;
-            box[2][2] = c->size.z;
+            box[3] = glm::vec4(c->center.Get(), 1);
+            box[0][0] = c->size->x;
+            box[1][1] = c->size->y;
+            box[2][2] = c->size->z;
         }
         out.push_back({w->GetHandleId().Key(), nullptr, 0, toWorld * box, w->walkable});
     });

@@ -6,7 +6,7 @@ namespace engine {
 
 class BoxCollider : public Collider {
 public:
-    glm::vec3 size{1};
+    PhysicsField<glm::vec3> size{glm::vec3(1)};
     bool Describe(ShapeDesc& out) const override;
     static void Fields(FieldTable<BoxCollider>& t) {
         BaseFields(t);

@@ -6,11 +6,11 @@ namespace engine {
 
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
+    PhysicsField<float> radius{0.5f};
     /// Full height including both caps.
-    float height = 2;
+    PhysicsField<float> height{2.0f};
     /// Axis of the capsule: 0 X, 1 Y, 2 Z.
-    int direction = 1;
+    PhysicsField<int> direction{1};
     bool Describe(ShapeDesc& out) const override;
     static void Fields(FieldTable<CapsuleCollider>& t) {
         BaseFields(t);

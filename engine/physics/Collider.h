@@ -3,6 +3,7 @@
 // any other volume is static scenery or follows its transform (tweens move it).
 
 #include "engine/core/Component.h"
+#include "engine/physics/PhysicsField.h"
 
 #include <glm/vec3.hpp>
 
@@ -29,9 +30,9 @@ struct ShapeDesc {
 class Collider : public Component {
 public:
     /// A trigger reports overlaps and pushes nothing.
-    bool isTrigger = false;
+    PhysicsField<bool> isTrigger{false};
     /// Offset of the volume from the object's origin (box, sphere, capsule).
-    glm::vec3 center{0};
+    PhysicsField<glm::vec3> center{glm::vec3(0)};
 
     ~Collider() override;
 
@@ -42,6 +43,9 @@ public:
     void Refresh();
 
     virtual bool Describe(ShapeDesc& out) const = 0;
+    /// The shape is taken from another component (a mesh volume without a mesh of its own uses
+    /// the object's MeshFilter), whose edits count as no physics edit: checked at every step.
+    virtual bool DescribedByOtherComponents() const { return false; }
 
     void OnEnable() override;
     void OnDisable() override;

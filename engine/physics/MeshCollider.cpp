@@ -5,7 +5,7 @@
 namespace engine {
 
 void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
-    mesh_ = std::move(mesh);
+    mesh_ = mesh;
     Refresh();
 }
 

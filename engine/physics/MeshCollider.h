@@ -11,20 +11,21 @@ namespace engine {
 
 class MeshCollider : public Collider {
 public:
-    bool convex = false;
+    PhysicsField<bool> convex{false};
 
     /// The mesh; when none is set, the object's MeshFilter mesh is used.
     const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);
 
     bool Describe(ShapeDesc& out) const override;
+    bool DescribedByOtherComponents() const override { return !mesh_.Get(); }
     static void Fields(FieldTable<MeshCollider>& t) {
         BaseFields(t);
         t.Add("convex", &MeshCollider::convex).Add("mesh", &MeshCollider::mesh_);
     }
 
 protected:
-    std::shared_ptr<Mesh> mesh_;
+    PhysicsField<std::shared_ptr<Mesh>> mesh_;
 };
 
 }  // namespace engine

@@ -13,12 +13,22 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace engine {
 
 namespace {
 
 ColliderBody* BodyOf(const btCollisionObject* o) { return o ? static_cast<ColliderBody*>(o->getUserPointer()) : nullptr; }
+
+/// Where Bullet keeps an object's activation state, to bring it in before reading it.
+struct Activation final : btCollisionObject {
+    static const void* Of(const btCollisionObject& o) { return &(o.*(&Activation::m_activationState1)); }
+};
+const void* ActivationOf(const btCollisionObject& o) { return Activation::Of(o); }
+/// Where a transform keeps its stale flag and world version: in its last 16 bytes. Only a hint for
+/// the prefetch: a layout that moves them costs the walk its head start, nothing else.
+const char* VersionOf(const Transform& t) { return reinterpret_cast<const char*>(&t) + sizeof(Transform) - 12; }
 
 /// Pairs the broadphase may make: the layer matrix, no pairs inside one object, and none between
 /// two volumes that neither move by physics nor report overlaps.
@@ -28,8 +38,8 @@ struct PairFilter final : btOverlapFilterCallback {
         ColliderBody* a = BodyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
         ColliderBody* b = BodyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
         if (!a || !b) return true;
-        GameObject& ga = a->collider->gameObject();
-        GameObject& gb = b->collider->gameObject();
+        GameObject& ga = *a->owner;
+        GameObject& gb = *b->owner;
         if (&ga == &gb) return false;
         if (!(world->LayerMask(ga.layer) & (1u << (gb.layer & 31)))) return false;
         if (!a->dynamic && !b->dynamic && !a->trigger && !b->trigger) return false;
@@ -51,13 +61,44 @@ struct Pair {
     bool Same(const Pair& o) const { return a == o.a && b == o.b; }
 };
 
+/// Where a pair goes in Pair::KeyLess order, as one number: live handles' generations are unique
+/// (one counter hands them out), so ordering by them orders by Key().
+struct PairOrder {
+    uint64_t generations;  // a's high, b's low
+    uint32_t found;        // the pair's place in manifold order
+};
+
+/// Sorts by generations, keeping equal ones in the order they came. A radix sort: a comparison
+/// sort of a few hundred pairs mostly waits on mispredicted branches. Digits every entry shares
+/// are skipped.
+void SortPairs(std::vector<PairOrder>& entries, std::vector<PairOrder>& scratch) {
+    uint64_t all = ~0ull, any = 0;
+    for (const PairOrder& e : entries) {
+        all &= e.generations;
+        any |= e.generations;
+    }
+    const uint64_t varying = all ^ any;
+    scratch.resize(entries.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((varying >> shift) & 0xff) == 0) continue;
+        uint32_t start[256] = {};
+        for (const PairOrder& e : entries) ++start[(e.generations >> shift) & 0xff];
+        uint32_t sum = 0;
+        for (uint32_t& s : start) sum += std::exchange(s, sum);
+        for (const PairOrder& e : entries) scratch[start[(e.generations >> shift) & 0xff]++] = e;
+        entries.swap(scratch);
+    }
+}
+
 /// Marks both volumes of every manifold Bullet makes, clears or lets go of: their pairs are read
 /// again after the step, even when both sleep.
 struct ContactDispatcher final : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
-    static void Touch(const btCollisionObject* o) {
+    void Touch(const btCollisionObject* o) {
+        ++touches;
         if (ColliderBody* b = BodyOf(o)) b->contactsChanged = true;
     }
+    uint32_t touches = 0;  // manifolds made, cleared or let go of so far
     btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override {
         Touch(b0);
         Touch(b1);
@@ -127,7 +168,39 @@ void Deliver(GameObject& object, Fn&& fn) {
 
 }  // namespace
 
+/// Room for Bullet bodies side by side, as a program of plain Bullet ends up laying them out: each
+/// step Bullet walks every body, and bodies spread among the engine's objects cost it cache misses.
+class BodyStore {
+public:
+    BodyStore() = default;
+    BodyStore(const BodyStore&) = delete;
+    BodyStore& operator=(const BodyStore&) = delete;
+    template <class... Args>
+    btRigidBody* Make(Args&&... args) {
+        if (free_.empty()) {
+            chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+            for (size_t i = kChunk; i-- > 0;) free_.push_back(&chunks_.back()[i]);
+        }
+        Slot* slot = free_.back();
+        free_.pop_back();
+        return new (slot->bytes) btRigidBody(std::forward<Args>(args)...);
+    }
+    void Unmake(btRigidBody* body) {
+        body->~btRigidBody();
+        free_.push_back(reinterpret_cast<Slot*>(body));
+    }
+
+private:
+    static constexpr size_t kChunk = 64;
+    struct alignas(64) Slot {
+        alignas(64) unsigned char bytes[sizeof(btRigidBody)];
+    };
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::vector<Slot*> free_;
+};
+
 struct PhysicsWorld::Impl {
+    BodyStore store;  // first: destroyed after every body it holds
     btDefaultCollisionConfiguration configuration;
     ContactDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -137,13 +210,44 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<ColliderBody>> bodies;
     std::vector<Pair> pairs, stepPairs;
-    std::vector<Pair> kept, found, fresh;  // Collect's working lists, kept for their capacity
+    std::vector<Pair> kept, found, unsorted, fresh;  // Collect's working lists, kept for their capacity
+    std::vector<PairOrder> order, orderScratch;
     std::vector<ContactEvent> events;
+    ComponentList<Rigidbody> free;  // see PhysicsWorld::JoinFree
     uint64_t syncedFrame = ~0ull;
+    /// PhysicsEdits::Count() when the volumes were last checked against their fields.
+    uint32_t checkedEdits = PhysicsEdits::Count() - 1;
 
     void Build(ColliderBody& b);
     void Destroy(ColliderBody& b);
-    void Sync(ColliderBody& b, float dt);
+    /// `edited`: a physics field changed since the last sync, so the fields are compared too.
+    void Sync(ColliderBody& b, float dt, bool edited) {
+        if (Still(b, edited)) {
+            if (b.object) Stepped(b, dt);
+            return;
+        }
+        SyncChanged(b, dt, edited);
+    }
+    /// Nothing the volume is built from can have changed since its last sync: no edit, its
+    /// transform kept its version, and its body is the one it carries (or it has none).
+    static bool Still(const ColliderBody& b, bool edited) {
+        return !edited && !b.describedByOthers && (b.rigidbody || b.noBody) && b.transform->WorldVersion() == b.placed;
+    }
+    void SyncChanged(ColliderBody& b, float dt, bool edited);
+    /// A step is about to run: a kinematic body's velocity is its move since the last step
+    /// (measured from the last step, not the last sync: a query between two steps brings the
+    /// volume up to date without hiding its move from the step).
+    static void Stepped(ColliderBody& b, float dt) {
+        if (dt > 0 && b.kinematic) SetKinematicVelocity(b, dt);
+    }
+    static void SetKinematicVelocity(ColliderBody& b, float dt);
+    /// True once after each physics field edit.
+    bool TakeEdits() {
+        const uint32_t count = PhysicsEdits::Count();
+        if (count == checkedEdits) return false;
+        checkedEdits = count;
+        return true;
+    }
     void Collect();
     void Dispatch();
 
@@ -153,7 +257,7 @@ struct PhysicsWorld::Impl {
         return c ? c->body : nullptr;
     }
     static glm::vec3 BodyVelocity(const ColliderBody* body) {
-        return body && body->rigidbody ? body->rigidbody->velocityBeforeStep : glm::vec3(0);
+        return body && body->rigidbody ? body->velocityBeforeStep : glm::vec3(0);
     }
 };
 
@@ -210,6 +314,8 @@ void PhysicsWorld::Add(Collider& collider) {
     if (collider.body) return;
     auto body = std::make_unique<ColliderBody>();
     body->collider = &collider;
+    body->transform = &collider.transform();
+    body->owner = &collider.gameObject();
     body->id = collider.GetHandleId();
     body->index = impl_->bodies.size();
     collider.body = body.get();
@@ -251,11 +357,21 @@ void PhysicsWorld::RebuildObject(GameObject& object) {
         if (&b->collider->gameObject() == &object) impl_->Build(*b);
 }
 
+void PhysicsWorld::JoinFree(Rigidbody& body) { impl_->free.Add(body, body.freeSlot_); }
+
+void PhysicsWorld::LeaveFree(Rigidbody& body) { impl_->free.Remove(body.freeSlot_); }
+
 void PhysicsWorld::Impl::Destroy(ColliderBody& b) {
-    if (b.object) world.removeRigidBody(b.object.get());
-    if (b.rigidbody && b.rigidbody->carrier == b.collider) b.rigidbody->carrier = nullptr;
+    if (b.object) {
+        world.removeRigidBody(b.object);
+        store.Unmake(b.object);
+        b.object = nullptr;
+    }
+    if (b.rigidbody && b.rigidbody->carrier == b.collider) {
+        b.rigidbody->carrier = nullptr;
+        if (b.rigidbody->IsActiveAndEnabled()) free.Add(*b.rigidbody, b.rigidbody->freeSlot_);
+    }
     b.rigidbody = nullptr;
-    b.object.reset();
     b.outer.reset();
     b.inner.reset();
     b.triangles.reset();
@@ -266,22 +382,28 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
     Transform& t = c.transform();
     Rigidbody* rb = c.AttachedRigidbody();
     b.attached = rb ? rb->GetHandleId() : HandleId{};
+    b.noBody = !rb;  // a body added later rebuilds the volume
     b.placed = ~0u;  // placed again by the next sync
     ShapeDesc desc;
     b.described = c.Describe(desc);
     b.shape = desc;
     b.center = c.center;
+    b.describedByOthers = c.DescribedByOtherComponents();
     if (!b.described) return;
 
     if (rb && rb->IsActiveAndEnabled() && (!rb->carrier || rb->carrier == &c)) {
         rb->carrier = &c;
+        free.Remove(rb->freeSlot_);
+        rb->freeVelocity_ = rb->freeForce_ = glm::vec3(0);  // Bullet moves it now
         b.rigidbody = rb;
     }
     b.kinematic = b.rigidbody && b.rigidbody->isKinematic;
     b.dynamic = b.rigidbody && !b.rigidbody->isKinematic;
     b.trigger = c.isTrigger;
-    b.mass = b.rigidbody ? b.rigidbody->mass : 0;
-    b.gravity = b.rigidbody ? b.rigidbody->useGravity : true;
+    b.mass = b.rigidbody ? b.rigidbody->mass.Get() : 0;
+    b.drag = b.rigidbody ? b.rigidbody->drag.Get() : 0;
+    b.angularDrag = b.rigidbody ? b.rigidbody->angularDrag.Get() : 0;
+    b.gravity = b.rigidbody ? b.rigidbody->useGravity.Get() : true;
     b.scale = glm::abs(t.LossyScale());
     const glm::vec3 s = b.scale;
 
@@ -332,7 +454,7 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
         auto compound = std::make_unique<btCompoundShape>(false, 1);
         btTransform local;
         local.setIdentity();
-        local.setOrigin(ToBt(c.center * s));
+        local.setOrigin(ToBt(c.center.Get() * s));
         compound->addChildShape(local, b.inner.get());
         b.outer = std::move(compound);
         shape = b.outer.get();
@@ -344,7 +466,7 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_friction = 0.6f;
     info.m_restitution = 0.0f;
-    b.object = std::make_unique<btRigidBody>(info);
+    b.object = store.Make(info);
     btRigidBody& o = *b.object;
     o.setUserPointer(&b);
     btTransform placement;
@@ -371,41 +493,55 @@ void PhysicsWorld::Impl::Build(ColliderBody& b) {
         float smallest = std::max(0.01f, std::min({extent.x(), extent.y(), extent.z()}));
         o.setCcdMotionThreshold(smallest);
         o.setCcdSweptSphereRadius(smallest * 0.8f);
-        o.setDamping(std::clamp(b.rigidbody->drag * 0.02f, 0.0f, 1.0f), std::clamp(b.rigidbody->angularDrag, 0.0f, 1.0f));
+        o.setDamping(std::clamp(b.drag * 0.02f, 0.0f, 1.0f), std::clamp(b.angularDrag, 0.0f, 1.0f));
         if (!b.gravity) o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     }
     world.addRigidBody(&o, 1, -1);
     if (b.dynamic) o.setGravity(b.gravity ? world.getGravity() : btVector3(0, 0, 0));
     if (!b.dynamic && !b.kinematic && !b.trigger) o.setActivationState(ISLAND_SLEEPING);
+    b.NoteActivation();
     b.kinematicVelocity = glm::vec3(0);
     b.contactsChanged = true;
-    if (b.rigidbody) b.rigidbody->velocityBeforeStep = glm::vec3(0);
+    b.velocityBeforeStep = glm::vec3(0);
 }
 
-void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
-    Collider& c = *b.collider;
-    Transform& t = c.transform();
+void PhysicsWorld::Impl::SyncChanged(ColliderBody& b, float dt, bool edited) {
+    Transform& t = *b.transform;
     // A transform that kept its world version has the placement and scale the volume has.
     const uint32_t placed = t.WorldVersion();
     const bool moved = placed != b.placed;
-    // The body this volume carries is the one FindRigidbody would find, unless it is going.
-    Rigidbody* rb = b.rigidbody && !b.rigidbody->IsDestroyQueued() ? b.rigidbody : FindRigidbody(b);
-    bool carries = rb && rb->IsActiveAndEnabled() && (rb->carrier == &c || !rb->carrier);
-    bool wantKinematic = carries && rb->isKinematic, wantDynamic = carries && !rb->isKinematic;
+    // A body this volume carries stays carried until it is disabled (its OnDisable, also when
+    // it is destroyed at the end of the frame, rebuilds the volume); only an edit can make it
+    // kinematic or dynamic. Any other body is looked for.
+    Rigidbody* rb = b.rigidbody ? b.rigidbody : FindRigidbody(b);
+    const bool carries = b.rigidbody || (rb && rb->IsActiveAndEnabled() && !rb->carrier);
+    const bool kinematic = b.rigidbody && !edited ? b.kinematic : rb && rb->isKinematic;
+    const bool wantKinematic = carries && kinematic, wantDynamic = carries && !kinematic;
     // The placement of a volume without a parent is its local one: no calls to work it out.
-    const bool root = t.Parent() == nullptr;
-    ShapeDesc shape;
-    const bool described = c.Describe(shape);
-    if (c.isTrigger != b.trigger || wantKinematic != b.kinematic || wantDynamic != b.dynamic ||
-        (moved && glm::abs(root ? t.LocalScale() : t.LossyScale()) != b.scale) || described != b.described ||
-        (described && (shape != b.shape || c.center != b.center))) {
+    const bool root = moved && t.Parent() == nullptr;
+    bool rebuild = wantKinematic != b.kinematic || wantDynamic != b.dynamic ||
+                   (moved && glm::abs(root ? t.LocalScale() : t.LossyScale()) != b.scale);
+    // The volume's own fields change only by an edit, which the edit count tells.
+    if (!rebuild && (edited || b.describedByOthers)) {
+        const Collider& c = *b.collider;
+        ShapeDesc shape;
+        const bool described = c.Describe(shape);
+        rebuild = c.isTrigger != b.trigger || described != b.described ||
+                  (described && (shape != b.shape || c.center.Get() != b.center));
+    }
+    if (rebuild) {
         Destroy(b);
         Build(b);
         return;
     }
     if (!b.object) return;
     btRigidBody& o = *b.object;
-    if (b.dynamic) {
+    if (b.dynamic && edited) {
+        if (rb->drag != b.drag || rb->angularDrag != b.angularDrag) {
+            b.drag = rb->drag;
+            b.angularDrag = rb->angularDrag;
+            o.setDamping(std::clamp(b.drag * 0.02f, 0.0f, 1.0f), std::clamp(b.angularDrag, 0.0f, 1.0f));
+        }
         if (rb->mass != b.mass) {
             b.mass = rb->mass;
             btVector3 inertia(0, 0, 0);
@@ -419,6 +555,7 @@ void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
             o.setFlags(b.gravity ? (o.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (o.getFlags() | BT_DISABLE_WORLD_GRAVITY));
             o.setGravity(b.gravity ? world.getGravity() : btVector3(0, 0, 0));
             o.activate(true);
+            b.NoteActivation();
         }
     }
     if (moved) {
@@ -428,7 +565,10 @@ void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
             btTransform placement(ToBt(q), ToBt(p));
             o.setWorldTransform(placement);
             o.setInterpolationWorldTransform(placement);
-            if (b.dynamic) o.activate(true);
+            if (b.dynamic) {
+                o.activate(true);
+                b.NoteActivation();
+            }
             world.updateSingleAabb(&o);
             b.contactsChanged = true;
             b.lastPosition = p;
@@ -436,54 +576,80 @@ void PhysicsWorld::Impl::Sync(ColliderBody& b, float dt) {
         }
         b.placed = placed;
     }
-    if (dt <= 0) return;
-    // Measured from the last step, not the last sync: a query between two steps brings the volume
-    // up to date without hiding its move from the step.
-    if (b.kinematic) {
-        b.kinematicVelocity = (b.lastPosition - b.stepPosition) / dt;
-        o.setLinearVelocity(ToBt(b.kinematicVelocity));
-    }
+    Stepped(b, dt);
+}
+
+void PhysicsWorld::Impl::SetKinematicVelocity(ColliderBody& b, float dt) {
+    b.kinematicVelocity = (b.lastPosition - b.stepPosition) / dt;
+    b.object->setLinearVelocity(ToBt(b.kinematicVelocity));
     b.stepPosition = b.lastPosition;
 }
 
 void PhysicsWorld::SyncTransforms() {
-    for (size_t i = 0; i < impl_->bodies.size(); ++i) impl_->Sync(*impl_->bodies[i], 0);
+    const bool edited = impl_->TakeEdits();
+    for (size_t i = 0; i < impl_->bodies.size(); ++i) impl_->Sync(*impl_->bodies[i], 0, edited);
     impl_->syncedFrame = Time::FrameCount();
 }
 
 void PhysicsWorld::StepSimulation(float dt) {
     Impl& m = *impl_;
+    m.free.ForEach([dt](Rigidbody& rb) {
+        if (rb.started_) rb.StepFree(dt);
+    });
     if (m.bodies.empty()) {  // every engine has a world; an empty one costs nothing (no pairs are left either)
         ++stepCount_;
         m.syncedFrame = Time::FrameCount();
         return;
     }
-    for (size_t i = 0; i < m.bodies.size(); ++i) {
-        ColliderBody* b = m.bodies[i].get();
-        if (i + 1 < m.bodies.size()) {
-            // The walk is bound by memory: bring in the next volume's component, object and body.
-            const ColliderBody* next = m.bodies[i + 1].get();
-            __builtin_prefetch(next->collider);
-            __builtin_prefetch(&next->collider->transform());
-            __builtin_prefetch(next->rigidbody);
-            __builtin_prefetch(next->object.get());
+    const bool edited = m.TakeEdits();
+    // The walks over every volume are bound by memory (the step in between leaves little of them
+    // in the cache): each brings in the volume eight places on, and what the one four places on
+    // points to. Nothing joins or leaves the list until the contacts go out.
+    const std::unique_ptr<ColliderBody>* list = m.bodies.data();
+    size_t count = m.bodies.size();
+    // Inert: every volume asleep or a trigger that no body carries (it pushes nothing), and no
+    // contact changed since the last step. Bullet wakes a sleeping body only for an awake or a
+    // kinematic one touching it, so an inert world stays as it is through the step, and the
+    // walk after it is left out. (It also finds no manifold made or let go of in the step.)
+    bool inert = true, quietIfInert = true;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) __builtin_prefetch(list[i + 8].get());
+        if (i + 4 < count) {
+            const char* version = VersionOf(*list[i + 4]->transform);
+            __builtin_prefetch(version);
+            __builtin_prefetch(version + 7);  // it may straddle two cache lines
         }
-        m.Sync(*b, dt);
+        ColliderBody* b = list[i].get();
+        m.Sync(*b, dt, edited);
+        // Quiet as it will be after the step, if the world is inert (below).
+        b->quiet = b->object && b->sleptBefore && !b->contactsChanged;
+        quietIfInert = quietIfInert && b->quiet;
         if (!b->object) continue;
-        b->sleptBefore = !b->object->isActive();
+        inert = inert && !b->contactsChanged && (b->sleptBefore || (b->trigger && !b->dynamic));
         if (!b->rigidbody) continue;
-        b->rigidbody->velocityBeforeStep = b->dynamic ? ToGlm(b->object->getLinearVelocity()) : b->kinematicVelocity;
+        // A sleeping body stands still (Bullet zeroes its velocity when it falls asleep).
+        b->velocityBeforeStep = !b->dynamic       ? b->kinematicVelocity
+                                : b->sleptBefore ? glm::vec3(0)
+                                                 : ToGlm(b->object->getLinearVelocity());
     }
+    const uint32_t touches = m.dispatcher.touches;
     m.world.stepSimulation(dt, 0, dt);
     ++stepCount_;
-    bool allQuiet = true;
-    for (auto& b : m.bodies) {
-        b->quiet = b->object && b->sleptBefore && !b->object->isActive() && !b->contactsChanged;
+    bool allQuiet = quietIfInert;
+    if (inert && m.dispatcher.touches == touches) count = 0;  // nothing to read again
+    else allQuiet = true;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) __builtin_prefetch(list[i + 8].get());
+        if (i + 4 < count && list[i + 4]->object) __builtin_prefetch(ActivationOf(*list[i + 4]->object));
+        ColliderBody* b = list[i].get();
+        const bool active = b->object && b->object->isActive();
+        b->quiet = b->object && b->sleptBefore && !active && !b->contactsChanged;
+        b->sleptBefore = b->object && !active;
         b->contactsChanged = false;
         allQuiet = allQuiet && b->quiet;
-        if (!b->dynamic || !b->object || !b->object->isActive()) continue;
+        if (!b->dynamic || !active) continue;
         const btTransform& placement = b->object->getWorldTransform();
-        Transform& t = b->collider->transform();
+        Transform& t = *b->transform;
         t.SetPosition(ToGlm(placement.getOrigin()));
         t.SetRotation(ToGlm(placement.getRotation()));
         b->lastPosition = b->stepPosition = t.Position();
@@ -503,6 +669,8 @@ void PhysicsWorld::Impl::Collect() {
         if (p.bodyA->quiet && p.bodyB->quiet) kept.push_back(p);
 
     found.clear();
+    unsorted.clear();
+    order.clear();
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
@@ -511,22 +679,24 @@ void PhysicsWorld::Impl::Collect() {
         ColliderBody* a = BodyOf(manifold->getBody0());
         ColliderBody* b = BodyOf(manifold->getBody1());
         if (!a || !b || (a->quiet && b->quiet)) continue;
-        bool trigger = a->trigger || b->trigger;
-        float nearest = manifold->getContactPoint(0).getDistance();
-        float pushed = 0;
-        for (int k = 0; k < points; ++k) {
-            nearest = std::min(nearest, manifold->getContactPoint(k).getDistance());
-            pushed = std::max(pushed, manifold->getContactPoint(k).getAppliedImpulse());
-        }
+        const bool trigger = a->trigger || b->trigger;
         // Triggers report true overlaps. Solid contacts count within Bullet's contact margin, or
         // when the solver pushed the bodies apart (a fast body is stopped before it touches).
-        if (trigger ? nearest >= 0 : (nearest > 0.01f && pushed <= 0)) continue;
+        // One point that does is enough.
+        bool touching = false;
+        for (int k = 0; k < points && !touching; ++k) {
+            const btManifoldPoint& point = manifold->getContactPoint(k);
+            touching = trigger ? point.getDistance() < 0 : point.getDistance() <= 0.01f || point.getAppliedImpulse() > 0;
+        }
+        if (!touching) continue;
         if (a->id.Key() > b->id.Key()) std::swap(a, b);
-        found.push_back(Pair{a->id, b->id, a, b, trigger, i});
+        order.push_back(PairOrder{(uint64_t(a->id.generation) << 32) | b->id.generation, uint32_t(unsorted.size())});
+        unsorted.push_back(Pair{a->id, b->id, a, b, trigger, i});
     }
     // One entry per pair, from its first manifold.
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end(), [](const Pair& x, const Pair& y) { return x.Same(y); }), found.end());
+    SortPairs(order, orderScratch);
+    for (size_t k = 0; k < order.size(); ++k)
+        if (k == 0 || order[k].generations != order[k - 1].generations) found.push_back(unsorted[order[k].found]);
 
     // Pairs not there before the step begin now; their events go out in manifold order.
     fresh.clear();
@@ -623,7 +793,7 @@ namespace {
 bool QueryAccepts(const btCollisionObject* o, uint32_t layerMask, QueryTriggerInteraction triggers) {
     ColliderBody* b = BodyOf(o);
     if (!b) return false;
-    if (!(layerMask & (1u << (b->collider->gameObject().layer & 31)))) return false;
+    if (!(layerMask & (1u << (b->owner->layer & 31)))) return false;
     if (triggers == QueryTriggerInteraction::Ignore && b->trigger) return false;
     return true;
 }

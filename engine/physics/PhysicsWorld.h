@@ -54,6 +54,12 @@ public:
     struct Impl;
 
 private:
+    // Bodies that no volume carries, moved by the step: an enabled body joins while it has no
+    // carrier, and leaves when disabled or carried.
+    friend class Rigidbody;
+    void JoinFree(Rigidbody& body);
+    void LeaveFree(Rigidbody& body);
+
     std::unique_ptr<Impl> impl_;
     uint32_t layerMatrix_[32];
     glm::vec3 gravity_{0, -9.81f, 0};

@@ -3,8 +3,6 @@
 #include "engine/physics/internal/BulletBody.h"
 #include "engine/physics/PhysicsWorld.h"
 
-#include "engine/core/Time.h"
-
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -18,28 +16,40 @@ btRigidBody* Rigidbody::Live() const {
         PhysicsWorld::Get().SyncTransforms();
         if (!carrier || !carrier->body) return nullptr;
     }
-    return carrier->body->object.get();
+    return carrier->body->object;
 }
 
 bool Rigidbody::IsDynamic() const { return carrier && carrier->body && carrier->body->dynamic; }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get().RebuildObject(gameObject()); }
+Rigidbody::~Rigidbody() {
+    if (freeSlot_.InList() && Engine::Exists())
+        if (auto* world = Engine::Get().FindSystem<PhysicsWorld>()) world->LeaveFree(*this);
+}
 
-void Rigidbody::FixedUpdate() {
+void Rigidbody::OnEnable() {
+    PhysicsWorld& world = PhysicsWorld::Get();
+    world.RebuildObject(gameObject());
+    if (!carrier) world.JoinFree(*this);
+}
+
+void Rigidbody::Start() { started_ = true; }
+
+void Rigidbody::StepFree(float dt) {
     if (!Free()) {
         freeVelocity_ = freeForce_ = glm::vec3(0);
         return;
     }
-    const float dt = Time::FixedDeltaTime();
     const glm::vec3 gravity = useGravity ? PhysicsWorld::Get().Gravity() : glm::vec3(0);
-    freeVelocity_ += (gravity + freeForce_ / mass) * dt;
+    freeVelocity_ += (gravity + freeForce_ / mass.Get()) * dt;
     freeVelocity_ *= std::max(0.0f, 1 - drag * dt);
     freeForce_ = glm::vec3(0);
     transform().SetPosition(transform().Position() + freeVelocity_ * dt);
 }
 
 void Rigidbody::OnDisable() {
-    if (carrier) PhysicsWorld::Get().RebuildObject(gameObject());
+    PhysicsWorld& world = PhysicsWorld::Get();
+    world.LeaveFree(*this);
+    if (carrier) world.RebuildObject(gameObject());
 }
 
 glm::vec3 Rigidbody::Velocity() const {
@@ -57,6 +67,7 @@ void Rigidbody::SetVelocity(const glm::vec3& v) {
     btRigidBody* o = Live();
     if (!o || !IsDynamic()) return;
     o->activate(true);
+    carrier->body->NoteActivation();
     o->setLinearVelocity(ToBt(v));
 }
 
@@ -69,6 +80,7 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& v) {
     btRigidBody* o = Live();
     if (!o || !IsDynamic()) return;
     o->activate(true);
+    carrier->body->NoteActivation();
     o->setAngularVelocity(ToBt(v));
 }
 
@@ -78,7 +90,10 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-    if (btRigidBody* o = Live(); o && IsDynamic()) o->activate(true);
+    if (btRigidBody* o = Live(); o && IsDynamic()) {
+        o->activate(true);
+        carrier->body->NoteActivation();
+    }
 }
 
 void Rigidbody::Sleep() {
@@ -87,14 +102,15 @@ void Rigidbody::Sleep() {
     o->setLinearVelocity(btVector3(0, 0, 0));
     o->setAngularVelocity(btVector3(0, 0, 0));
     o->setActivationState(ISLAND_SLEEPING);
+    carrier->body->NoteActivation();
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     if (Free()) {
         switch (mode) {
         case ForceMode::Force: freeForce_ += force; break;
-        case ForceMode::Acceleration: freeForce_ += force * mass; break;
-        case ForceMode::Impulse: freeVelocity_ += force / mass; break;
+        case ForceMode::Acceleration: freeForce_ += force * mass.Get(); break;
+        case ForceMode::Impulse: freeVelocity_ += force / mass.Get(); break;
         case ForceMode::VelocityChange: freeVelocity_ += force; break;
         }
         return;
@@ -102,9 +118,10 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     btRigidBody* o = Live();
     if (!o || !IsDynamic()) return;
     o->activate(true);  // a sleeping body ignores pushes
+    carrier->body->NoteActivation();
     switch (mode) {
     case ForceMode::Force: o->applyCentralForce(ToBt(force)); break;
-    case ForceMode::Acceleration: o->applyCentralForce(ToBt(force * mass)); break;
+    case ForceMode::Acceleration: o->applyCentralForce(ToBt(force * mass.Get())); break;
     case ForceMode::Impulse: o->applyCentralImpulse(ToBt(force)); break;
     case ForceMode::VelocityChange: o->setLinearVelocity(o->getLinearVelocity() + ToBt(force)); break;
     }

@@ -2,9 +2,10 @@
 // A physics body on the object's volume. Dynamic bodies write their placement back to the
 // transform after each physics step; kinematic ones follow their transform. A dynamic body whose
 // object has no enabled volume still moves, as a point that meets nothing: gravity, drag and
-// pushes act on it in the fixed step.
+// pushes act on it in the physics step, after the components' FixedUpdate, as on the others.
 
 #include "engine/core/Component.h"
+#include "engine/physics/PhysicsField.h"
 
 #include <glm/vec3.hpp>
 
@@ -15,12 +16,19 @@ namespace engine {
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
 class Rigidbody : public Component {
+    // Read by the physics step for every body: kept beside the component's own flags, with
+    // isKinematic first of the fields.
+    friend class PhysicsWorld;
+    class Collider* carrier = nullptr;  // the volume that carries this body
+
 public:
-    float mass = 1;
-    float drag = 0;
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;
+    PhysicsField<bool> isKinematic{false};
+    PhysicsField<bool> useGravity{true};
+    PhysicsField<float> mass{1.0f};
+    PhysicsField<float> drag{0.0f};
+    PhysicsField<float> angularDrag{0.05f};
+
+    ~Rigidbody() override;
 
     glm::vec3 Velocity() const;
     void SetVelocity(const glm::vec3& v);
@@ -40,9 +48,8 @@ public:
                            ForceMode mode = ForceMode::Force);
 
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
-    /// Moves a body without a volume.
-    void FixedUpdate() override;
 
     static void Fields(FieldTable<Rigidbody>& t) {
         t.Add("mass", &Rigidbody::mass)
@@ -56,11 +63,8 @@ public:
     }
 
 private:
-    // Physics world bookkeeping: the volume that carries this body, and its velocity before the
-    // last step (contacts report the speed of the impact, not the bounce).
-    friend class PhysicsWorld;
-    class Collider* carrier = nullptr;
-    glm::vec3 velocityBeforeStep{0};
+    /// Moves a body that no volume carries, in the physics step.
+    void StepFree(float dt);
 
     /// The Bullet body, brought up to date with the fields first (a body made dynamic this frame
     /// must take a push at once).
@@ -70,6 +74,10 @@ private:
     bool Free() const { return !carrier && !isKinematic; }
     glm::vec3 freeVelocity_{0};
     glm::vec3 freeForce_{0};
+    // In the world's list of enabled bodies that no volume carries (free ones, and kinematic
+    // ones without a volume, which stay put); they move from their Start on.
+    ListSlot freeSlot_;
+    bool started_ = false;
 };
 
 }  // namespace engine

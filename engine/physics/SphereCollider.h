@@ -6,7 +6,7 @@ namespace engine {
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    PhysicsField<float> radius{0.5f};
     bool Describe(ShapeDesc& out) const override;
     static void Fields(FieldTable<SphereCollider>& t) {
         BaseFields(t);

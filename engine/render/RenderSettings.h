@@ -21,4 +21,12 @@ struct RenderSettings {
     float renderScale = 1;
 };
 
+/// The settings of the renderer that draws this run, or null when nothing draws (a headless run).
+/// The renderer sets it; a scene component that only sets a value reaches it here, without
+/// linking the renderer.
+inline RenderSettings*& DrawingRenderSettings() {
+    static RenderSettings* drawing = nullptr;
+    return drawing;
+}
+
 }  // namespace engine

@@ -338,9 +338,13 @@ Renderer::Renderer() {
 #else
     checkErrors = true;
 #endif
+    DrawingRenderSettings() = &settings;
 }
 
-Renderer::~Renderer() { FreeGl(); }
+Renderer::~Renderer() {
+    if (DrawingRenderSettings() == &settings) DrawingRenderSettings() = nullptr;
+    FreeGl();
+}
 
 void Renderer::SetInterfaceBuilder(InterfaceBuilder builder) { InterfaceBuilderSlot() = std::move(builder); }
 void Renderer::SetGlyphAtlasSource(GlyphAtlasSource source) { GlyphAtlasSlot() = std::move(source); }

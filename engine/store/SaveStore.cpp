@@ -265,6 +265,17 @@ SaveStore::LoadResult SaveStore::Lookup(std::string_view key) {
     return Found::Absent;
 }
 
+Result<std::vector<std::string>> SaveStore::Keys() {
+    if (Status opened = Open(); !opened) return opened;
+    sqlite::Statement st(db_, "SELECT key FROM records ORDER BY key");
+    if (!st) return Fail("listing the records");
+    std::vector<std::string> keys;
+    int rc;
+    while ((rc = st.Step()) == SQLITE_ROW) keys.push_back(st.Text(0));
+    if (rc != SQLITE_DONE) return Fail("listing the records");
+    return keys;
+}
+
 Status SaveStore::SaveValue(std::string_view key, const Value& record) {
     assert(record.IsObject());
     if (!record.IsObject()) return Status::Failure("saving " + Quote(key) + ": the record is no object");

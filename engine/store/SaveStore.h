@@ -90,6 +90,8 @@ public:
     Value LoadValue(std::string_view key);
     /// Writes an object value as the record under `key` (one transaction).
     Status SaveValue(std::string_view key, const Value& record);
+    /// The keys of the stored records, in key order (empty when the file cannot be read).
+    Result<std::vector<std::string>> Keys();
     /// Removes the record under `key`.
     Status Remove(std::string_view key);
 

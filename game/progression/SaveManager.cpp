@@ -19,6 +19,7 @@
 #include "game/progression/ProgressHud.h"
 #include "game/progression/ProgressPlayer.h"
 #include "game/services/AdWithEMPro.h"
+#include "game/services/RankingDatabase.h"
 #include "game/services/AudioManager.h"
 
 #include <algorithm>
@@ -78,6 +79,15 @@ void RejectUnplayableEntries(SaveManager& m, const Checked& before) {
         if (!save) return;
         save->bullets[size_t(weapon)] = SaveManager::ClampedSum(save->bullets[size_t(weapon)], rounds);
         AdWithEMPro::roundsRewarded.Raise(weapon);
+    });
+
+// What the ranking asks of the record: the nickname and the run's record.
+[[maybe_unused]] const bool kRankingListening =
+    RankingDatabase::nickNameAsked.Listen([](std::string& name) {
+        if (const SaveManager* save = SaveManager::instance.Get()) name = save->nickName;
+    }) &&
+    RankingDatabase::recordAsked.Listen([](int& record) {
+        if (const SaveManager* save = SaveManager::instance.Get()) record = save->playTimerecord;
     });
 
 }  // namespace

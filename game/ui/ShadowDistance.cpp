@@ -1,12 +1,12 @@
 #include "game/ui/ShadowDistance.h"
 
-// The renderer's settings only: nothing of GL is called, so the game still links without it.
-#include "engine/render/Renderer.h"
+// The renderer's settings only: nothing of the renderer is called, so the game links without it.
+#include "engine/render/RenderSettings.h"
 
 namespace game {
 
 void ShadowDistance::Awake() {
-    if (engine::Renderer* renderer = engine::Renderer::Find()) renderer->settings.shadowDistance = shadowDistance;
+    if (engine::RenderSettings* settings = engine::DrawingRenderSettings()) settings->shadowDistance = shadowDistance;
 }
 
 }  // namespace game

@@ -523,7 +523,8 @@ TEST_F(GameScene, TheHudHoldsEveryElementOfTheRangesHud) {
 
 // Runners walk the street: the navigation mesh is built from the first city's roads and sidewalks,
 // one walk from each firing position of the city to the next, from where each opening stage's
-// enemies run on appearing to the player's position, and from each runner's place to its stage's.
+// enemies run on appearing to the player's position, and from each runner's place to its stage's
+// firing position and strike points.
 TEST_F(GameScene, RunnersHaveAMeshAlongTheStreetBetweenTheFiringPositionsAndTheEnemies) {
     engine::NavMesh& nav = engine::NavMesh::Get();
     nav.EnsureBuilt();
@@ -537,11 +538,20 @@ TEST_F(GameScene, RunnersHaveAMeshAlongTheStreetBetweenTheFiringPositionsAndTheE
         for (const CommonEnemy* enemy : Group(size_t(s)))
             EXPECT_TRUE(nav.FindPath(enemy->destPosition, at(s), corners).IsOk())
                 << "stage " << s << " " << enemy->gameObject().name;
-    // Every runner has a way from where it waits to its stage's firing position.
-    for (int s = 0; s < int(kStages); ++s)
-        for (const game::MeleeEnemy* runner : Runners(size_t(s)))
+    // Every runner has a way from where it waits to its stage's firing position, and to each point
+    // it strikes from beside the player standing there as the stage turns it.
+    ASSERT_FALSE(player->meleeEnemyTargetPosition.empty());
+    for (int s = 0; s < int(kStages); ++s) {
+        player->transform().SetPosition(at(s));
+        player->transform().SetEulerAngles(player->camRotation->rotations[size_t(s)]);
+        for (const game::MeleeEnemy* runner : Runners(size_t(s))) {
             EXPECT_TRUE(nav.FindPath(runner->transform().Position(), at(s), corners).IsOk())
                 << "stage " << s << " " << runner->gameObject().name;
+            for (const auto& strike : player->meleeEnemyTargetPosition)
+                EXPECT_TRUE(strike && nav.FindPath(runner->transform().Position(), strike->transform.Position(), corners).IsOk())
+                    << "stage " << s << " " << runner->gameObject().name << " to " << (strike ? strike->name : "(unset)");
+        }
+    }
 }
 
 // content/README.md shows stage 4 as it is and says how to add a stage: copy the one before,

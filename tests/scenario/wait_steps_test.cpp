@@ -80,3 +80,18 @@ TEST_F(WaitSteps, BadStepsAreNamedErrors) {
 }
 
 }  // namespace
+
+// A scenario's own limit is where its steps should be done: steps never begun by then fail the run
+// (the game never got where they lead), while steps still going on may be cut off by it.
+TEST_F(WaitSteps, AScenariosOwnLimitFailsTheRunWhenStepsAreLeftUnbegun) {
+    const app::RunResult unbegun = Play(R"(
+        {"at": 0.5, "do": "waitUntil", "object": "/Canvas/Go", "field": "activeSelf", "equals": true, "seconds": 10},
+        {"at": 0.5, "do": "dump", "label": "never"})");
+    ASSERT_FALSE(unbegun.ok);
+    EXPECT_NE(unbegun.error.find("its limit ended the run before its steps did (next: \"dump\""), std::string::npos)
+        << unbegun.error;
+
+    const app::RunResult cutOff = Play(R"(
+        {"frame": 1, "do": "pressWhenShown", "object": "/Canvas/Locked", "seconds": 10})");
+    EXPECT_TRUE(cutOff.ok) << cutOff.error;
+}

@@ -1,8 +1,13 @@
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace engine;
 
@@ -135,6 +140,61 @@ TEST_F(InputTest, TypedTextLastsOneFrame) {
     EXPECT_EQ(Input::InputString(), "ab한");
     Frame();
     EXPECT_EQ(Input::InputString(), "");
+}
+
+TEST_F(InputTest, TheListenerHearsEachEventInTheFrameItIsAppliedAndQueuingThemThereReplaysTheFrames) {
+    // A tap, a key pressed and released, and text, all queued before one frame: each release waits
+    // for a later frame, and the listener hears it there.
+    struct Heard {
+        uint64_t frame;
+        InputSystem::Event event;
+        std::string text;
+    };
+    struct State {
+        bool down, up, keyDown, keyUp;
+        std::string text;
+        bool operator==(const State&) const = default;
+    };
+    auto state = [] {
+        return State{Input::PointerDown(), Input::PointerUp(), Input::GetKeyDown(Key::N), Input::GetKeyUp(Key::N),
+                     std::string(Input::InputString())};
+    };
+    std::vector<Heard> heard;
+    input.SetListener([](void* user, const InputSystem::Event& e, std::string_view text) {
+        static_cast<std::vector<Heard>*>(user)->push_back({Time::FrameCount(), e, std::string(text)});
+    }, &heard);
+    input.QueueTouchDown(0, {100, 100});
+    input.QueueTouchUp(0, {100, 100});
+    input.QueueKey(Key::N, true);
+    input.QueueKey(Key::N, false);
+    input.QueueText("\xed\x95\x9c");
+    constexpr int kFrames = 4;
+    std::vector<State> played;
+    for (int i = 0; i < kFrames; ++i) {
+        Frame();
+        played.push_back(state());
+    }
+    input.SetListener(nullptr, nullptr);
+    using K = InputSystem::Kind;
+    ASSERT_EQ(heard.size(), 5u);
+    const uint64_t first = heard[0].frame;
+    const std::vector<std::pair<K, uint64_t>> expected = {
+        {K::TouchDown, first}, {K::TouchUp, first + 1}, {K::KeyEvent, first + 1}, {K::KeyEvent, first + 2}, {K::Text, first + 2}};
+    for (size_t i = 0; i < heard.size(); ++i) {
+        EXPECT_EQ(heard[i].event.kind, expected[i].first) << i;
+        EXPECT_EQ(heard[i].frame, expected[i].second) << i;
+    }
+    EXPECT_EQ(heard[4].text, "\xed\x95\x9c");
+
+    // The events queued again just before the frames they were heard in give those frames' states.
+    const uint64_t replayFirst = Time::FrameCount() + 1;
+    for (int i = 0; i < kFrames; ++i) {
+        for (const Heard& h : heard)
+            if (h.frame - first == uint64_t(i)) input.Queue(h.event, h.text);
+        Frame();
+        EXPECT_EQ(Time::FrameCount(), replayFirst + uint64_t(i));
+        EXPECT_TRUE(state() == played[size_t(i)]) << "frame " << i;
+    }
 }
 
 TEST(InputKeys, NamesMapToKeys) {

@@ -1,0 +1,35 @@
+#include "game/services/YourRanking.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
+#include "game/services/RankingDatabase.h"
+
+#include <string>
+
+namespace game {
+
+void YourRanking::OnEnable() {
+    if (!RankingDatabase::NickName().empty()) StartRoutine(RankingDataLoad(), "RankingDataLoad");
+}
+
+engine::Routine YourRanking::RankingDataLoad() {
+    co_await engine::WaitForSeconds{0.5f};
+    engine::Result<std::string> root = RankingDatabase::Root();
+    if (!root) {
+        RankingDatabase::ShowError(root.Message());
+        co_return;
+    }
+    const engine::HttpResponsePtr response =
+        engine::Engine::Get().GetSystem<engine::HttpClient>().Send(RankingDatabase::DownloadRequest(*root));
+    co_await response->Wait();
+    const std::optional<RankingDatabase::Table> table = RankingDatabase::Finish(*response);
+    if (!table) co_return;
+    const size_t p = RankingDatabase::PlaceOf(*table, RankingDatabase::NickName());
+    engine::Log::Debug("ranking", std::to_string(p));
+    if (text) text->SetText("Rank #" + std::to_string(p + 1));
+}
+
+void YourRanking::Fields(engine::FieldTable<YourRanking>& t) { t.Add("text", &YourRanking::text); }
+
+}  // namespace game
