@@ -521,7 +521,7 @@ TEST_F(GameScene, TheHudHoldsEveryElementOfTheRangesHud) {
     for (const std::string& path : paths) EXPECT_TRUE(GameObject::Find(path)) << path;
 }
 
-// Runners walk the street: the navigation mesh is built from the first city's roads and sidewalks,
+// Runners walk the street: the navigation mesh is built from the active city's roads and sidewalks,
 // one walk from each firing position of the city to the next, from where each opening stage's
 // enemies run on appearing to the player's position, and from each runner's place to its stage's
 // firing position and strike points.
@@ -539,19 +539,28 @@ TEST_F(GameScene, RunnersHaveAMeshAlongTheStreetBetweenTheFiringPositionsAndTheE
             EXPECT_TRUE(nav.FindPath(enemy->destPosition, at(s), corners).IsOk())
                 << "stage " << s << " " << enemy->gameObject().name;
     // Every runner has a way from where it waits to its stage's firing position, and to each point
-    // it strikes from beside the player standing there as the stage turns it.
+    // it strikes from beside the player standing there as the stage turns it, on the mesh of its
+    // own city: the second city's is built once the game has switched its scenery and cover on.
     ASSERT_FALSE(player->meleeEnemyTargetPosition.empty());
-    for (int s = 0; s < int(kStages); ++s) {
-        player->transform().SetPosition(at(s));
-        player->transform().SetEulerAngles(player->camRotation->rotations[size_t(s)]);
-        for (const game::MeleeEnemy* runner : Runners(size_t(s))) {
-            EXPECT_TRUE(nav.FindPath(runner->transform().Position(), at(s), corners).IsOk())
-                << "stage " << s << " " << runner->gameObject().name;
-            for (const auto& strike : player->meleeEnemyTargetPosition)
-                EXPECT_TRUE(strike && nav.FindPath(runner->transform().Position(), strike->transform.Position(), corners).IsOk())
-                    << "stage " << s << " " << runner->gameObject().name << " to " << (strike ? strike->name : "(unset)");
+    auto runnersReach = [&](int from, int to) {
+        for (int s = from; s < to; ++s) {
+            player->transform().SetPosition(at(s));
+            player->transform().SetEulerAngles(player->camRotation->rotations[size_t(s)]);
+            for (const game::MeleeEnemy* runner : Runners(size_t(s))) {
+                EXPECT_TRUE(nav.FindPath(runner->transform().Position(), at(s), corners).IsOk())
+                    << "stage " << s << " " << runner->gameObject().name;
+                for (const auto& strike : player->meleeEnemyTargetPosition)
+                    EXPECT_TRUE(strike && nav.FindPath(runner->transform().Position(), strike->transform.Position(), corners).IsOk())
+                        << "stage " << s << " " << runner->gameObject().name << " to " << (strike ? strike->name : "(unset)");
+            }
         }
-    }
+    };
+    runnersReach(0, secondCity);
+    game::SaveManager::instance->stage = secondCity;
+    game::SaveManager::instance->LoadAstarGraph();
+    nav.EnsureBuilt();
+    ASSERT_TRUE(nav.IsBuilt());
+    runnersReach(secondCity, int(kStages));
 }
 
 // content/README.md shows stage 4 as it is and says how to add a stage: copy the one before,
