@@ -607,7 +607,14 @@ TEST(ContentGuide, ShowsStageFourAsItIsAndAStageAddedAsItSaysTakesItsPlaceInEver
     EXPECT_EQ(&player->hideObjects->hiddens[kNew]->gameObject(), GameObject::Find("/Covers/Cover23"));
     GameObject* group = player->enemyParent->enemies[kNew].Get();
     ASSERT_EQ(group, GameObject::Find("/EnemyParent/Stage23"));
-    ASSERT_EQ(group->ChildCount(), 1);
+    // A copy of stage 4's group: the same enemies, in the same order.
+    const GameObject* four = player->enemyParent->enemies[4].Get();
+    ASSERT_TRUE(four);
+    ASSERT_EQ(group->ChildCount(), four->ChildCount());
+    for (int i = 0; i < group->ChildCount(); ++i) {
+        EXPECT_EQ(group->GetChild(i)->name, four->GetChild(i)->name);
+        EXPECT_EQ(bool(group->GetChild(i)->GetComponent<CommonEnemy>()), bool(four->GetChild(i)->GetComponent<CommonEnemy>()));
+    }
     EXPECT_TRUE(group->GetChild(0)->GetComponent<CommonEnemy>());
     GameObject* cameras = GameObject::Find("/Cameras");
     EXPECT_EQ(cameras->GetChild(int(kNew) + 1)->name, "StageCam23") << "after the other stages' cameras";
