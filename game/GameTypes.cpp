@@ -10,6 +10,7 @@
 #include "game/art/ArtPiece.h"
 #include "game/art/ArtSprites.h"
 #include "game/art/CharacterModel.h"
+#include "game/art/CityLook.h"
 #include "game/art/PoseCycle.h"
 #include "game/combat/AdWeapon.h"
 #include "game/combat/BazookaExplosion.h"
@@ -160,6 +161,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<SetPhysicsLayersMatrix>("SetPhysicsLayersMatrix");
     TypeRegistry::Register<ShadowDistance>("ShadowDistance");
     TypeRegistry::Register<FPSDisplay>("FPSDisplay");
+    TypeRegistry::Register<CityLook>("CityLook");
 }
 
 }  // namespace game
