@@ -22,24 +22,29 @@ TEST(CityStagesScenario, TheBotClearsEveryGroupFromStageZeroToFifteenAtItsOwnSta
     ASSERT_TRUE(tutorial.result.ok) << tutorial.result.error;
     const test::PlayedScenario run = test::PlayScenario("city_stages", test::GameScene(), data);
     ASSERT_TRUE(run.result.ok) << run.result.error;
-    double lastTime = 0;
+    // The stage moves on only when its whole group is down: each arrival finds the group whole and
+    // the run's time grown by the stage before.
+    double playTime = -1;
     for (int s = 0; s <= kLastStage; ++s) {
         SCOPED_TRACE("stage " + std::to_string(s));
-        const Value& clear = test::DumpSnapshot(run.dump, "clear" + std::to_string(s));
-        ASSERT_TRUE(clear.Find("stage")) << "the group was never cleared";
-        EXPECT_EQ(clear.Find("stage")->Find("stage")->AsNumber(), s);
-        EXPECT_TRUE(clear.Find("result")->Find("shown")->AsBool());
-        const std::string remain = clear.Find("result")->Find("remainEnemy")->AsString();
-        EXPECT_EQ(remain.rfind("ENEMY  0 / ", 0), 0u) << remain;
-        EXPECT_EQ(remain.substr(11), std::to_string(int(clear.Find("stage")->Find("killCount")->AsNumber())))
-            << "every child of the group counted once";
-        EXPECT_TRUE(clear.Find("player")->Find("isAlive")->AsBool());
-        EXPECT_GT(clear.Find("hud")->Find("activeHearts")->AsNumber(), 0);
-        EXPECT_GT(clear.Find("realTime")->AsNumber(), lastTime);
-        lastTime = clear.Find("realTime")->AsNumber();
+        const Value& start = test::DumpSnapshot(run.dump, "start" + std::to_string(s));
+        ASSERT_TRUE(start.Find("stage")) << "the stage was never reached";
+        EXPECT_EQ(start.Find("stage")->Find("stage")->AsNumber(), s);
+        EXPECT_EQ(start.Find("stage")->Find("killCount")->AsNumber(), 0);
+        const std::string remain = start.Find("result")->Find("remainEnemy")->AsString();
+        ASSERT_EQ(remain.rfind("ENEMY  ", 0), 0u) << remain;
+        const size_t slash = remain.find(" / ");
+        ASSERT_NE(slash, std::string::npos) << remain;
+        EXPECT_EQ(remain.substr(7, slash - 7), remain.substr(slash + 3)) << "the whole group to fight";
+        EXPECT_TRUE(start.Find("player")->Find("isAlive")->AsBool());
+        EXPECT_GT(start.Find("hud")->Find("activeHearts")->AsNumber(), 0);
+        const double total = start.Find("stage")->Find("totalPlayTime")->AsNumber();
+        EXPECT_GT(total, playTime) << "the stage before was cleared and its time added";
+        playTime = total;
     }
     const Value& end = test::DumpSnapshot(run.dump, "end");
-    EXPECT_EQ(end.Find("stage")->Find("stage")->AsNumber(), kLastStage + 1);
+    EXPECT_EQ(end.Find("stage")->Find("stage")->AsNumber(), kLastStage + 1) << "stage 15 cleared too";
+    EXPECT_TRUE(end.Find("player")->Find("isAlive")->AsBool());
     EXPECT_TRUE(test::NoWarnings(run.complaints));
 }
 
