@@ -261,10 +261,17 @@ private:
         if (!player) return (error = "the Player is gone"), Progress::Failed;
         // The player took this press (touch): an aim still up from the last shot, or a press the
         // player's own start wiped, does not count.
+        glm::vec2 at;
+        if (!engine::ScenarioInput::Get().FingerPosition(o_.finger, at)) {
+            // Lifted by takeCoverOnWarning before the player leaned out: start over after the warning.
+            phase_ = Phase::Ready;
+            waited_ = 0;
+            return Progress::Running;
+        }
         if (PlayerAiming(*player) && player->touch) return StartAim(error);
         if (++framesInPhase_ < kAimUpFrames) return Progress::Running;
         // The touch did not lean out (a reload, say): lift and wait to try again.
-        if (!MoveFinger(engine::ScenarioInput::Release, o_.finger, nullptr, error)) return Progress::Failed;
+        if (!Lift(error)) return Progress::Failed;
         phase_ = Phase::Ready;
         return Progress::Running;
     }
@@ -272,7 +279,7 @@ private:
     Progress StartAim(std::string& error) {
         GameObject* target = nearest_ ? NearestEnemyZone() : GameObject::Find(o_.object);
         if (!target) {
-            if (!MoveFinger(engine::ScenarioInput::Release, o_.finger, nullptr, error)) return Progress::Failed;
+            if (!Lift(error)) return Progress::Failed;
             if (nearest_ && BossOutOfSight()) return (phase_ = Phase::Ready), Progress::Running;
             if (nearest_) return Finish("no living enemy is left in the current group");
             // It was there when the step began: shot down (a crate) or removed since.
@@ -317,6 +324,13 @@ private:
         phase_ = Phase::Ready;
         if (fired_ >= o_.shots) return Progress::Done;
         return Progress::Running;
+    }
+
+    /// Lifts the finger unless takeCoverOnWarning has lifted it already, earlier in this frame.
+    bool Lift(std::string& error) const {
+        glm::vec2 at;
+        return !engine::ScenarioInput::Get().FingerPosition(o_.finger, at) ||
+               MoveFinger(engine::ScenarioInput::Release, o_.finger, nullptr, error);
     }
 
     Progress Finish(const std::string& why) {

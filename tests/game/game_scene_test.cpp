@@ -3,6 +3,7 @@
 // fight asks for, the fight's HUD on top of the range's, and a headless run without a warning.
 
 #include "engine/anim/Animator.h"
+#include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RangeSensor.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Light.h"
 #include "engine/scene/SceneCompose.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
@@ -521,7 +523,37 @@ TEST_F(GameScene, TheHudHoldsEveryElementOfTheRangesHud) {
     for (const std::string& path : paths) EXPECT_TRUE(GameObject::Find(path)) << path;
 }
 
-// Runners walk the street: the navigation mesh is built from the first city's roads and sidewalks,
+// Each city has its own light and sky: the map the world settings show sets the sun's colour and
+// strength and the sky behind the picture, the harbour at dusk and downtown by day, and back again.
+TEST_F(GameScene, EachCityShowsItsOwnSunAndSkyWhenItsMapIsShown) {
+    game::SaveManager& save = *game::SaveManager::instance;
+    const engine::Light* sun = GameObject::Find("/Sun")->GetComponent<engine::Light>();
+    const engine::Camera* view = GameObject::Find("/Cameras/Main Camera")->GetComponent<engine::Camera>();
+    ASSERT_TRUE(sun && view);
+    struct Look {
+        glm::vec4 light, sky;
+        float intensity;
+    };
+    auto at = [&](int stage) {
+        save.stage = stage;
+        save.LoadAstarGraph();
+        return Look{sun->color, view->backgroundColor, sun->intensity};
+    };
+    const Look day = at(0);
+    const Look dusk = at(save.SecondCityFirstStage());
+    EXPECT_TRUE(GameObject::Find("/Maps/City2")->ActiveSelf());
+    EXPECT_NE(day.light, dusk.light);
+    EXPECT_NE(day.sky, dusk.sky);
+    EXPECT_GT(dusk.light.r - dusk.light.b, day.light.r - day.light.b) << "a warmer, lower sun";
+    EXPECT_LT(dusk.sky.r + dusk.sky.g + dusk.sky.b, day.sky.r + day.sky.g + day.sky.b) << "a darker sky";
+    const Look again = at(8);
+    EXPECT_FALSE(GameObject::Find("/Maps/City2")->ActiveSelf());
+    EXPECT_EQ(again.light, day.light);
+    EXPECT_EQ(again.sky, day.sky);
+    EXPECT_EQ(again.intensity, day.intensity);
+}
+
+// Runners walk the street: the navigation mesh is built from the active city's roads and sidewalks,
 // one walk from each firing position of the city to the next, from where each opening stage's
 // enemies run on appearing to the player's position, and from each runner's place to its stage's
 // firing position and strike points.
@@ -539,19 +571,28 @@ TEST_F(GameScene, RunnersHaveAMeshAlongTheStreetBetweenTheFiringPositionsAndTheE
             EXPECT_TRUE(nav.FindPath(enemy->destPosition, at(s), corners).IsOk())
                 << "stage " << s << " " << enemy->gameObject().name;
     // Every runner has a way from where it waits to its stage's firing position, and to each point
-    // it strikes from beside the player standing there as the stage turns it.
+    // it strikes from beside the player standing there as the stage turns it, on the mesh of its
+    // own city: the second city's is built once the game has switched its scenery and cover on.
     ASSERT_FALSE(player->meleeEnemyTargetPosition.empty());
-    for (int s = 0; s < int(kStages); ++s) {
-        player->transform().SetPosition(at(s));
-        player->transform().SetEulerAngles(player->camRotation->rotations[size_t(s)]);
-        for (const game::MeleeEnemy* runner : Runners(size_t(s))) {
-            EXPECT_TRUE(nav.FindPath(runner->transform().Position(), at(s), corners).IsOk())
-                << "stage " << s << " " << runner->gameObject().name;
-            for (const auto& strike : player->meleeEnemyTargetPosition)
-                EXPECT_TRUE(strike && nav.FindPath(runner->transform().Position(), strike->transform.Position(), corners).IsOk())
-                    << "stage " << s << " " << runner->gameObject().name << " to " << (strike ? strike->name : "(unset)");
+    auto runnersReach = [&](int from, int to) {
+        for (int s = from; s < to; ++s) {
+            player->transform().SetPosition(at(s));
+            player->transform().SetEulerAngles(player->camRotation->rotations[size_t(s)]);
+            for (const game::MeleeEnemy* runner : Runners(size_t(s))) {
+                EXPECT_TRUE(nav.FindPath(runner->transform().Position(), at(s), corners).IsOk())
+                    << "stage " << s << " " << runner->gameObject().name;
+                for (const auto& strike : player->meleeEnemyTargetPosition)
+                    EXPECT_TRUE(strike && nav.FindPath(runner->transform().Position(), strike->transform.Position(), corners).IsOk())
+                        << "stage " << s << " " << runner->gameObject().name << " to " << (strike ? strike->name : "(unset)");
+            }
         }
-    }
+    };
+    runnersReach(0, secondCity);
+    game::SaveManager::instance->stage = secondCity;
+    game::SaveManager::instance->LoadAstarGraph();
+    nav.EnsureBuilt();
+    ASSERT_TRUE(nav.IsBuilt());
+    runnersReach(secondCity, int(kStages));
 }
 
 // content/README.md shows stage 4 as it is and says how to add a stage: copy the one before,
@@ -617,7 +658,14 @@ TEST(ContentGuide, ShowsStageFourAsItIsAndAStageAddedAsItSaysTakesItsPlaceInEver
     EXPECT_EQ(&player->hideObjects->hiddens[kNew]->gameObject(), GameObject::Find("/Covers/Cover23"));
     GameObject* group = player->enemyParent->enemies[kNew].Get();
     ASSERT_EQ(group, GameObject::Find("/EnemyParent/Stage23"));
-    ASSERT_EQ(group->ChildCount(), 1);
+    // A copy of stage 4's group: the same enemies, in the same order.
+    const GameObject* four = player->enemyParent->enemies[4].Get();
+    ASSERT_TRUE(four);
+    ASSERT_EQ(group->ChildCount(), four->ChildCount());
+    for (int i = 0; i < group->ChildCount(); ++i) {
+        EXPECT_EQ(group->GetChild(i)->name, four->GetChild(i)->name);
+        EXPECT_EQ(bool(group->GetChild(i)->GetComponent<CommonEnemy>()), bool(four->GetChild(i)->GetComponent<CommonEnemy>()));
+    }
     EXPECT_TRUE(group->GetChild(0)->GetComponent<CommonEnemy>());
     GameObject* cameras = GameObject::Find("/Cameras");
     EXPECT_EQ(cameras->GetChild(int(kNew) + 1)->name, "StageCam23") << "after the other stages' cameras";

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct PlayedScenario {
 
 /// Plays content/scenarios/`name`.json on the scene files `scenes` (the build list), writing its dump
 /// and its save store into `folder`. A run that fails reads as not ok with an empty dump.
-inline PlayedScenario PlayScenario(const std::string& name, std::vector<std::string> scenes, const TempFolder& folder) {
+inline PlayedScenario PlayScenario(const std::string& name, std::vector<std::string> scenes, const TempFolder& folder,
+                                   uint64_t seed = 1) {
     app::RegisterRunnerTypes();
     PlayedScenario run;
     const LogCapture log;
@@ -35,6 +37,7 @@ inline PlayedScenario PlayScenario(const std::string& name, std::vector<std::str
     options.dumpFile = folder.File(name + "_dump.json");
     options.contentFolder = kContentFolder;
     options.quiet = true;
+    options.seed = seed;
     const std::string previousData = engine::Application::DataPath();
     engine::Application::SetDataPath(folder.Path());
     run.result = app::RunHeadless(options);
