@@ -14,7 +14,9 @@ float SafeGain(float gain) { return std::isfinite(gain) && gain > 0 ? gain : 0.0
 }  // namespace
 
 SoftwareMixer::SoftwareMixer(int sampleRate, size_t maxVoices, size_t maxBuses)
-    : sampleRate_(sampleRate > 0 ? sampleRate : 48000), voices_(std::max<size_t>(maxVoices, 1)), buses_(maxBuses) {}
+    : sampleRate_(sampleRate > 0 ? sampleRate : 48000), voices_(std::max<size_t>(maxVoices, 1)), buses_(maxBuses),
+      holdFrames_(size_t(kLimiterHoldSeconds * sampleRate_)),
+      releaseFactor_(float(std::exp(-1.0 / (kLimiterReleaseSeconds * sampleRate_)))) {}
 
 int SoftwareMixer::AddBus(int parent) {
     std::lock_guard lock(mutex_);
@@ -245,17 +247,46 @@ void SoftwareMixer::Mix(float* out, size_t frames) {
     }
     // The peak is kept as the bits of |sample|: for positive floats their order is that of the
     // numbers, and an integer maximum lets the loop vectorise.
-    uint32_t peak = std::bit_cast<uint32_t>(peak_);
+    uint32_t most = 0;
     for (size_t i = 0; i < frames * kChannels; ++i) {
-        float s = out[i];
-        s = s < -1.0f ? -1.0f : s;
-        s = s > 1.0f ? 1.0f : s;
-        out[i] = s;
-        const uint32_t magnitude = std::bit_cast<uint32_t>(s) & 0x7fffffffu;
-        peak = magnitude > peak ? magnitude : peak;
+        const uint32_t magnitude = std::bit_cast<uint32_t>(out[i]) & 0x7fffffffu;
+        most = magnitude > most ? magnitude : most;
     }
-    peak_ = std::bit_cast<float>(peak);
+    // Nothing near the ceiling and the gain back at unity: the sum passes as it is.
+    if (limiterGain_ < 1.0f || !(std::bit_cast<float>(most) <= kCeiling)) {
+        Limit(out, frames);
+        most = 0;
+        for (size_t i = 0; i < frames * kChannels; ++i) most = std::max(most, std::bit_cast<uint32_t>(out[i]) & 0x7fffffffu);
+    }
+    peak_ = std::max(peak_, std::bit_cast<float>(most));
     framesMixed_ += frames;
+}
+
+void SoftwareMixer::Limit(float* out, size_t frames) {
+    float gain = limiterGain_;
+    for (size_t f = 0; f < frames; ++f) {
+        float& left = out[2 * f];
+        float& right = out[2 * f + 1];
+        // A non-finite sum (only from absurd gains) is silenced rather than let through.
+        if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0;
+        const float level = std::max(std::fabs(left), std::fabs(right));
+        const float needed = level > kCeiling ? kCeiling / level : 1.0f;
+        if (needed <= gain) {
+            gain = needed;
+            limiterHold_ = holdFrames_;
+        } else if (level * gain > kCeiling * 0.97f) {
+            limiterHold_ = holdFrames_;  // still pressing on the ceiling: keep holding
+        } else if (limiterHold_ > 0) {
+            --limiterHold_;
+        } else {
+            gain = std::min(needed, 1.0f - (1.0f - gain) * releaseFactor_);
+            if (gain > 0.99999f) gain = 1.0f;
+        }
+        lowestGain_ = std::min(lowestGain_, gain);
+        left = std::clamp(left * gain, -kCeiling, kCeiling);
+        right = std::clamp(right * gain, -kCeiling, kCeiling);
+    }
+    limiterGain_ = gain;
 }
 
 void SoftwareMixer::Advance(size_t frames) {
@@ -282,6 +313,13 @@ float SoftwareMixer::TakePeak() {
     const float peak = peak_;
     peak_ = 0;
     return peak;
+}
+
+float SoftwareMixer::TakeLimiterGain() {
+    std::lock_guard lock(mutex_);
+    const float lowest = lowestGain_;
+    lowestGain_ = limiterGain_;
+    return lowest;
 }
 
 void SoftwareMixer::AttachDevice() {
