@@ -1,6 +1,7 @@
 // The level table of the game's sounds: every effect the AudioManager plays and the music,
 // rendered through the audio scene's manager, mixer groups and the engine's mixer, measured
-// (peak, RMS, loudest 50 ms, crest, DC, edges, spectrum), then the busiest moment of a fight.
+// (peak, RMS, loudest 50 ms, crest, DC, edges, spectrum), then the busiest moment of a fight, at
+// the scene's volumes and with both volume parameters at 0 dB.
 // With --wav DIR each rendering is also written as a 16-bit WAV file to look at or listen to.
 //
 //   sound_levels [--scene FILE] [--wav DIR]
@@ -115,9 +116,18 @@ int main(int argc, char** argv) {
     Row("music 0", music, rate);
     written = keep("music0", music) && written;
     const std::vector<float> fight = check.Firefight();
+    const float fightGain = check.LimiterGain();
     Row("firefight", fight, rate);
     written = keep("firefight", fight) && written;
-    std::printf("levels in dBFS (loud50: the loudest 50 ms); crest in dB; centroid in Hz; firefight limiter gain %.1f dB\n",
-                engine::SoundLevels::Decibels(check.LimiterGain()));
+    // The same with both volume parameters at 0 dB: the loudest the settings allow.
+    AudioManager* manager = AudioManager::instance.Get();
+    manager->SetSoundVolume(0);
+    manager->SetEffectVolume(0);
+    const std::vector<float> loudest = check.Firefight();
+    Row("firefight, 0 dB", loudest, rate);
+    written = keep("firefight_0dB", loudest) && written;
+    std::printf("levels in dBFS (loud50: the loudest 50 ms); crest in dB; centroid in Hz\n"
+                "limiter gain in the firefight %.1f dB, with both volumes at 0 dB %.1f dB\n",
+                engine::SoundLevels::Decibels(fightGain), engine::SoundLevels::Decibels(check.LimiterGain()));
     return written ? 0 : 1;
 }
