@@ -15,7 +15,7 @@ float SafeGain(float gain) { return std::isfinite(gain) && gain > 0 ? gain : 0.0
 
 SoftwareMixer::SoftwareMixer(int sampleRate, size_t maxVoices, size_t maxBuses)
     : sampleRate_(sampleRate > 0 ? sampleRate : 48000), voices_(std::max<size_t>(maxVoices, 1)), buses_(maxBuses),
-      holdFrames_(size_t(kLimiterHoldSeconds * sampleRate_)),
+      fadeFrames_(std::max<size_t>(1, size_t(kStopFadeSeconds * sampleRate_))), holdFrames_(size_t(kLimiterHoldSeconds * sampleRate_)),
       releaseFactor_(float(std::exp(-1.0 / (kLimiterReleaseSeconds * sampleRate_)))) {}
 
 int SoftwareMixer::AddBus(int parent) {
@@ -60,7 +60,7 @@ void SoftwareMixer::SetMasterGain(float gain) {
 SoftwareMixer::Voice* SoftwareMixer::Find(VoiceId id) {
     if (!id || id.index >= voices_.size()) return nullptr;
     Voice& v = voices_[id.index];
-    return v.generation == id.generation && v.playing ? &v : nullptr;
+    return v.generation == id.generation && v.playing && v.fadeLeft == 0 ? &v : nullptr;
 }
 
 const SoftwareMixer::Voice* SoftwareMixer::Find(VoiceId id) const {
@@ -70,10 +70,20 @@ const SoftwareMixer::Voice* SoftwareMixer::Find(VoiceId id) const {
 VoiceId SoftwareMixer::Play(const AudioClipPtr& clip, float volume, bool loop, int bus) {
     if (!clip || clip->Frames() == 0) return {};
     std::lock_guard lock(mutex_);
-    for (uint32_t i = 0; i < voices_.size(); ++i) {
-        Voice& v = voices_[i];
-        if (v.playing) continue;
+    // A free voice, else the one whose fade-out is closest to its end.
+    Voice* free = nullptr;
+    for (Voice& v : voices_) {
+        if (!v.playing) {
+            free = &v;
+            break;
+        }
+        if (v.fadeLeft > 0 && (!free || v.fadeLeft < free->fadeLeft)) free = &v;
+    }
+    if (free) {
+        Voice& v = *free;
+        const auto i = uint32_t(free - voices_.data());
         v.clip = clip;
+        v.fadeLeft = 0;
         v.position = 0;
         v.step = double(clip->SampleRate()) / sampleRate_;
         v.volume = SafeGain(volume);
@@ -87,22 +97,14 @@ VoiceId SoftwareMixer::Play(const AudioClipPtr& clip, float volume, bool loop, i
 }
 
 void SoftwareMixer::Stop(VoiceId id) {
-    AudioClipPtr release;  // the clip is let go outside the lock
-    {
-        std::lock_guard lock(mutex_);
-        Voice* v = Find(id);
-        if (!v) return;
-        v->playing = false;
-        release = std::move(v->clip);
-    }
+    std::lock_guard lock(mutex_);
+    if (Voice* v = Find(id)) v->fadeLeft = fadeFrames_;
 }
 
 void SoftwareMixer::StopAll() {
     std::lock_guard lock(mutex_);
-    for (Voice& v : voices_) {
-        v.playing = false;
-        v.clip.reset();
-    }
+    for (Voice& v : voices_)
+        if (v.playing && v.fadeLeft == 0) v.fadeLeft = fadeFrames_;
 }
 
 void SoftwareMixer::SetVolume(VoiceId id, float volume) {
@@ -133,7 +135,7 @@ double SoftwareMixer::PlaybackTime(VoiceId id) const {
 
 size_t SoftwareMixer::PlayingCount() const {
     std::lock_guard lock(mutex_);
-    return size_t(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.playing; }));
+    return size_t(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.playing && v.fadeLeft == 0; }));
 }
 
 float SoftwareMixer::ChainGain(int bus) const {
@@ -243,7 +245,8 @@ void SoftwareMixer::Mix(float* out, size_t frames) {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         if (!v.playing) continue;
-        MixVoice(v, v.volume * ChainGain(v.bus), out, frames);
+        if (v.fadeLeft > 0) FadeVoice(v, v.volume * ChainGain(v.bus), out, frames);
+        else MixVoice(v, v.volume * ChainGain(v.bus), out, frames);
     }
     // The peak is kept as the bits of |sample|: for positive floats their order is that of the
     // numbers, and an integer maximum lets the loop vectorise.
@@ -260,6 +263,28 @@ void SoftwareMixer::Mix(float* out, size_t frames) {
     }
     peak_ = std::max(peak_, std::bit_cast<float>(most));
     framesMixed_ += frames;
+}
+
+void SoftwareMixer::FadeVoice(Voice& v, float gain, float* out, size_t frames) {
+    // Mixed in short runs at unity into a buffer on the stack, then ramped down on the way out.
+    constexpr size_t kRun = 64;
+    const float step = 1.0f / float(fadeFrames_ + 1);
+    for (size_t i = 0; i < frames && v.playing && v.fadeLeft > 0 && gain > 0;) {
+        const size_t n = std::min({kRun, frames - i, v.fadeLeft});
+        float run[2 * kRun] = {};
+        MixVoice(v, 1.0f, run, n);
+        for (size_t k = 0; k < n; ++k) {
+            const float g = gain * float(v.fadeLeft - k) * step;
+            out[2 * (i + k)] += run[2 * k] * g;
+            out[2 * (i + k) + 1] += run[2 * k + 1] * g;
+        }
+        v.fadeLeft -= n;
+        i += n;
+    }
+    if (v.fadeLeft == 0 || gain <= 0) {
+        v.playing = false;
+        v.fadeLeft = 0;
+    }
 }
 
 void SoftwareMixer::Limit(float* out, size_t frames) {
@@ -293,6 +318,11 @@ void SoftwareMixer::Advance(size_t frames) {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         if (!v.playing) continue;
+        if (v.fadeLeft > 0) {
+            v.playing = false;
+            v.fadeLeft = 0;
+            continue;
+        }
         const double end = double(v.clip->Frames());
         v.position += v.step * double(frames);
         if (v.position >= end) {

@@ -41,8 +41,13 @@ public:
     float BusGain(int bus) const;
     void SetMasterGain(float gain);
 
-    /// Starts `clip` from its beginning; an empty id when the clip is empty or every voice is busy.
+    /// How long a stopped voice takes to fade out: a sound cut off mid-wave would click.
+    static constexpr double kStopFadeSeconds = 0.005;
+
+    /// Starts `clip` from its beginning; an empty id when the clip is empty or every voice is busy
+    /// (a voice still fading out after Stop is taken when no other is free).
     VoiceId Play(const AudioClipPtr& clip, float volume, bool loop, int bus = kMasterBus);
+    /// The voice's id goes stale at once; what it plays fades out over kStopFadeSeconds.
     void Stop(VoiceId voice);
     void StopAll();
     void SetVolume(VoiceId voice, float volume);
@@ -68,7 +73,7 @@ public:
     /// the end of a clip that does not loop end.
     void Mix(float* out, size_t frames);
     /// Moves every voice on by `frames` without computing a sample: for runs that want no sound
-    /// at all but the same timing of what plays and ends.
+    /// at all but the same timing of what plays and ends. Voices fading out end at once.
     void Advance(size_t frames);
     /// Frames mixed (or advanced) since the mixer was made.
     uint64_t FramesMixed() const;
@@ -90,6 +95,7 @@ private:
         float volume = 1;
         int bus = kMasterBus;
         uint32_t generation = 1;
+        size_t fadeLeft = 0;  // frames of the fade-out after Stop; the voice's id is stale meanwhile
         bool loop = false;
         bool playing = false;
     };
@@ -103,6 +109,7 @@ private:
     const Voice* Find(VoiceId id) const;
     float ChainGain(int bus) const;
     void MixVoice(Voice& voice, float gain, float* out, size_t frames);
+    void FadeVoice(Voice& voice, float gain, float* out, size_t frames);
     void Limit(float* out, size_t frames);
 
     const int sampleRate_;
@@ -114,6 +121,7 @@ private:
     float limiterGain_ = 1;     // the gain applied to the last frame
     float lowestGain_ = 1;      // since the last TakeLimiterGain
     size_t limiterHold_ = 0;    // frames left before the gain may rise
+    const size_t fadeFrames_;
     const size_t holdFrames_;
     const float releaseFactor_;  // per frame: what is left of the distance to unity
     uint64_t framesMixed_ = 0;

@@ -199,3 +199,34 @@ TEST(AudioClip, ConvertsSixteenBitSamplesAndRefusesFormatsTheMixerDoesNotPlay) {
     ASSERT_TRUE(cleaned);
     EXPECT_EQ(cleaned->Samples(), (std::vector<float>{0.0f, 1.0f, -1.0f}));
 }
+
+TEST(SoftwareMixer, AStoppedVoiceFadesOutOverFiveMillisecondsInsteadOfStoppingMidWave) {
+    const size_t fade = size_t(SoftwareMixer::kStopFadeSeconds * 48000);
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "StopAll" : "Stop");
+        SoftwareMixer mixer(48000, 1);
+        const engine::VoiceId voice = mixer.Play(Constant(0.5f, 100), 1.0f, true);
+        MixFrames(mixer, 10);
+        if (all) mixer.StopAll();
+        else mixer.Stop(voice);
+        EXPECT_FALSE(mixer.IsPlaying(voice)) << "the id is stale at once";
+        EXPECT_EQ(mixer.PlayingCount(), 0u);
+        const std::vector<float> out = MixFrames(mixer, fade + 10);
+        EXPECT_NEAR(out[0], 0.5f, 0.5f / float(fade)) << "no step down";
+        for (size_t i = 1; i < fade; ++i) {
+            ASSERT_LT(out[2 * i], out[2 * (i - 1)]) << "frame " << i;
+            ASSERT_NEAR(out[2 * (i - 1)] - out[2 * i], 0.5f / float(fade + 1), 1e-5f) << "frame " << i;
+        }
+        for (size_t i = fade; i < fade + 10; ++i) ASSERT_EQ(out[2 * i], 0.0f) << "frame " << i;
+    }
+    // A fading voice gives way to a new sound when no other voice is free, and skipping ahead
+    // without mixing ends the fade at once.
+    SoftwareMixer mixer(48000, 1);
+    mixer.Stop(mixer.Play(Constant(0.5f, 1000), 1.0f, false));
+    const engine::VoiceId next = mixer.Play(Constant(0.25f, 1000), 1.0f, false);
+    ASSERT_TRUE(next);
+    EXPECT_NEAR(MixFrames(mixer, 1)[0], 0.25f, 1e-6f);
+    mixer.Stop(next);
+    mixer.Advance(1);
+    EXPECT_EQ(MixFrames(mixer, 1)[0], 0.0f);
+}
