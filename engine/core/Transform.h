@@ -105,6 +105,13 @@ public:
         return rebuilds_;
     }
 
+    /// Changes whenever an object anywhere gets a new parent, a new place among its siblings or a
+    /// new scene, and when the active scene is replaced: an order worked out from the hierarchy
+    /// holds for as long as this number does.
+    static uint64_t HierarchyVersion();
+    /// Called by whatever changes the hierarchy.
+    static void HierarchyChanged();
+
 private:
     /// Marks the kept world placement of this transform and everything below it stale. A stale
     /// transform's descendants are all stale, so the walk stops at the first one already marked.
