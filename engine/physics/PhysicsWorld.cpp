@@ -125,10 +125,20 @@ void Deliver(GameObject& object, Fn&& fn) {
     }
 }
 
+/// Bullet's pools of contact manifolds and pair algorithms: 4096 each by default, every element
+/// written as the free list is threaded, 3.6 MB of touched memory from the start. A stage keeps
+/// far fewer contacts; past the pool Bullet allocates from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     ContactDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
