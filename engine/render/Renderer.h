@@ -9,8 +9,9 @@
 //                   pieces, and translucent ones of alpha ≥ 0.6) into one small depth map whose
 //                   light-space box is fitted to the view out to settings.shadowDistance;
 //                   closed pieces draw only their faces turned from the light.
-//   2. Opaque       MeshRenderers with alpha ≥ 0.999, culled to the view, front to back; depth
-//                   test and write, no blending. Lambert + hemisphere ambient, shadow, linear fog.
+//   2. Opaque       MeshRenderers with alpha ≥ 0.999, culled to the view, front to back (those
+//                   within the shadow distance first); depth test and write, no blending.
+//                   Lambert + hemisphere ambient, shadow, linear fog.
 //   3. Sky          one full-screen triangle at the far plane where nothing was drawn: a gradient
 //                   from settings.skyHorizon to the camera's background colour overhead.
 //   3b. Decals      quads on the surfaces they were placed on, after the opaque scene and the sky:
@@ -156,7 +157,8 @@ private:
     void DrawShadowMap();
     /// Opaque, sky, decals, translucent, billboards and outlines.
     void DrawView(bool shadows, float normalOffset, const glm::vec3& top);
-    void DrawItems(const std::vector<RenderItem*>& items);
+    /// The lit pieces in the list's order, or with byProgram those with the shadow lookup first.
+    void DrawItems(const std::vector<RenderItem*>& items, bool byProgram);
     /// The uniforms the lit and decal programs share: view, shadow matrix and strength, light, ambient, fog.
     void SetSceneLighting(unsigned program, float normalOffset, float shadowStrength) const;
     void DrawSky(const glm::vec3& top);
