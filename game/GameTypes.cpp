@@ -60,6 +60,8 @@
 #include "game/ui/DelayedEvent.h"
 #include "game/ui/DisableEvent.h"
 #include "game/ui/FPSDisplay.h"
+#include "game/ui/GameSettings.h"
+#include "game/ui/PauseGame.h"
 #include "game/ui/LinkToObjectPosition.h"
 #include "game/ui/MultiLanguage.h"
 #include "game/ui/SetPhysicsLayersMatrix.h"
@@ -160,6 +162,8 @@ void RegisterGameTypes() {
     TypeRegistry::Register<SetPhysicsLayersMatrix>("SetPhysicsLayersMatrix");
     TypeRegistry::Register<ShadowDistance>("ShadowDistance");
     TypeRegistry::Register<FPSDisplay>("FPSDisplay");
+    TypeRegistry::Register<GameSettings>("GameSettings");
+    TypeRegistry::Register<PauseGame>("PauseGame");
 }
 
 }  // namespace game
