@@ -68,7 +68,32 @@ Player* ThePlayer() {
     return save && save->player ? save->player->GetComponent<Player>() : nullptr;
 }
 
+// The record's load sets the shadows from the record: the choice made here comes back over it.
+[[maybe_unused]] const bool kListening = SaveManager::loaded.Listen([] {
+    if (GameSettings* settings = GameSettings::instance.Get()) settings->RecordLoaded();
+});
+
 }  // namespace
+
+void GameSettings::Awake() { instance.Claim(this, Rival::Stays); }
+
+void GameSettings::OnDestroy() { instance.Release(this); }
+
+void GameSettings::RecordLoaded() {
+    TakeSceneValues();
+    const SaveManager* save = SaveManager::instance.Get();
+    if (!save) return;
+    // A stored record learnt every choice made here (SetShadows writes it through) and also keeps
+    // the HUD switch's: it is followed. A first run's values know nothing of the choice: it stays.
+    if (engine::Engine::Get().GetSystem<engine::SaveStore>().HasKey("data")) {
+        if (values.shadows != save->shaodwOn) {
+            values.shadows = save->shaodwOn;
+            Save();
+        }
+    }
+    ApplyShadows();
+    ShowValues();
+}
 
 void GameSettings::Fields(engine::FieldTable<GameSettings>& t) {
     t.Add("panel", &GameSettings::panel)

@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/ToggleSwitch.h"
+#include "game/SceneInstance.h"
 
 #include <glm/vec2.hpp>
 
@@ -41,6 +42,8 @@ public:
     static constexpr float kMinHudScale = 0.75f, kMaxHudScale = 1.5f;
     static constexpr std::string_view kStoreKey = "settings", kSetAsideKey = "settings.damaged";
 
+    static inline SceneInstance<GameSettings> instance{"GameSettings"};
+
     Values values;
 
     // The panel and its controls; the HUD it scales and the HUD elements a left hand mirrors.
@@ -53,8 +56,12 @@ public:
 
     static void Fields(engine::FieldTable<GameSettings>& t);
 
+    void Awake() override;
+    void OnDestroy() override;
     /// Reads and applies the stored settings.
     void Start() override;
+    /// After the record was loaded at the start of play: the shadows as chosen here.
+    void RecordLoaded();
 
     /// The stored settings in `entry` into `out` (members it lacks keep their defaults); false with
     /// `why` when the entry is no object or holds a member of the wrong type or out of range.
