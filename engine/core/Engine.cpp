@@ -137,7 +137,10 @@ void Engine::Step(float realSeconds) {
         StepHeld(realSeconds);
         return;
     }
-    if (Paused()) realSeconds = 0;
+    if (Paused()) {
+        pausedSeconds_ += realSeconds;
+        realSeconds = 0;
+    }
     Time::BeginFrame(realSeconds);
     RunPhase(FramePhase::Input, Time::UnscaledDeltaTime());
 

@@ -90,6 +90,9 @@ public:
     /// requester asking twice counts once (see the frame order above).
     void Pause(const void* by, bool paused);
     bool Paused() const { return !pausedBy_.empty(); }
+    /// Real seconds the frames passed while paused, which the game's clocks did not see: a runner
+    /// that times its script by the clock adds them, or a paused game would hold the script too.
+    double PausedSeconds() const { return pausedSeconds_; }
 
     Scene& ActiveScene() { return *active_; }
     Scene& PersistentScene() { return *persistent_; }
@@ -179,6 +182,7 @@ private:
     std::vector<HandleId> destroyQueue_, destroying_;
     bool held_ = false;
     std::vector<const void*> pausedBy_;
+    double pausedSeconds_ = 0;
     float fixedAccumulator_ = 0;
 };
 

@@ -33,13 +33,13 @@ public:
         float effectVolume = 1;
         bool mute = false;
         int language = kDeviceLanguage;
-        float hudScale = 1;
+        float hudScale = 1;        // smaller leaves more of the view: the HUD fills a 4:3 screen at 1
         bool leftHanded = false;
         bool operator==(const Values&) const = default;
     };
     static constexpr int kDeviceLanguage = -1, kKorean = 0, kEnglish = 1;
     static constexpr float kMinSensitivity = 0.25f, kMaxSensitivity = 4;
-    static constexpr float kMinHudScale = 0.75f, kMaxHudScale = 1.5f;
+    static constexpr float kMinHudScale = 0.75f, kMaxHudScale = 1;
     static constexpr std::string_view kStoreKey = "settings", kSetAsideKey = "settings.damaged";
 
     static inline SceneInstance<GameSettings> instance{"GameSettings"};

@@ -94,44 +94,44 @@ TEST_F(Settings, EachSettingIsAppliedAtOnceWrittenBesideTheRecordAndAppliedAgain
 
     struct Case {
         const char* name;
-        std::function<void(GameSettings&)> change;
+        std::function<void(GameSettings&)> change;  // through the panel's controls, as a player
         std::function<void()> check;  // in play, once applied
     };
     const Case cases[] = {
-        {"shadows off", [](GameSettings& s) { s.SetShadows(false); },
+        {"shadows off", [](GameSettings& s) { s.shadowToggle->Toggle(); },
          [] {
              const auto* save = game::SaveManager::instance.Get();
              EXPECT_FALSE(save->shaodwOn);
              EXPECT_EQ(save->mainlight->GetComponent<engine::Light>()->shadows, engine::Light::Shadows::None);
              EXPECT_FALSE(save->toggle->IsOn()) << "the HUD's switch shows the same";
          }},
-        {"aim sensitivity", [](GameSettings& s) { s.SetAimSensitivity(2); },
+        {"aim sensitivity", [](GameSettings& s) { s.sensitivitySlider->SetValue(2); },
          [&] { EXPECT_FLOAT_EQ(game::Player::instance->mouseSensitivity, 2 * sensitivity); }},
-        {"music volume", [](GameSettings& s) { s.SetMusicVolume(0.5f); },
+        {"music volume", [](GameSettings& s) { s.musicSlider->SetValue(0.5f); },
          [&] {
              EXPECT_NEAR(Mixer("Sound"), music - 6.0206f, 1e-3f);
              EXPECT_EQ(Mixer("Effect"), effects);
          }},
-        {"effect volume", [](GameSettings& s) { s.SetEffectVolume(0); },
+        {"effect volume", [](GameSettings& s) { s.effectSlider->SetValue(0); },
          [&] {
              EXPECT_EQ(Mixer("Effect"), -80);
              EXPECT_EQ(Mixer("Sound"), music);
          }},
-        {"mute", [](GameSettings& s) { s.SetMute(true); },
+        {"mute", [](GameSettings& s) { s.muteToggle->Toggle(); },
          [] {
              const GameObject& audio = *game::SaveManager::instance->audiomanager;
              for (int i = 0; i < audio.ChildCount(); ++i) EXPECT_FALSE(audio.GetChild(i)->ActiveSelf());
          }},
-        {"Korean", [](GameSettings& s) { s.SetLanguage(GameSettings::kKorean); },
+        {"Korean", [this](GameSettings&) { Press("/SettingsPanel/Panel/Window/Language"); },
          [] {
              EXPECT_EQ(game::SaveManager::instance->language, game::SaveManager::Language::Korea);
              EXPECT_EQ(TextOf("/Intro/Start/Label"), "시작");
              EXPECT_EQ(TextOf("/QuitCanvas/Panel/Settings/Label"), "설정") << "hidden texts too";
              EXPECT_EQ(TextOf("/SettingsPanel/Panel/Window/Language/Label"), "한국어");
          }},
-        {"HUD size", [](GameSettings& s) { s.SetHudScale(1.25f); },
-         [&] { EXPECT_NEAR(BoxWidth("/HUD/ActionImg"), 1.25f * actionWidth, 0.5f); }},
-        {"left-handed", [](GameSettings& s) { s.SetLeftHanded(true); },
+        {"HUD size", [](GameSettings& s) { s.hudScaleSlider->SetValue(0.8f); },
+         [&] { EXPECT_NEAR(BoxWidth("/HUD/ActionImg"), 0.8f * actionWidth, 0.5f); }},
+        {"left-handed", [](GameSettings& s) { s.leftHandedToggle->Toggle(); },
          [&] {
              EXPECT_NEAR(BoxCentreX("/HUD/ActionImg"), 1280 - actionX, 0.5f);
              EXPECT_NEAR(BoxCentreX("/HUD/Zoom/Slider"), 1280 - zoomX, 0.5f);
@@ -162,7 +162,6 @@ TEST_F(Settings, EachSettingIsAppliedAtOnceWrittenBesideTheRecordAndAppliedAgain
     settings->SetLanguage(GameSettings::kDeviceLanguage);
     settings->SetShadows(true);
     settings->SetLeftHanded(false);
-    settings->SetHudScale(1);
     EXPECT_EQ(TextOf("/Intro/Start/Label"), startText);
 }
 
@@ -218,7 +217,7 @@ TEST_F(Settings, ADamagedOrOutOfRangeEntryIsSetAsideWithALineInTheLogAndTheDefau
         {R"({"mute": 1})", "mute"},
         {R"({"language": 2})", "language"},
         {R"({"language": 0.5})", "language"},
-        {R"({"hudScale": 9, "musicVolume": 0.2})", "hudScale"},
+        {R"({"hudScale": 1.5, "musicVolume": 0.2})", "hudScale"},
         {R"({"leftHanded": null})", "leftHanded"},
     };
     for (const Case& c : cases) {
@@ -237,11 +236,11 @@ TEST_F(Settings, ADamagedOrOutOfRangeEntryIsSetAsideWithALineInTheLogAndTheDefau
         EXPECT_EQ(Store().LoadValue(GameSettings::kSetAsideKey), entry) << "kept for a look";
     }
     // A sound entry that lacks members keeps the defaults for them, and unknown ones are passed over.
-    ASSERT_TRUE(Store().SaveValue(GameSettings::kStoreKey, engine::ParseJson(R"({"hudScale": 1.5, "later": true})").ValueOr(engine::Value())));
+    ASSERT_TRUE(Store().SaveValue(GameSettings::kStoreKey, engine::ParseJson(R"({"hudScale": 0.9, "later": true})").ValueOr(engine::Value())));
     log.warnings.clear();
     Launch();
     GameSettings::Values expected;
-    expected.hudScale = 1.5f;
+    expected.hudScale = 0.9f;
     EXPECT_EQ(settings->values, expected);
     EXPECT_TRUE(log.warnings.empty());
 }
