@@ -107,6 +107,7 @@ void GameSettings::Fields(engine::FieldTable<GameSettings>& t) {
         .Add("languageText", &GameSettings::languageText)
         .Add("hud", &GameSettings::hud)
         .Add("mirrored", &GameSettings::mirrored)
+        .Add("flipped", &GameSettings::flipped)
         .Method("Open", &GameSettings::Open)
         .Method("Close", &GameSettings::Close)
         .Method("SetShadows", &GameSettings::SetShadows)
@@ -177,6 +178,17 @@ void GameSettings::TakeSceneValues() {
         audio->soundMixer->GetFloat("Sound", sceneMusic_);
         audio->soundMixer->GetFloat("Effect", sceneEffect_);
     }
+    for (const engine::Handle<engine::GameObject>& object : flipped) {
+        if (!object) continue;
+        Placement p;
+        p.object = object;
+        p.x = object->transform.LocalPosition().x;
+        p.flip = true;
+        p.rotation = object->transform.LocalRotation();
+        p.scale = object->transform.LocalScale();
+        if (const auto* rect = object->GetComponent<engine::RectTransform>()) p.anchorMin = rect->anchorMin, p.anchorMax = rect->anchorMax;
+        placements_.push_back(std::move(p));
+    }
     for (const engine::Handle<engine::GameObject>& object : mirrored) {
         if (!object) continue;
         Placement p;
@@ -244,6 +256,12 @@ void GameSettings::ApplyHud() {
         if (auto* rect = p.object->GetComponent<engine::RectTransform>()) {
             rect->anchorMin.x = values.leftHanded ? 1 - p.anchorMax.x : p.anchorMin.x;
             rect->anchorMax.x = values.leftHanded ? 1 - p.anchorMin.x : p.anchorMax.x;
+        }
+        if (p.flip) {
+            // Seen in a mirror across the screen's upright middle line.
+            const glm::quat q = p.rotation;
+            p.object->transform.SetLocalRotation(values.leftHanded ? glm::quat(q.w, q.x, -q.y, -q.z) : q);
+            p.object->transform.SetLocalScale(glm::vec3(side * p.scale.x, p.scale.y, p.scale.z));
         }
         const auto& children = p.object->transform.Children();
         for (size_t i = 0; i < children.size() && i < p.childX.size(); ++i) {

@@ -15,7 +15,9 @@
 #include "engine/ui/ToggleSwitch.h"
 #include "game/SceneInstance.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include <string>
 #include <string_view>
@@ -53,6 +55,8 @@ public:
     engine::Handle<engine::Text> languageText;
     engine::Handle<engine::Canvas> hud;
     std::vector<engine::Handle<engine::GameObject>> mirrored;
+    /// Mirrored and turned round as well: pictures that point at a mirrored control.
+    std::vector<engine::Handle<engine::GameObject>> flipped;
 
     static void Fields(engine::FieldTable<GameSettings>& t);
 
@@ -105,6 +109,9 @@ private:
         glm::vec2 anchorMin{0.5f}, anchorMax{0.5f};
         float x = 0;
         std::vector<float> childX;
+        bool flip = false;
+        glm::quat rotation{1, 0, 0, 0};
+        glm::vec3 scale{1};
     };
     std::vector<Placement> placements_;
     void TakeSceneValues();

@@ -89,6 +89,7 @@ TEST_F(Settings, EachSettingIsAppliedAtOnceWrittenBesideTheRecordAndAppliedAgain
     const float music = Mixer("Sound"), effects = Mixer("Effect");
     const float sensitivity = game::Player::instance->mouseSensitivity;
     const float actionX = BoxCentreX("/HUD/ActionImg"), zoomX = BoxCentreX("/HUD/Zoom/Slider");
+    const float fingerX = GameObject::Find("/TutorialCanvas/Finger")->transform.LocalPosition().x;  // its canvas is hidden
     const float actionWidth = BoxWidth("/HUD/ActionImg");
     const std::string startText = TextOf("/Intro/Start/Label");
 
@@ -135,6 +136,9 @@ TEST_F(Settings, EachSettingIsAppliedAtOnceWrittenBesideTheRecordAndAppliedAgain
          [&] {
              EXPECT_NEAR(BoxCentreX("/HUD/ActionImg"), 1280 - actionX, 0.5f);
              EXPECT_NEAR(BoxCentreX("/HUD/Zoom/Slider"), 1280 - zoomX, 0.5f);
+             const engine::Transform& finger = GameObject::Find("/TutorialCanvas/Finger")->transform;
+             EXPECT_EQ(finger.LocalPosition().x, -fingerX) << "the tutorial points at it there";
+             EXPECT_LT(finger.LocalScale().x, 0) << "from the other side";
          }},
     };
     for (const Case& c : cases) {
