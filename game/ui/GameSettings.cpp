@@ -227,7 +227,10 @@ void GameSettings::ApplyVolumes() {
     if (!audio) return;
     audio->SetSoundVolume(Decibels(sceneMusic_, values.musicVolume));
     audio->SetEffectVolume(Decibels(sceneEffect_, values.effectVolume));
-    audio->SoundMute(values.mute);
+    // Mute is the players' active state (the manager's own object may still be hidden at the title).
+    const engine::GameObject& players = audio->gameObject();
+    const bool soundOn = players.ChildCount() > 0 && players.GetChild(0)->ActiveSelf();
+    if (soundOn == values.mute) audio->SoundMute(values.mute);
 }
 
 void GameSettings::ApplyLanguage() {
