@@ -9,6 +9,7 @@
 #include "game/progression/SaveManager.h"
 #include "game/services/AudioManager.h"
 #include "game/ui/MultiLanguage.h"
+#include "game/ui/Tutorial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -243,6 +244,7 @@ void GameSettings::ApplyLanguage() {
     std::vector<MultiLanguage*> texts;
     for (engine::Transform* root : gameObject().GetScene()->Roots()) root->gameObject().GetComponentsInChildren(texts, true);
     for (MultiLanguage* text : texts) text->Apply();
+    FitTutorialToHand();
     if (languageText) {
         languageText->SetText(LanguageName(values.language, language == SaveManager::Language::Korea));
         if (language == SaveManager::Language::Korea) languageText->font = save->korFont;
@@ -277,6 +279,12 @@ void GameSettings::ApplyHud() {
         hud->uiScale = values.hudScale;
         hud->Relayout();
     }
+    FitTutorialToHand();
+}
+
+void GameSettings::FitTutorialToHand() const {
+    const SaveManager* save = SaveManager::instance.Get();
+    if (auto* tutorial = save ? dynamic_cast<Tutorial*>(save->tutorial.Get()) : nullptr) tutorial->FitHand(values.leftHanded);
 }
 
 void GameSettings::ShowValues() {

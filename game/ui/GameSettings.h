@@ -97,6 +97,8 @@ private:
     void ApplyVolumes();
     void ApplyLanguage();
     void ApplyHud();
+    /// The tutorial's line names the corner the action icon is in.
+    void FitTutorialToHand() const;
     /// Shows the values on the panel's controls without running their actions.
     void ShowValues();
 

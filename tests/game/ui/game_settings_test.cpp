@@ -139,6 +139,9 @@ TEST_F(Settings, EachSettingIsAppliedAtOnceWrittenBesideTheRecordAndAppliedAgain
              const engine::Transform& finger = GameObject::Find("/TutorialCanvas/Finger")->transform;
              EXPECT_EQ(finger.LocalPosition().x, -fingerX) << "the tutorial points at it there";
              EXPECT_LT(finger.LocalScale().x, 0) << "from the other side";
+             const std::string line = TextOf("/TutorialCanvas/Instruction/Text");
+             EXPECT_NE(line.find("lower left icon"), std::string::npos) << "the line names the icon's corner: " << line;
+             EXPECT_EQ(line.find("lower right"), std::string::npos) << line;
          }},
     };
     for (const Case& c : cases) {
@@ -167,6 +170,15 @@ TEST_F(Settings, EachSettingIsAppliedAtOnceWrittenBesideTheRecordAndAppliedAgain
     settings->SetShadows(true);
     settings->SetLeftHanded(false);
     EXPECT_EQ(TextOf("/Intro/Start/Label"), startText);
+    EXPECT_NE(TextOf("/TutorialCanvas/Instruction/Text").find("lower right icon"), std::string::npos);
+    // A Korean line names the corner too.
+    settings->SetLanguage(GameSettings::kKorean);
+    settings->SetLeftHanded(true);
+    EXPECT_NE(TextOf("/TutorialCanvas/Instruction/Text").find("왼쪽 아래"), std::string::npos)
+        << TextOf("/TutorialCanvas/Instruction/Text");
+    settings->SetLeftHanded(false);
+    EXPECT_NE(TextOf("/TutorialCanvas/Instruction/Text").find("오른쪽 아래"), std::string::npos);
+    settings->SetLanguage(GameSettings::kDeviceLanguage);
 }
 
 TEST_F(Settings, TheRecordsShadowsTheHudSwitchAndThePanelAgreeAcrossStarts) {
