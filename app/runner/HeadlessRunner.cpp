@@ -138,7 +138,7 @@ RunResult RunGame(const RunOptions& givenOptions, FrameDriver& driver) {
     if (std::string error; !session.Started(options, document.IsObject() ? document.Find("dump") : nullptr, error)) return fail(error);
     engine::SceneManager& scenes = engine::SceneManager::Get();
     scenes.SetBuildList(options.buildList);
-    scenes.loadStepsPerFrame = driver.RealTime() && !session.Deterministic() ? 0 : kLoadStepsPerFrame;
+    scenes.loadStepsPerFrame = session.Deterministic() ? kSessionLoadStepsPerFrame : driver.RealTime() ? 0 : kLoadStepsPerFrame;
     if (options.buildList.empty()) return fail("no scene to run");
     if (!scenes.LoadSceneNow(0)) return fail("scene 0 (" + options.buildList[0] + ") did not load; see the log");
 

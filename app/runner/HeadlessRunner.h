@@ -4,6 +4,7 @@
 // through its own FrameDriver.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ public:
 /// Steps of a background scene load a frame does in a run that is not paced by real time (the
 /// game scene takes about 4000: some 8 frames).
 inline constexpr int kLoadStepsPerFrame = 512;
+/// Steps a frame while a session is recorded or replayed: the whole load in one frame. A load taking
+/// as many frames as the scene has objects would shift every recorded touch whenever content is
+/// added anywhere in the scene, even in stages the session never reaches.
+inline constexpr int kSessionLoadStepsPerFrame = std::numeric_limits<int>::max();
 
 /// Loads scene 0 of the build list and steps the engine as `driver` paces it. The caller owns no
 /// engine: the runner makes one, names the game's layers and sounds in it, and sets its content folder.

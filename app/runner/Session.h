@@ -23,8 +23,8 @@
 // A replay takes the recording's seed, language, ads mode, screen size and starting save (written
 // into the data folder before scene 0 loads: --data, or a temporary folder removed afterwards), and
 // steps each frame with its recorded seconds, so a window's uneven frames replay headless exactly.
-// While a session is recorded or replayed, background scene loads go in fixed steps a frame
-// (kLoadStepsPerFrame), never by the clock. A recording cut short replays what it holds, with a
+// While a session is recorded or replayed, a background scene load is done whole in one frame
+// (kSessionLoadStepsPerFrame), never by the clock: the frames it takes do not grow with the content. A recording cut short replays what it holds, with a
 // "RecordingCutShort" warning naming the byte and frame where it ends; one of another version is
 // refused ("RecordingVersionMismatch"); anything else malformed fails as "RecordingMalformed".
 

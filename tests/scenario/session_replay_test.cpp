@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -33,7 +35,7 @@ Played Play(app::RunOptions options, const test::TempFolder& data, app::FrameDri
     app::RegisterRunnerTypes();
     Played run;
     const test::LogCapture log;
-    options.contentFolder = test::kContentFolder;
+    if (options.contentFolder.empty()) options.contentFolder = test::kContentFolder;
     options.quiet = true;
     if (options.dumpFile.empty()) options.dumpFile = data.File("dump.json");
     const std::string previousData = engine::Application::DataPath();
@@ -137,6 +139,63 @@ TEST(SessionReplay, ARecordedRunReplaysHeadlessToTheSameDumpFromTheSaveItStarted
         const Played replay = Play(Replay(record.recordFile, c.scenes), replayed);
         ASSERT_TRUE(replay.result.ok) << replay.result.error;
         EXPECT_EQ(replay.result.frames, original.result.frames);
+        EXPECT_EQ(replay.dump, original.dump);
+        EXPECT_TRUE(test::NoWarnings(replay.warnings));
+    }
+}
+
+// Content the session never reaches (a far stage's enemies, the second city's glass, another pool)
+// leaves a recorded stage 0 run as it was: the recording replays on the grown content to its dump.
+TEST(SessionReplay, ContentAddedOutsideStageZeroLeavesARecordedStageZeroRunUnchanged) {
+    struct Case {
+        const char* what;
+        const char* file;   // in the content folder
+        const char* near;   // the additions go after the first `after` past this text
+        const char* after;
+        const char* added;  // one addition, '%' numbering the copies
+        int copies;
+    };
+    const Case cases[] = {
+        {"enemies in stage 20's group", "stages/stage20.json", R"("name": "Stage20")", R"("children": [)",
+         R"({"instance": "prefabs/enemies/shooter_hand_gun.json", "name": "Extra%", "position": [-6.2, 0, 230]},)", 12},
+        {"glass panes in the second city", "stages/stage20.json", R"("name": "Cover20")", R"("children": [)",
+         R"({"instance": "prefabs/props/city2_bus_shelter.json", "name": "ExtraShelter%", "position": [0, 0, 30]},)", 2},
+        {"pooled templates", "scenes/game.json", R"("type": "ObjectPooler")", R"("pools": [)",
+         R"({"tag": "extraDecal%", "objectTemplate": "#Decal"},)", 8},
+    };
+    const test::TempFolder played("fl_session_content_played");
+    app::RunOptions record;
+    record.buildList = test::LoadingThenGameScene();
+    record.scenarioFile = test::kContentFolder + "/scenarios/first_run.json";
+    record.recordFile = played.File("session.json");
+    UnevenFrames uneven;
+    const Played original = Play(record, played, &uneven);
+    ASSERT_TRUE(original.result.ok) << original.result.error;
+    ASSERT_EQ(EndStage(original.dump), 1);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::TempFolder replayed("fl_session_content_replayed");
+        const std::string content = replayed.File("content");
+        std::filesystem::copy(test::kContentFolder, content, std::filesystem::copy_options::recursive);
+        std::string text = ReadText(content + "/" + c.file);
+        const size_t near = text.find(c.near);
+        ASSERT_NE(near, std::string::npos);
+        const size_t at = text.find(c.after, near);
+        ASSERT_NE(at, std::string::npos);
+        std::string added;
+        for (int i = 0; i < c.copies; ++i) {
+            std::string copy = c.added;
+            copy.replace(copy.find('%'), 1, std::to_string(i));
+            added += copy;
+        }
+        text.insert(at + std::strlen(c.after), added);
+        WriteText(content + "/" + c.file, text);
+
+        app::RunOptions options = Replay(record.recordFile, {content + "/scenes/loading.json", content + "/scenes/game.json"});
+        options.contentFolder = content;
+        const Played replay = Play(options, replayed);
+        ASSERT_TRUE(replay.result.ok) << replay.result.error;
         EXPECT_EQ(replay.dump, original.dump);
         EXPECT_TRUE(test::NoWarnings(replay.warnings));
     }
