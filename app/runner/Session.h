@@ -24,9 +24,10 @@
 // into the data folder before scene 0 loads: --data, or a temporary folder removed afterwards), and
 // steps each frame with its recorded seconds, so a window's uneven frames replay headless exactly.
 // While a session is recorded or replayed, a background scene load is done whole in one frame
-// (kSessionLoadStepsPerFrame), never by the clock: the frames it takes do not grow with the content. A recording cut short replays what it holds, with a
-// "RecordingCutShort" warning naming the byte and frame where it ends; one of another version is
-// refused ("RecordingVersionMismatch"); anything else malformed fails as "RecordingMalformed".
+// (kSessionLoadStepsPerFrame), never by the clock: the frames it takes do not grow with the content.
+// A recording cut short replays what it holds, with a "RecordingCutShort" warning naming the byte
+// and frame where it ends; one of another version is refused ("RecordingVersionMismatch"); anything
+// else malformed fails as "RecordingMalformed".
 
 #include "app/runner/HeadlessRunner.h"
 #include "engine/core/Application.h"
