@@ -10,6 +10,7 @@
 #include "game/art/ArtPiece.h"
 #include "game/art/ArtSprites.h"
 #include "game/art/CharacterModel.h"
+#include "game/art/CityLook.h"
 #include "game/art/PoseCycle.h"
 #include "game/combat/AdWeapon.h"
 #include "game/combat/BazookaExplosion.h"
@@ -168,6 +169,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<YourRanking>("YourRanking");
     TypeRegistry::Register<ClearPanel>("ClearPanel");
     TypeRegistry::Register<DieScreen>("DieScreen");
+    TypeRegistry::Register<CityLook>("CityLook");
 }
 
 }  // namespace game

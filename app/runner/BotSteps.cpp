@@ -261,6 +261,13 @@ private:
         if (!player) return (error = "the Player is gone"), Progress::Failed;
         // The player took this press (touch): an aim still up from the last shot, or a press the
         // player's own start wiped, does not count.
+        glm::vec2 at;
+        if (!engine::ScenarioInput::Get().FingerPosition(o_.finger, at)) {
+            // Lifted by takeCoverOnWarning before the player leaned out: start over after the warning.
+            phase_ = Phase::Ready;
+            waited_ = 0;
+            return Progress::Running;
+        }
         if (PlayerAiming(*player) && player->touch) return StartAim(error);
         if (++framesInPhase_ < kAimUpFrames) return Progress::Running;
         // The touch did not lean out (a reload, say): lift and wait to try again.

@@ -3,6 +3,7 @@
 // fight asks for, the fight's HUD on top of the range's, and a headless run without a warning.
 
 #include "engine/anim/Animator.h"
+#include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RangeSensor.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Light.h"
 #include "engine/scene/SceneCompose.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
@@ -521,6 +523,36 @@ TEST_F(GameScene, TheHudHoldsEveryElementOfTheRangesHud) {
     for (const std::string& path : paths) EXPECT_TRUE(GameObject::Find(path)) << path;
 }
 
+// Each city has its own light and sky: the map the world settings show sets the sun's colour and
+// strength and the sky behind the picture, the harbour at dusk and downtown by day, and back again.
+TEST_F(GameScene, EachCityShowsItsOwnSunAndSkyWhenItsMapIsShown) {
+    game::SaveManager& save = *game::SaveManager::instance;
+    const engine::Light* sun = GameObject::Find("/Sun")->GetComponent<engine::Light>();
+    const engine::Camera* view = GameObject::Find("/Cameras/Main Camera")->GetComponent<engine::Camera>();
+    ASSERT_TRUE(sun && view);
+    struct Look {
+        glm::vec4 light, sky;
+        float intensity;
+    };
+    auto at = [&](int stage) {
+        save.stage = stage;
+        save.LoadAstarGraph();
+        return Look{sun->color, view->backgroundColor, sun->intensity};
+    };
+    const Look day = at(0);
+    const Look dusk = at(save.SecondCityFirstStage());
+    EXPECT_TRUE(GameObject::Find("/Maps/City2")->ActiveSelf());
+    EXPECT_NE(day.light, dusk.light);
+    EXPECT_NE(day.sky, dusk.sky);
+    EXPECT_GT(dusk.light.r - dusk.light.b, day.light.r - day.light.b) << "a warmer, lower sun";
+    EXPECT_LT(dusk.sky.r + dusk.sky.g + dusk.sky.b, day.sky.r + day.sky.g + day.sky.b) << "a darker sky";
+    const Look again = at(8);
+    EXPECT_FALSE(GameObject::Find("/Maps/City2")->ActiveSelf());
+    EXPECT_EQ(again.light, day.light);
+    EXPECT_EQ(again.sky, day.sky);
+    EXPECT_EQ(again.intensity, day.intensity);
+}
+
 // Runners walk the street: the navigation mesh is built from the active city's roads and sidewalks,
 // one walk from each firing position of the city to the next, from where each opening stage's
 // enemies run on appearing to the player's position, and from each runner's place to its stage's
@@ -626,7 +658,14 @@ TEST(ContentGuide, ShowsStageFourAsItIsAndAStageAddedAsItSaysTakesItsPlaceInEver
     EXPECT_EQ(&player->hideObjects->hiddens[kNew]->gameObject(), GameObject::Find("/Covers/Cover23"));
     GameObject* group = player->enemyParent->enemies[kNew].Get();
     ASSERT_EQ(group, GameObject::Find("/EnemyParent/Stage23"));
-    ASSERT_EQ(group->ChildCount(), 1);
+    // A copy of stage 4's group: the same enemies, in the same order.
+    const GameObject* four = player->enemyParent->enemies[4].Get();
+    ASSERT_TRUE(four);
+    ASSERT_EQ(group->ChildCount(), four->ChildCount());
+    for (int i = 0; i < group->ChildCount(); ++i) {
+        EXPECT_EQ(group->GetChild(i)->name, four->GetChild(i)->name);
+        EXPECT_EQ(bool(group->GetChild(i)->GetComponent<CommonEnemy>()), bool(four->GetChild(i)->GetComponent<CommonEnemy>()));
+    }
     EXPECT_TRUE(group->GetChild(0)->GetComponent<CommonEnemy>());
     GameObject* cameras = GameObject::Find("/Cameras");
     EXPECT_EQ(cameras->GetChild(int(kNew) + 1)->name, "StageCam23") << "after the other stages' cameras";

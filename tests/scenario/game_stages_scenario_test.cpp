@@ -64,7 +64,7 @@ TEST_F(GameStagesScenario, EachGroupIsClearedAtItsOwnStageAndThePlayerStandsAtSt
     EXPECT_EQ(Number(end, "stage", "timer"), 0);
     EXPECT_TRUE(end.Find("player")->Find("isAlive")->AsBool());
     EXPECT_FALSE(end.Find("result")->Find("shown")->AsBool());
-    EXPECT_EQ(end.Find("result")->Find("remainEnemy")->AsString(), "ENEMY  1 / 1");
+    EXPECT_EQ(end.Find("result")->Find("remainEnemy")->AsString(), "ENEMY  6 / 6") << "stage 4's six, none down yet";
     EXPECT_EQ(end.Find("hud")->Find("stageText")->AsString(), "Stage 5");
 }
 
