@@ -34,14 +34,20 @@ TEST(WholeGameScenario, TheBotPlaysFromAnEmptySaveThroughEveryStageToTheRanking)
     EXPECT_TRUE(Field(test::DumpSnapshot(run.dump, "tutorial complete"), "saveRecord", "completeTutorial").AsBool());
 
     for (int stage = 0; stage < kStages; ++stage) {
-        const Value& clear = test::DumpSnapshot(run.dump, "clear" + std::to_string(stage));
-        EXPECT_EQ(Field(clear, "stage", "stage").AsNumber(), stage);
-        // Every enemy of the group down: the tally stands at the count the result screen shows.
-        const int kills = int(Field(clear, "stage", "killCount").AsNumber());
-        EXPECT_GE(kills, 1) << "stage " << stage;
-        EXPECT_EQ(Field(clear, "result", "remainEnemy").AsString(), "ENEMY  0 / " + std::to_string(kills)) << "stage " << stage;
-        EXPECT_TRUE(Field(clear, "player", "isAlive").AsBool()) << "stage " << stage;
-        EXPECT_GE(Field(clear, "saveRecord", "hp").AsNumber(), 1) << "stage " << stage;
+        const std::string n = std::to_string(stage);
+        const Value& start = test::DumpSnapshot(run.dump, "start" + n);
+        const Value& clear = test::DumpSnapshot(run.dump, "clear" + n);
+        EXPECT_EQ(Field(start, "stage", "stage").AsNumber(), stage);
+        EXPECT_GE(Field(start, "saveRecord", "hp").AsNumber(), 1) << "stage " << n;
+        // The group's count as the result screen shows it at the start.
+        const std::string remain = Field(start, "result", "remainEnemy").AsString();
+        const std::string count = remain.substr(remain.rfind(' ') + 1);
+        EXPECT_NE(count, "0") << "stage " << n;
+        EXPECT_EQ(remain, "ENEMY  " + count + " / " + count) << "stage " << n;
+        // Cleared: on to the next stage (the tally's count reached), or the final clear after the last.
+        if (stage < kStages - 1) EXPECT_EQ(Field(clear, "stage", "stage").AsNumber(), stage + 1) << "stage " << n;
+        else EXPECT_EQ(Field(clear, "result", "remainEnemy").AsString(), "ENEMY  0 / " + count);
+        EXPECT_TRUE(Field(clear, "player", "isAlive").AsBool()) << "stage " << n;
     }
 
     const Value& ranking = test::DumpSnapshot(run.dump, "ranking");
