@@ -102,5 +102,18 @@ function(fl_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} fl_test_main GTest::gtest)
   target_compile_definitions(${name} PRIVATE FL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   fl_use_pch(${name} fl_test_pch)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  fl_test_labels(labels)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" ${labels})
+endfunction()
+
+# fl_test_labels(OUT) — sets OUT to the CTest properties that label the suites of the calling folder.
+# The engine's and the game's unit suites need no display, GPU or server process: label `arm64`, the
+# set the cross build runs under user-mode emulation (scripts/cross-arm64.sh, `ctest -L arm64`).
+function(fl_test_labels out)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder MATCHES "^(engine|game)(/|$)")
+    set(${out} LABELS arm64 PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
 endfunction()

@@ -11,6 +11,8 @@ packages=(
   libharfbuzz-dev libfreetype-dev libpng-dev fonts-nanum
   libsqlite3-dev libboost-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # glslangValidator checks the shaders against the phone's GLSL ES 3.00.
+  glslang-tools
   xvfb xauth libgl1-mesa-dri libegl-mesa0
   # The sanitizers' and libFuzzer's runtimes are only recommended by clang; python3 sums up bench/ranking.
   clang libclang-rt-dev openssl python3

@@ -2,7 +2,9 @@
 // street shaped like a busy stage — 40 buildings, 30 cover props, 12 characters of 17 moving parts,
 // 20 billboards — with shadows on and off, and the gallery scene with its HUD and texts. Reports frames per second (the frame waited for until
 // drawn), the renderer's CPU time per frame and heap allocations per steady frame; and the time
-// from starting the executable to its first frame, written as a screenshot.
+// from starting the executable to its first frame, written as a screenshot. And the game scene
+// itself at stage 3: the player in cover with the stage's five enemies, and ten enemies (groups 2
+// and 4 switched on beside it) firing at the player leaning out to aim.
 //
 // Pin to two cores as a small machine would: taskset -c 0,1 bench/render/bench_render
 
@@ -18,15 +20,26 @@
 #include "engine/render/Billboard.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
+#include "engine/input/InputSystem.h"
+#include "engine/mesh/Visibles.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "game/enemies/EnemyParent.h"
+#include "game/player/Player.h"
+#include "game/progression/Intro.h"
+#include "game/progression/SaveManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+
+#include <sys/resource.h>
 
 using namespace engine;
 
@@ -96,7 +109,16 @@ struct Street {
     }
 };
 
-/// Steps and draws frames, waiting for each to be drawn; fps, renderer CPU and allocations per frame.
+/// CPU time of the whole process so far, the rasterizer's threads included.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+/// Steps and draws frames, waiting for each to be drawn; fps, renderer CPU, the whole process's CPU
+/// (less swayed than the fps by other work on a shared machine) and allocations per frame.
 template <class Animate>
 void Measure(benchmark::State& state, Engine& engine, Animate animate) {
     Renderer& renderer = engine.GetSystem<Renderer>();
@@ -106,6 +128,7 @@ void Measure(benchmark::State& state, Engine& engine, Animate animate) {
         Renderer::Finish();
     }
     double cpu = 0;
+    const double processBefore = ProcessCpuSeconds();
     const long long before = bench::allocations.load();
     for (auto _ : state) {
         animate();
@@ -116,9 +139,16 @@ void Measure(benchmark::State& state, Engine& engine, Animate animate) {
     const double frames = double(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["renderer_cpu_ms"] = cpu / frames * 1e3;
+    state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - processBefore) / frames * 1e3;
     state.counters["allocs_per_frame"] = double(bench::allocations.load() - before) / frames;
     state.counters["drawn"] = renderer.LastFrame().opaque + renderer.LastFrame().translucent;
     state.counters["casters"] = renderer.LastFrame().shadowCasters;
+    if (const Visibles* visibles = Visibles::Find()) {
+        const int rebuilds = visibles->OrderRebuilds();
+        animate();
+        engine.Step(1.0f / 60);
+        state.counters["order_rebuilds_per_frame"] = visibles->OrderRebuilds() - rebuilds;
+    }
 }
 
 void RenderStreet(benchmark::State& state) {
@@ -150,6 +180,60 @@ void RenderGallery(benchmark::State& state) {
     Measure(state, engine, [] {});
 }
 BENCHMARK(RenderGallery)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+/// The game scene at stage 3 from a fresh record whose tutorials are behind it: in cover (0), or
+/// leaning out to aim with ten enemies firing (1); the player's hearts are refilled as it is hit.
+void RenderGameScene(benchmark::State& state) {
+    if (!Window().IsOpen()) {
+        state.SkipWithError("no offscreen ES 3.0 context");
+        return;
+    }
+    constexpr int kStage = 3;
+    const bool fight = state.range(0) != 0;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "fl_bench_render_game";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    Application::SetDataPath(data.string());
+    const std::string content = std::string(FL_SOURCE_DIR) + "/content";
+    Application::SetContentFolder(content);
+    Engine engine;
+    Screen::SetResolution(Window().DrawableWidth(), Window().DrawableHeight());
+    SceneManager& scenes = SceneManager::Get();
+    scenes.SetBuildList({content + "/scenes/game.json"});
+    if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the game scene did not load");
+    for (int i = 0; i < 2; ++i) engine.Step(1.0f / 60);
+    game::SaveManager* save = game::SaveManager::instance.Get();
+    GameObject* intro = GameObject::Find("/Intro");
+    game::Intro* title = intro ? intro->GetComponent<game::Intro>() : nullptr;
+    if (!save || !title) return state.SkipWithError("the game scene has no save manager or title");
+    save->stage = kStage;
+    save->completeTutorial = true;
+    save->showEnemyTargetIcon = true;
+    save->touchUp = true;
+    save->Save();
+    title->OnStartButton();
+    for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60);
+    game::Player* player = game::Player::instance.Get();
+    const game::EnemyParent* groups = player ? player->enemyParent.Get() : nullptr;
+    if (!groups || save->stage != kStage) return state.SkipWithError("play did not start at stage 3");
+    glm::vec2 action;
+    if (fight) {
+        for (int g : {kStage - 1, kStage + 1})
+            if (GameObject* group = groups->Group(g)) group->SetActive(true);
+        const GameObject* icon = GameObject::Find("/HUD/ActionImg");
+        if (!icon || !icon->ActiveInHierarchy() || !EventSystem::ScreenCenterOf(*icon, action))
+            return state.SkipWithError("the action icon is not shown");
+        InputSystem::Get().QueueTouchDown(0, action);
+    }
+    for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60);  // the enemies in place, the aim taken
+    int frame = 0;
+    Measure(state, engine, [&] {
+        if (!player->isAlive) player->ReTry();
+        if (++frame % 20 == 0) player->GetFullHP();
+    });
+    if (fight) InputSystem::Get().QueueTouchUp(0, action);
+}
+BENCHMARK(RenderGameScene)->ArgName("fight")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4);
 
 /// The executable from its start to its first frame on screen (drawn, read back and written).
 void StartToFirstFrame(benchmark::State& state) {

@@ -14,7 +14,9 @@ float SafeGain(float gain) { return std::isfinite(gain) && gain > 0 ? gain : 0.0
 }  // namespace
 
 SoftwareMixer::SoftwareMixer(int sampleRate, size_t maxVoices, size_t maxBuses)
-    : sampleRate_(sampleRate > 0 ? sampleRate : 48000), voices_(std::max<size_t>(maxVoices, 1)), buses_(maxBuses) {}
+    : sampleRate_(sampleRate > 0 ? sampleRate : 48000), voices_(std::max<size_t>(maxVoices, 1)), buses_(maxBuses),
+      fadeFrames_(std::max<size_t>(1, size_t(kStopFadeSeconds * sampleRate_))), holdFrames_(size_t(kLimiterHoldSeconds * sampleRate_)),
+      releaseFactor_(float(std::exp(-1.0 / (kLimiterReleaseSeconds * sampleRate_)))) {}
 
 int SoftwareMixer::AddBus(int parent) {
     std::lock_guard lock(mutex_);
@@ -58,7 +60,7 @@ void SoftwareMixer::SetMasterGain(float gain) {
 SoftwareMixer::Voice* SoftwareMixer::Find(VoiceId id) {
     if (!id || id.index >= voices_.size()) return nullptr;
     Voice& v = voices_[id.index];
-    return v.generation == id.generation && v.playing ? &v : nullptr;
+    return v.generation == id.generation && v.playing && v.fadeLeft == 0 ? &v : nullptr;
 }
 
 const SoftwareMixer::Voice* SoftwareMixer::Find(VoiceId id) const {
@@ -68,10 +70,20 @@ const SoftwareMixer::Voice* SoftwareMixer::Find(VoiceId id) const {
 VoiceId SoftwareMixer::Play(const AudioClipPtr& clip, float volume, bool loop, int bus) {
     if (!clip || clip->Frames() == 0) return {};
     std::lock_guard lock(mutex_);
-    for (uint32_t i = 0; i < voices_.size(); ++i) {
-        Voice& v = voices_[i];
-        if (v.playing) continue;
+    // A free voice, else the one whose fade-out is closest to its end.
+    Voice* free = nullptr;
+    for (Voice& v : voices_) {
+        if (!v.playing) {
+            free = &v;
+            break;
+        }
+        if (v.fadeLeft > 0 && (!free || v.fadeLeft < free->fadeLeft)) free = &v;
+    }
+    if (free) {
+        Voice& v = *free;
+        const auto i = uint32_t(free - voices_.data());
         v.clip = clip;
+        v.fadeLeft = 0;
         v.position = 0;
         v.step = double(clip->SampleRate()) / sampleRate_;
         v.volume = SafeGain(volume);
@@ -85,22 +97,14 @@ VoiceId SoftwareMixer::Play(const AudioClipPtr& clip, float volume, bool loop, i
 }
 
 void SoftwareMixer::Stop(VoiceId id) {
-    AudioClipPtr release;  // the clip is let go outside the lock
-    {
-        std::lock_guard lock(mutex_);
-        Voice* v = Find(id);
-        if (!v) return;
-        v->playing = false;
-        release = std::move(v->clip);
-    }
+    std::lock_guard lock(mutex_);
+    if (Voice* v = Find(id)) v->fadeLeft = fadeFrames_;
 }
 
 void SoftwareMixer::StopAll() {
     std::lock_guard lock(mutex_);
-    for (Voice& v : voices_) {
-        v.playing = false;
-        v.clip.reset();
-    }
+    for (Voice& v : voices_)
+        if (v.playing && v.fadeLeft == 0) v.fadeLeft = fadeFrames_;
 }
 
 void SoftwareMixer::SetVolume(VoiceId id, float volume) {
@@ -131,7 +135,7 @@ double SoftwareMixer::PlaybackTime(VoiceId id) const {
 
 size_t SoftwareMixer::PlayingCount() const {
     std::lock_guard lock(mutex_);
-    return size_t(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.playing; }));
+    return size_t(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.playing && v.fadeLeft == 0; }));
 }
 
 float SoftwareMixer::ChainGain(int bus) const {
@@ -241,27 +245,84 @@ void SoftwareMixer::Mix(float* out, size_t frames) {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         if (!v.playing) continue;
-        MixVoice(v, v.volume * ChainGain(v.bus), out, frames);
+        if (v.fadeLeft > 0) FadeVoice(v, v.volume * ChainGain(v.bus), out, frames);
+        else MixVoice(v, v.volume * ChainGain(v.bus), out, frames);
     }
     // The peak is kept as the bits of |sample|: for positive floats their order is that of the
     // numbers, and an integer maximum lets the loop vectorise.
-    uint32_t peak = std::bit_cast<uint32_t>(peak_);
+    uint32_t most = 0;
     for (size_t i = 0; i < frames * kChannels; ++i) {
-        float s = out[i];
-        s = s < -1.0f ? -1.0f : s;
-        s = s > 1.0f ? 1.0f : s;
-        out[i] = s;
-        const uint32_t magnitude = std::bit_cast<uint32_t>(s) & 0x7fffffffu;
-        peak = magnitude > peak ? magnitude : peak;
+        const uint32_t magnitude = std::bit_cast<uint32_t>(out[i]) & 0x7fffffffu;
+        most = magnitude > most ? magnitude : most;
     }
-    peak_ = std::bit_cast<float>(peak);
+    // Nothing near the ceiling and the gain back at unity: the sum passes as it is.
+    if (limiterGain_ < 1.0f || !(std::bit_cast<float>(most) <= kCeiling)) {
+        Limit(out, frames);
+        most = 0;
+        for (size_t i = 0; i < frames * kChannels; ++i) most = std::max(most, std::bit_cast<uint32_t>(out[i]) & 0x7fffffffu);
+    }
+    peak_ = std::max(peak_, std::bit_cast<float>(most));
     framesMixed_ += frames;
+}
+
+void SoftwareMixer::FadeVoice(Voice& v, float gain, float* out, size_t frames) {
+    // Mixed in short runs at unity into a buffer on the stack, then ramped down on the way out.
+    constexpr size_t kRun = 64;
+    const float step = 1.0f / float(fadeFrames_ + 1);
+    for (size_t i = 0; i < frames && v.playing && v.fadeLeft > 0 && gain > 0;) {
+        const size_t n = std::min({kRun, frames - i, v.fadeLeft});
+        float run[2 * kRun] = {};
+        MixVoice(v, 1.0f, run, n);
+        for (size_t k = 0; k < n; ++k) {
+            const float g = gain * float(v.fadeLeft - k) * step;
+            out[2 * (i + k)] += run[2 * k] * g;
+            out[2 * (i + k) + 1] += run[2 * k + 1] * g;
+        }
+        v.fadeLeft -= n;
+        i += n;
+    }
+    if (v.fadeLeft == 0 || gain <= 0) {
+        v.playing = false;
+        v.fadeLeft = 0;
+    }
+}
+
+void SoftwareMixer::Limit(float* out, size_t frames) {
+    float gain = limiterGain_;
+    for (size_t f = 0; f < frames; ++f) {
+        float& left = out[2 * f];
+        float& right = out[2 * f + 1];
+        // A non-finite sum (only from absurd gains) is silenced rather than let through.
+        if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0;
+        const float level = std::max(std::fabs(left), std::fabs(right));
+        const float needed = level > kCeiling ? kCeiling / level : 1.0f;
+        if (needed <= gain) {
+            gain = needed;
+            limiterHold_ = holdFrames_;
+        } else if (level * gain > kCeiling * 0.97f) {
+            limiterHold_ = holdFrames_;  // still pressing on the ceiling: keep holding
+        } else if (limiterHold_ > 0) {
+            --limiterHold_;
+        } else {
+            gain = std::min(needed, 1.0f - (1.0f - gain) * releaseFactor_);
+            if (gain > 0.99999f) gain = 1.0f;
+        }
+        lowestGain_ = std::min(lowestGain_, gain);
+        left = std::clamp(left * gain, -kCeiling, kCeiling);
+        right = std::clamp(right * gain, -kCeiling, kCeiling);
+    }
+    limiterGain_ = gain;
 }
 
 void SoftwareMixer::Advance(size_t frames) {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         if (!v.playing) continue;
+        if (v.fadeLeft > 0) {
+            v.playing = false;
+            v.fadeLeft = 0;
+            continue;
+        }
         const double end = double(v.clip->Frames());
         v.position += v.step * double(frames);
         if (v.position >= end) {
@@ -282,6 +343,13 @@ float SoftwareMixer::TakePeak() {
     const float peak = peak_;
     peak_ = 0;
     return peak;
+}
+
+float SoftwareMixer::TakeLimiterGain() {
+    std::lock_guard lock(mutex_);
+    const float lowest = lowestGain_;
+    lowestGain_ = limiterGain_;
+    return lowest;
 }
 
 void SoftwareMixer::AttachDevice() {

@@ -41,8 +41,13 @@ public:
     float BusGain(int bus) const;
     void SetMasterGain(float gain);
 
-    /// Starts `clip` from its beginning; an empty id when the clip is empty or every voice is busy.
+    /// How long a stopped voice takes to fade out: a sound cut off mid-wave would click.
+    static constexpr double kStopFadeSeconds = 0.005;
+
+    /// Starts `clip` from its beginning; an empty id when the clip is empty or every voice is busy
+    /// (a voice still fading out after Stop is taken when no other is free).
     VoiceId Play(const AudioClipPtr& clip, float volume, bool loop, int bus = kMasterBus);
+    /// The voice's id goes stale at once; what it plays fades out over kStopFadeSeconds.
     void Stop(VoiceId voice);
     void StopAll();
     void SetVolume(VoiceId voice, float volume);
@@ -53,16 +58,29 @@ public:
     double PlaybackTime(VoiceId voice) const;
     size_t PlayingCount() const;
 
-    /// Writes `frames` stereo frames: the sum of every playing voice, clamped to -1…1. Voices
-    /// advance by as much; those that reach the end of a clip that does not loop end.
+    /// The limiter's ceiling: the output never reaches full scale (-0.3 dBFS).
+    static constexpr float kCeiling = 0.966f;
+    /// How long the limiter holds its gain after the last sample that needed it, and the time
+    /// constant of its return to unity afterwards. The hold spans a period of the lowest bass, so
+    /// the gain does not ripple within a cycle (which would distort what it limits).
+    static constexpr double kLimiterHoldSeconds = 0.02;
+    static constexpr double kLimiterReleaseSeconds = 0.1;
+
+    /// Writes `frames` stereo frames: the sum of every playing voice. A sum that would pass
+    /// kCeiling goes through a limiter instead of being clipped: the gain of both sides drops at
+    /// once to what keeps the sample at the ceiling, holds, then returns smoothly to unity. Below
+    /// the ceiling the sum passes untouched. Voices advance by as many frames; those that reach
+    /// the end of a clip that does not loop end.
     void Mix(float* out, size_t frames);
     /// Moves every voice on by `frames` without computing a sample: for runs that want no sound
-    /// at all but the same timing of what plays and ends.
+    /// at all but the same timing of what plays and ends. Voices fading out end at once.
     void Advance(size_t frames);
     /// Frames mixed (or advanced) since the mixer was made.
     uint64_t FramesMixed() const;
     /// The largest absolute output sample since the last call.
     float TakePeak();
+    /// The lowest gain the limiter applied since the last call: 1 when no sum reached the ceiling.
+    float TakeLimiterGain();
 
     /// An open device pulls the mixer on its own thread; while one is attached the engine does not.
     void AttachDevice();
@@ -77,6 +95,7 @@ private:
         float volume = 1;
         int bus = kMasterBus;
         uint32_t generation = 1;
+        size_t fadeLeft = 0;  // frames of the fade-out after Stop; the voice's id is stale meanwhile
         bool loop = false;
         bool playing = false;
     };
@@ -90,6 +109,8 @@ private:
     const Voice* Find(VoiceId id) const;
     float ChainGain(int bus) const;
     void MixVoice(Voice& voice, float gain, float* out, size_t frames);
+    void FadeVoice(Voice& voice, float gain, float* out, size_t frames);
+    void Limit(float* out, size_t frames);
 
     const int sampleRate_;
     mutable std::mutex mutex_;
@@ -97,6 +118,12 @@ private:
     std::vector<Bus> buses_;
     float masterGain_ = 1;
     float peak_ = 0;
+    float limiterGain_ = 1;     // the gain applied to the last frame
+    float lowestGain_ = 1;      // since the last TakeLimiterGain
+    size_t limiterHold_ = 0;    // frames left before the gain may rise
+    const size_t fadeFrames_;
+    const size_t holdFrames_;
+    const float releaseFactor_;  // per frame: what is left of the distance to unity
     uint64_t framesMixed_ = 0;
     int devices_ = 0;
 };

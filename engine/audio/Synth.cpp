@@ -215,14 +215,34 @@ void Echo(Track& t, double delay, float gain, float cutoff) {
 }
 
 AudioClipPtr Finish(Track& t, std::string name, float peak, float drive) {
-    float most = 0;
-    for (float s : t.left) most = std::max(most, std::fabs(s));
-    for (float s : t.right) most = std::max(most, std::fabs(s));
+    auto largest = [&t] {
+        float most = 0;
+        for (float s : t.left) most = std::max(most, std::fabs(s));
+        for (float s : t.right) most = std::max(most, std::fabs(s));
+        return most;
+    };
+    float most = largest();
     if (drive > 0 && most > 0) {
         const float norm = 1.0f / std::tanh(drive);
         for (std::vector<float>* channel : {&t.left, &t.right})
             for (float& s : *channel) s = std::tanh(drive * s / most) * norm;
         most = 1;
+    }
+    if (!t.wrap) {
+        // A decaying kick leans to one side of zero, and saturation keeps the lean: a DC blocker
+        // (one pole at 20 Hz, below every note we play) takes the offset out, so a sound neither
+        // wastes headroom nor leaves a step behind when it is cut off.
+        const float pole = float(std::exp(-2 * kPi * 20.0 / t.rate));
+        for (std::vector<float>* channel : {&t.left, &t.right}) {
+            float x1 = 0, y1 = 0;
+            for (float& s : *channel) {
+                const float y = s - x1 + pole * y1;
+                x1 = s;
+                y1 = y;
+                s = y;
+            }
+        }
+        most = largest();
     }
     const float scale = most > 0 ? peak / most : 0.0f;
     if (!t.wrap) {

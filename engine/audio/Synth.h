@@ -1,8 +1,9 @@
 #pragma once
 // A small synthesiser for sounds made in code: pitched notes (an oscillator with a pitch glide, an
 // envelope and an optional sweeping low-pass), filtered noise hits, echoes, and a finishing pass
-// that saturates, scales to a peak and ends in silence. Everything is deterministic: noise comes
-// from each hit's own seed, never from the game's random source. A sound is a recipe of calls:
+// that saturates, takes out DC, scales to a peak and ends in silence. Everything is deterministic:
+// noise comes from each hit's own seed, never from the game's random source. A sound is a recipe
+// of calls:
 //
 //   synth::Track t(48000, 0.5, false);
 //   Play(t, synth::Note{.length = 0.3, .f0 = 180, .f1 = 55, .sweep = 0.07f, .decay = 0.05f});
@@ -78,7 +79,8 @@ void Play(Track& track, const Hit& hit);
 /// Delayed, darker copies of what is there so far: distance and space.
 void Echo(Track& track, double delay, float gain, float cutoff);
 /// The clip of the track scaled to `peak`. With drive > 0 it is first saturated (tanh), which brings
-/// a sound's body up to its attack. A track that does not wrap fades out over its last 10 ms.
+/// a sound's body up to its attack. A track that does not wrap loses its DC offset (a high-pass at
+/// 20 Hz) and fades out over its last 10 ms.
 AudioClipPtr Finish(Track& track, std::string name, float peak, float drive);
 
 }  // namespace engine::synth

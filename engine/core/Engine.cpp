@@ -4,6 +4,7 @@
 #include "engine/core/internal/RunState.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 #include <algorithm>
 #include <cassert>
@@ -59,6 +60,7 @@ void Engine::ReplaceActiveScene(std::unique_ptr<Scene> scene) {
     for (auto& s : systems_) s->OnSceneUnloading(*active_);
     active_->Clear();
     active_ = std::move(scene);
+    Transform::HierarchyChanged();
 }
 
 void Engine::Track(Component& c) {

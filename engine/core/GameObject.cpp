@@ -53,9 +53,11 @@ void GameObject::DetachFromParent() {
     auto& siblings = transform.Parent() ? transform.Parent()->children_ : scene_->roots_;
     auto it = std::find(siblings.begin(), siblings.end(), &transform);
     if (it != siblings.end()) siblings.erase(it);
+    Transform::HierarchyChanged();
 }
 
 void GameObject::AttachToParent() {
+    Transform::HierarchyChanged();
     Transform* parent = transform.Parent();
     if (parent) {
         const_cast<std::vector<Transform*>&>(parent->Children()).push_back(&transform);

@@ -21,6 +21,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
         object->transform.SetParent(&parent->transform, false);
     } else {
         roots_.push_back(&object->transform);
+        Transform::HierarchyChanged();
         object->SetHierarchyFlag(true);
     }
     return object;

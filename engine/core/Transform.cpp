@@ -6,6 +6,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
@@ -13,7 +14,12 @@ namespace engine {
 namespace {
 glm::quat AsQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
 glm::vec4 AsVec4(const glm::quat& q) { return glm::vec4(q.x, q.y, q.z, q.w); }
+// Atomic: a scene may be built off the frame thread.
+std::atomic<uint64_t> hierarchyVersion{0};
 }  // namespace
+
+uint64_t Transform::HierarchyVersion() { return hierarchyVersion.load(std::memory_order_relaxed); }
+void Transform::HierarchyChanged() { hierarchyVersion.fetch_add(1, std::memory_order_relaxed); }
 
 glm::quat Transform::LocalRotation() const { return AsQuat(localRotation_); }
 void Transform::SetLocalRotation(const glm::quat& q) {
@@ -145,6 +151,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(it);
     index = std::clamp(index, 0, int(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    HierarchyChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {

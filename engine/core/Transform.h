@@ -104,6 +104,13 @@ public:
         return rebuilds_;
     }
 
+    /// Changes whenever an object anywhere gets a new parent, a new place among its siblings or a
+    /// new scene, and when the active scene is replaced: an order worked out from the hierarchy
+    /// holds for as long as this number does.
+    static uint64_t HierarchyVersion();
+    /// Called by whatever changes the hierarchy.
+    static void HierarchyChanged();
+
 private:
     // Every transform is its object's: made with it, and its children lists kept by it as objects
     // join and leave the hierarchy.

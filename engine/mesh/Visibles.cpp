@@ -23,6 +23,20 @@ int ComponentIndex(const Component& c) {
 
 void Visibles::InSceneOrder(Visible kind, std::vector<Component*>& out) {
     out.clear();
+    Ordered& ordered = ordered_[int(kind)];
+    if (ordered.stale || ordered.hierarchy != Transform::HierarchyVersion()) Rebuild(kind);
+    // Every component listed is live (it leaves the list as it stops being so); the check keeps
+    // one caught between its flag and its leaving out.
+    for (Component* c : ordered.components)
+        if (c->IsActiveAndEnabled()) out.push_back(c);
+}
+
+void Visibles::Rebuild(Visible kind) {
+    Ordered& ordered = ordered_[int(kind)];
+    ordered.components.clear();
+    ordered.stale = false;
+    ordered.hierarchy = Transform::HierarchyVersion();
+    ++rebuilds_;
     ComponentList<Component>& list = lists_[int(kind)];
     if (list.Empty()) return;
     Engine& engine = Engine::Get();
@@ -38,7 +52,6 @@ void Visibles::InSceneOrder(Visible kind, std::vector<Component*>& out) {
     keys_.clear();
     entries_.clear();
     list.ForEach([&](Component& c) {
-        if (!c.IsActiveAndEnabled()) return;
         const int begin = int(keys_.size());
         const Transform* t = &c.gameObject().transform;
         for (; t->Parent(); t = t->Parent()) keys_.push_back(t->GetSiblingIndex());
@@ -59,8 +72,7 @@ void Visibles::InSceneOrder(Visible kind, std::vector<Component*>& out) {
         if (!std::equal(ka + a.begin, ka + a.end, ka + b.begin, ka + b.end)) return false;
         return &a.component->gameObject() == &b.component->gameObject() && ComponentIndex(*a.component) < ComponentIndex(*b.component);
     });
-    out.reserve(entries_.size());
-    for (const Entry& e : entries_) out.push_back(e.component);
+    for (const Entry& e : entries_) ordered.components.push_back(e.component);
 }
 
 }  // namespace engine

@@ -31,21 +31,34 @@ public:
     static Visibles* Find() { return Engine::Exists() ? Engine::Get().FindSystem<Visibles>() : nullptr; }
     /// From a component's OnEnable and OnDisable; the slot is the component's own.
     static void Join(Visible kind, Component& component, ListSlot& slot) {
-        if (Visibles* v = Find()) v->lists_[int(kind)].Add(component, slot);
+        if (Visibles* v = Find(); v && v->lists_[int(kind)].Add(component, slot)) v->ordered_[int(kind)].stale = true;
     }
     static void Leave(Visible kind, ListSlot& slot) {
-        if (Visibles* v = Find()) v->lists_[int(kind)].Remove(slot);
+        if (Visibles* v = Find(); v && v->lists_[int(kind)].Remove(slot)) v->ordered_[int(kind)].stale = true;
     }
 
     size_t Count(Visible kind) const { return lists_[int(kind)].Count(); }
 
     /// The live components of a kind in the active scene, then in the persistent one, in scene
     /// order: an object before its children, siblings in their order, and an object's components
-    /// in theirs. Components of any other scene (one being loaded) are left out.
+    /// in theirs. Components of any other scene (one being loaded) are left out. The order is kept
+    /// and worked out again only after a component of the kind joined or left, or the hierarchy
+    /// changed (Transform::HierarchyVersion).
     void InSceneOrder(Visible kind, std::vector<Component*>& out);
+    /// How many times InSceneOrder has worked an order out since the engine started.
+    int OrderRebuilds() const { return rebuilds_; }
 
 private:
+    void Rebuild(Visible kind);
+
     ComponentList<Component> lists_[4];
+    struct Ordered {
+        std::vector<Component*> components;  // the list's, in scene order
+        uint64_t hierarchy = 0;  // the hierarchy version it was worked out at
+        bool stale = true;
+    };
+    Ordered ordered_[4];
+    int rebuilds_ = 0;
     // Working space of InSceneOrder, kept for its capacity.
     std::vector<std::pair<const Transform*, int>> rootIndex_;  // each root's place, scene first; by address
     std::vector<int> keys_;  // each component's path of sibling indices, scene first

@@ -166,6 +166,16 @@ void Deliver(GameObject& object, Fn&& fn) {
     }
 }
 
+/// Bullet's pools of contact manifolds and pair algorithms: 4096 each by default, every element
+/// written as the free list is threaded, 3.6 MB of touched memory from the start. A stage keeps
+/// far fewer contacts; past the pool Bullet allocates from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 }  // namespace
 
 /// Room for Bullet bodies side by side, as a program of plain Bullet ends up laying them out: each
@@ -201,7 +211,7 @@ private:
 
 struct PhysicsWorld::Impl {
     BodyStore store;  // first: destroyed after every body it holds
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     ContactDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -43,6 +43,10 @@ Renderer::GlyphAtlasSource& GlyphAtlasSlot() {
     return source;
 }
 
+// What changes from one draw to the next (model, colour) is a vertex-stage uniform; the colour
+// reaches the fragment stage as a flat varying. A fragment-stage uniform changed per draw makes
+// Mesa's software rasterizer copy the fragment constants (a 64 KB block) into the queued frame at
+// every draw: 16 MB a frame for the game scene, allocated, faulted in and freed again.
 const char* const kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -51,10 +55,13 @@ uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowMatrix;  // world to the shadow map's texture coordinates and depth, 0..1
 uniform float u_normalOffset;
+uniform vec4 u_color;
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_light;
+flat out vec4 v_color;
 void main() {
+    v_color = u_color;
     vec4 world = u_model * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = normalize(u_normalMatrix * a_normal);
@@ -100,13 +107,13 @@ vec3 SceneLight(vec3 color, vec3 n, vec3 world, vec4 light) {
 )";
 
 const char* const kLitFragment = R"(
-uniform vec4 u_color;
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_light;
+flat in vec4 v_color;
 out vec4 o_color;
 void main() {
-    o_color = vec4(SceneLight(u_color.rgb, normalize(v_normal), v_world, v_light), u_color.a);
+    o_color = vec4(SceneLight(v_color.rgb, normalize(v_normal), v_world, v_light), v_color.a);
 }
 )";
 
@@ -159,9 +166,12 @@ uniform vec3 u_center;
 uniform vec3 u_right;
 uniform vec3 u_up;
 uniform vec2 u_size;
+uniform vec4 u_color;
 out vec2 v_corner;
+flat out vec4 v_color;
 void main() {
     v_corner = a_corner;
+    v_color = u_color;
     vec3 p = u_center + u_right * (a_corner.x * 0.5 * u_size.x) + u_up * (a_corner.y * 0.5 * u_size.y);
     gl_Position = u_viewProj * vec4(p, 1.0);
 }
@@ -169,12 +179,12 @@ void main() {
 
 const char* const kBillboardFragment = R"(#version 300 es
 precision mediump float;
-uniform vec4 u_color;
 in vec2 v_corner;
+flat in vec4 v_color;
 out vec4 o_color;
 void main() {
     float r = clamp(1.0 - length(v_corner), 0.0, 1.0);
-    o_color = vec4(u_color.rgb, u_color.a * r * r * (3.0 - 2.0 * r));
+    o_color = vec4(v_color.rgb, v_color.a * r * r * (3.0 - 2.0 * r));
 }
 )";
 
@@ -188,10 +198,18 @@ uniform vec3 u_center;
 uniform vec3 u_right;
 uniform vec3 u_up;
 uniform vec3 u_normal;
+uniform vec4 u_color;
+uniform float u_round;
 out vec3 v_world;
 out vec4 v_light;
 out vec2 v_corner;
+flat out vec4 v_color;
+flat out vec3 v_normal;
+flat out float v_round;
 void main() {
+    v_color = u_color;
+    v_normal = u_normal;
+    v_round = u_round;
     vec3 world = u_center + u_right * a_corner.x + u_up * a_corner.y;
     v_world = world;
     v_corner = a_corner;
@@ -202,20 +220,20 @@ void main() {
 
 // Always with the shadow lookup (decals are few and small); with shadows off its strength is 0.
 const char* const kDecalFragment = R"(
-uniform vec4 u_color;
-uniform vec3 u_normal;
-uniform float u_round;  // no sprite: a soft round spot
 uniform sampler2D u_texture;
 in vec3 v_world;
 in vec4 v_light;
 in vec2 v_corner;
+flat in vec4 v_color;
+flat in vec3 v_normal;
+flat in float v_round;  // no sprite: a soft round spot
 out vec4 o_color;
 void main() {
     vec4 t = texture(u_texture, v_corner * 0.5 + 0.5);
     float r = clamp(1.0 - length(v_corner), 0.0, 1.0);
-    float a = u_color.a * t.a * mix(1.0, r * r * (3.0 - 2.0 * r), u_round);
+    float a = v_color.a * t.a * mix(1.0, r * r * (3.0 - 2.0 * r), v_round);
     if (a < 0.004) discard;
-    o_color = vec4(SceneLight(u_color.rgb * t.rgb, u_normal, v_world, v_light), a);
+    o_color = vec4(SceneLight(v_color.rgb * t.rgb, v_normal, v_world, v_light), a);
 }
 )";
 
@@ -225,7 +243,10 @@ uniform mat4 u_mvp;
 uniform vec4 u_centerClip;
 uniform vec2 u_viewport;
 uniform float u_width;  // pixels
+uniform vec4 u_color;
+flat out vec4 v_color;
 void main() {
+    v_color = u_color;
     vec4 clip = u_mvp * vec4(a_position, 1.0);
     // Grows the silhouette away from the object's centre on screen, by the width in pixels.
     vec2 d = (clip.xy / clip.w - u_centerClip.xy / u_centerClip.w) * u_viewport;
@@ -236,9 +257,9 @@ void main() {
 
 const char* const kOutlineFragment = R"(#version 300 es
 precision mediump float;
-uniform vec4 u_color;
+flat in vec4 v_color;
 out vec4 o_color;
-void main() { o_color = u_color; }
+void main() { o_color = v_color; }
 )";
 
 const char* const kUiVertex = R"(#version 300 es
@@ -280,7 +301,7 @@ GLuint CompileShader(GLenum type, const char* source, const char* name) {
     return shader;
 }
 
-GLuint LinkProgram(const char* vertex, const char* fragment, const char* name) {
+GLuint BuildProgram(const char* vertex, const char* fragment, const char* name) {
     GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex, name), fs = CompileShader(GL_FRAGMENT_SHADER, fragment, name);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
@@ -361,6 +382,11 @@ void Renderer::CheckErrors(const char* pass) {
         std::snprintf(code, sizeof code, "0x%04x", unsigned(e));
         Log::Error("render", std::string("GL error ") + code + " after the " + pass + " pass");
     }
+}
+
+unsigned Renderer::LinkProgram(const char* vertex, const char* fragment, const char* name) {
+    programs_.push_back({name, vertex, fragment});
+    return BuildProgram(vertex, fragment, name);
 }
 
 bool Renderer::InitGl() {
@@ -445,6 +471,7 @@ bool Renderer::InitGl() {
 
 void Renderer::FreeGl() {
     if (!glReady_) return;
+    programs_.clear();
     for (auto& [mesh, gpu] : meshes_) {
         glDeleteVertexArrays(1, &gpu.vao);
         glDeleteBuffers(1, &gpu.vbo);
@@ -702,7 +729,7 @@ void Renderer::DrawView(bool shadows, float normalOffset, const glm::vec3& top) 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
-    DrawItems(list_.Opaque());
+    DrawItems(list_.Opaque(), true);
     CheckErrors("opaque");
 
     DrawSky(top);
@@ -714,7 +741,7 @@ void Renderer::DrawView(bool shadows, float normalOffset, const glm::vec3& top) 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawItems(list_.Translucent());
+    DrawItems(list_.Translucent(), false);  // back to front, whatever the program
     CheckErrors("translucent");
 
     DrawBillboards();
@@ -767,7 +794,7 @@ void Renderer::DrawShadowMap() {
     CheckErrors("shadow");
 }
 
-void Renderer::DrawItems(const std::vector<RenderItem*>& items) {
+void Renderer::DrawItems(const std::vector<RenderItem*>& items, bool byProgram) {
     struct Locations {
         GLuint program;
         GLint model, normal, color;
@@ -776,17 +803,26 @@ void Renderer::DrawItems(const std::vector<RenderItem*>& items) {
         {litProgram_, U(litProgram_, "u_model"), U(litProgram_, "u_normalMatrix"), U(litProgram_, "u_color")},
         {litShadowProgram_, U(litShadowProgram_, "u_model"), U(litShadowProgram_, "u_normalMatrix"), U(litShadowProgram_, "u_color")}};
     const Locations* current = nullptr;
-    for (const RenderItem* item : items) {
-        const Locations* wanted = &programs[item->nearest < shadowReach_ ? 1 : 0];
-        if (wanted != current) glUseProgram((current = wanted)->program);
-        const GLint model = current->model, normal = current->normal, color = current->color;
-        const glm::mat3 n = glm::inverseTranspose(glm::mat3(item->model));
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item->model));
-        glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(n));
-        glUniform4fv(color, 1, glm::value_ptr(item->color));
-        glBindVertexArray(item->mesh->vao);
-        glDrawElements(GL_TRIANGLES, item->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    const auto draw = [&](const RenderItem& item, int program) {
+        if (&programs[program] != current) glUseProgram((current = &programs[program])->program);
+        const glm::mat3 n = glm::inverseTranspose(glm::mat3(item.model));
+        glUniformMatrix4fv(current->model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(current->normal, 1, GL_FALSE, glm::value_ptr(n));
+        glUniform4fv(current->color, 1, glm::value_ptr(item.color));
+        glBindVertexArray(item.mesh->vao);
+        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    };
+    const auto programOf = [&](const RenderItem& item) { return item.nearest < shadowReach_ ? 1 : 0; };
+    if (!byProgram) {
+        for (const RenderItem* item : items) draw(*item, programOf(*item));
+        return;
     }
+    // The pieces with the shadow lookup (the near ones) first, then the rest, each group in the
+    // list's order: every change of program costs the rasterizer a copy of the fragment
+    // constants, as a fragment uniform changed per draw would.
+    for (const int program : {1, 0})
+        for (const RenderItem* item : items)
+            if (programOf(*item) == program) draw(*item, program);
 }
 
 void Renderer::SetSceneLighting(unsigned program, float normalOffset, float shadowStrength) const {

@@ -9,8 +9,9 @@
 //                   pieces, and translucent ones of alpha ≥ 0.6) into one small depth map whose
 //                   light-space box is fitted to the view out to settings.shadowDistance;
 //                   closed pieces draw only their faces turned from the light.
-//   2. Opaque       MeshRenderers with alpha ≥ 0.999, culled to the view, front to back; depth
-//                   test and write, no blending. Lambert + hemisphere ambient, shadow, linear fog.
+//   2. Opaque       MeshRenderers with alpha ≥ 0.999, culled to the view, front to back (those
+//                   within the shadow distance first); depth test and write, no blending.
+//                   Lambert + hemisphere ambient, shadow, linear fog.
 //   3. Sky          one full-screen triangle at the far plane where nothing was drawn: a gradient
 //                   from settings.skyHorizon to the camera's background colour overhead.
 //   3b. Decals      quads on the surfaces they were placed on, after the opaque scene and the sky:
@@ -116,6 +117,14 @@ public:
     };
     const Stats& LastFrame() const { return stats_; }
 
+    /// A GLSL ES 3.00 program exactly as the renderer handed it to GL, preamble and defines included.
+    struct ProgramSource {
+        std::string name, vertex, fragment;
+    };
+    /// The programs compiled for the current context, in the order they were built (empty before the
+    /// first frame): what a shader check validates against the phone's language level.
+    const std::vector<ProgramSource>& Programs() const { return programs_; }
+
 private:
     struct BillboardItem {
         glm::vec3 position;
@@ -132,6 +141,8 @@ private:
 
     bool InitGl();
     void FreeGl();
+    /// Compiles and links one program and keeps its sources (Programs); 0 when GL refuses it.
+    unsigned LinkProgram(const char* vertex, const char* fragment, const char* name);
     const GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     /// Starts GL on the first frame; false when it could not.
     bool GlReady();
@@ -146,7 +157,8 @@ private:
     void DrawShadowMap();
     /// Opaque, sky, decals, translucent, billboards and outlines.
     void DrawView(bool shadows, float normalOffset, const glm::vec3& top);
-    void DrawItems(const std::vector<RenderItem*>& items);
+    /// The lit pieces in the list's order, or with byProgram those with the shadow lookup first.
+    void DrawItems(const std::vector<RenderItem*>& items, bool byProgram);
     /// The uniforms the lit and decal programs share: view, shadow matrix and strength, light, ambient, fog.
     void SetSceneLighting(unsigned program, float normalOffset, float shadowStrength) const;
     void DrawSky(const glm::vec3& top);
@@ -172,6 +184,7 @@ private:
     std::unordered_map<std::string, unsigned> sprites_;
     std::vector<uint32_t> indexScratch_;
     std::vector<float> vertexScratch_;
+    std::vector<ProgramSource> programs_;
 
     // This frame's view of the scene, kept between frames for their capacity.
     RenderList list_;

@@ -50,8 +50,11 @@ bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
         }
     const int top = shelves_.empty() ? 0 : shelves_.back().y + shelves_.back().height;
     if (top + h > kMaxHeight) return false;
-    while (top + h > height_) {
-        height_ *= 2;
+    if (top + h > height_) {
+        // Doubling while small; then a step at a time, so that the bitmap (and its texture) holds
+        // little more than what is in it: the game's texts need a little over 1024 rows.
+        while (top + h > height_) height_ = std::min(kMaxHeight, height_ < kStepAbove ? height_ * 2 : height_ + kGrowthStep);
+        pixels_.reserve(size_t(kWidth) * size_t(height_));  // exactly: a growing vector would double
         pixels_.resize(size_t(kWidth) * size_t(height_), 0);  // rows keep their place: bottom first
     }
     shelves_.push_back({top, h, w});

@@ -24,6 +24,9 @@ public:
     static constexpr int kWidth = 1024;
     static constexpr int kInitialHeight = 128;
     static constexpr int kMaxHeight = 2048;
+    /// Up to kStepAbove rows the bitmap doubles as it grows; from there on it grows kGrowthStep rows at a time.
+    static constexpr int kStepAbove = 1024;
+    static constexpr int kGrowthStep = 256;
 
     /// Where a glyph's coverage lies, in atlas pixels (x, y from the lower-left), and how it sits
     /// on the pen: `left` pixels right of the pen, `top` pixels above the baseline.

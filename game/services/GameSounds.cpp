@@ -283,16 +283,18 @@ struct Entry {
     float peak, drive;
 };
 
+// Peaks set the mix (measured in docs/sound.md): the player's guns loudest, then hits and the
+// distant enemy shots, then handling, then the interface cues; the music well under all of them.
 constexpr Entry kSounds[] = {
     {"synth/pistol_shot", PistolShot, 0.9f, 3.0f},       {"synth/shotgun_shot", ShotgunShot, 0.95f, 3.5f},
-    {"synth/rifle_shot", RifleShot, 0.88f, 3.0f},        {"synth/smg_shot", SmgShot, 0.75f, 2.5f},
+    {"synth/rifle_shot", RifleShot, 0.88f, 3.0f},        {"synth/smg_shot", SmgShot, 0.95f, 4.0f},
     {"synth/rocket_launch", RocketLaunch, 0.95f, 2.0f},  {"synth/pistol_reload", PistolReload, 0.7f, 1.5f},
-    {"synth/shotgun_reload", ShotgunReload, 0.7f, 1.5f},    {"synth/rifle_reload", RifleReload, 0.7f, 1.5f},
-    {"synth/smg_reload", SmgReload, 0.7f, 1.5f},            {"synth/rocket_reload", RocketReload, 0.75f, 1.5f},
-    {"synth/reload_prompt", ReloadPrompt, 0.45f, 0},     {"synth/enemy_shot", EnemyShot, 0.7f, 2.0f},
-    {"synth/result_chime", ResultChime, 0.6f, 0},        {"synth/item_pickup", ItemPickup, 0.6f, 0},
-    {"synth/finish_sting", FinishSting, 0.95f, 1.5f},    {"synth/impact", Impact, 0.9f, 2.0f},
-    {"synth/music_loop", MusicLoop, 0.8f, 0},
+    {"synth/shotgun_reload", ShotgunReload, 0.7f, 1.5f}, {"synth/rifle_reload", RifleReload, 0.7f, 1.5f},
+    {"synth/smg_reload", SmgReload, 0.7f, 1.5f},         {"synth/rocket_reload", RocketReload, 0.5f, 1.5f},
+    {"synth/reload_prompt", ReloadPrompt, 0.2f, 0},      {"synth/enemy_shot", EnemyShot, 0.5f, 2.0f},
+    {"synth/result_chime", ResultChime, 0.45f, 0},       {"synth/item_pickup", ItemPickup, 0.5f, 0},
+    {"synth/finish_sting", FinishSting, 0.75f, 1.5f},    {"synth/impact", Impact, 0.6f, 2.0f},
+    {"synth/music_loop", MusicLoop, 0.5f, 0},
 };
 static_assert(std::size(kSounds) == size_t(GameSounds::Sound::Count));
 

@@ -30,6 +30,12 @@ protected:
         audio.Mixer().Mix(frame, 1);
         return frame[0];
     }
+    /// Level() once what was stopped has faded out.
+    float LevelAfterFade() {
+        std::vector<float> fade(2 * size_t(SoftwareMixer::kStopFadeSeconds * audio.Mixer().SampleRate()));
+        audio.Mixer().Mix(fade.data(), fade.size() / 2);
+        return Level();
+    }
     AudioSource* MakeSource(GameObject* object, float level = 0.5f) {
         auto* source = object->AddComponent<AudioSource>();
         source->SetClip(Constant(level, 1.0));
@@ -103,7 +109,7 @@ TEST_F(AudioSourceTest, IsSilentWhileItsObjectIsInactiveOrItIsDisabled) {
 
         way.silence(*parent, *own, *source);
         EXPECT_FALSE(source->IsPlaying());
-        EXPECT_EQ(Level(), 0.0f);
+        EXPECT_EQ(LevelAfterFade(), 0.0f);
         source->Play();
         EXPECT_FALSE(source->IsPlaying()) << "Play does nothing while silenced";
         EXPECT_EQ(Level(), 0.0f);
@@ -115,6 +121,7 @@ TEST_F(AudioSourceTest, IsSilentWhileItsObjectIsInactiveOrItIsDisabled) {
         Object::Destroy(parent);
         engine.Step(0.01f);
         EXPECT_EQ(audio.Mixer().PlayingCount(), 0u) << "destroying the player stops its voice";
+        EXPECT_EQ(LevelAfterFade(), 0.0f);
     }
 }
 
@@ -142,7 +149,7 @@ TEST_F(AudioSourceTest, AppliesVolumeAtOnceAndStopsWhenTheClipChanges) {
     source->SetVolume(1.0f);
     source->SetClip(Constant(0.1f, 1.0));
     EXPECT_FALSE(source->IsPlaying());
-    EXPECT_EQ(Level(), 0.0f);
+    EXPECT_EQ(LevelAfterFade(), 0.0f);
     source->Play();
     EXPECT_NEAR(Level(), 0.1f, 1e-6f);
     source->SetClip(nullptr);

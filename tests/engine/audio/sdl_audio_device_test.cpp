@@ -120,7 +120,7 @@ TEST(SdlAudioDevice, KeepsItsMixerConsistentWhileTheMainThreadPlaysAndStops) {
     mixer->StopAll();
     EXPECT_EQ(mixer->PlayingCount(), 0u);
     device.Close();
-    float out[2];
-    mixer->Mix(out, 1);
-    EXPECT_EQ(out[0], 0.0f);
+    std::vector<float> out(2 * 241);  // past the 5 ms fade of what StopAll stopped
+    mixer->Mix(out.data(), 241);
+    EXPECT_EQ(out[2 * 240], 0.0f);
 }

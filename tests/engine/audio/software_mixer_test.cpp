@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -24,11 +25,12 @@ std::vector<float> MixFrames(SoftwareMixer& mixer, size_t frames) {
 
 }  // namespace
 
-TEST(SoftwareMixer, SumsPlayingVoicesAndClampsTheSumToFullScale) {
+TEST(SoftwareMixer, SumsPlayingVoicesAndHoldsASumOverFullScaleAtTheLimiterCeiling) {
+    constexpr float kTop = SoftwareMixer::kCeiling;
     struct Case { float a, b, volumeB, expected; };
     const Case cases[] = {
-        {0.25f, 0.5f, 1.0f, 0.75f},  {0.6f, 0.6f, 1.0f, 1.0f}, {-0.7f, -0.7f, 1.0f, -1.0f},
-        {0.9f, -0.4f, 1.0f, 0.5f},   {0.8f, 0.8f, 0.25f, 1.0f}, {0.5f, 0.8f, 0.5f, 0.9f},
+        {0.25f, 0.5f, 1.0f, 0.75f},  {0.6f, 0.6f, 1.0f, kTop}, {-0.7f, -0.7f, 1.0f, -kTop},
+        {0.9f, -0.4f, 1.0f, 0.5f},   {0.8f, 0.8f, 0.25f, kTop}, {0.5f, 0.8f, 0.5f, 0.9f},
     };
     for (const Case& c : cases) {
         SoftwareMixer mixer;
@@ -38,7 +40,44 @@ TEST(SoftwareMixer, SumsPlayingVoicesAndClampsTheSumToFullScale) {
         for (float s : out) ASSERT_NEAR(s, c.expected, 1e-6f) << c.a << " + " << c.b << " x " << c.volumeB;
         EXPECT_NEAR(mixer.TakePeak(), std::fabs(c.expected), 1e-6f);
         EXPECT_EQ(mixer.TakePeak(), 0.0f) << "taking the peak resets it";
+        EXPECT_NEAR(mixer.TakeLimiterGain(), std::min(1.0f, kTop / std::fabs(c.a + c.b * c.volumeB)), 1e-6f);
     }
+}
+
+TEST(SoftwareMixer, LimitsALoudSumWithoutChangingItsShapeAndComesBackToUnityAfterIt) {
+    // Two voices of one 250 Hz sine sum to 1.5 for 0.2 s; a third voice, silent until then, goes
+    // on at 0.25. A clipped sum would be flat-topped; the limiter scales it as a whole.
+    constexpr int kRate = 48000;
+    constexpr size_t kLoud = kRate / 5, kAll = kRate;
+    constexpr double kPi = 3.14159265358979323846;
+    auto sine = [&](size_t i) { return float(std::sin(2 * kPi * 250 * double(i) / kRate)); };
+    std::vector<float> loud(kLoud), quiet(kAll, 0.0f);
+    for (size_t i = 0; i < kLoud; ++i) loud[i] = 0.75f * sine(i);
+    for (size_t i = kLoud; i < kAll; ++i) quiet[i] = 0.25f * sine(i);
+    SoftwareMixer mixer(kRate);
+    for (int k = 0; k < 2; ++k) mixer.Play(AudioClip::FromFloat("loud", kRate, 1, loud), 1.0f, false);
+    mixer.Play(AudioClip::FromFloat("quiet", kRate, 1, quiet), 1.0f, false);
+    std::vector<float> out(kAll * 2);
+    for (size_t done = 0; done < kAll; done += 480) mixer.Mix(out.data() + 2 * done, 480);  // 10 ms device buffers
+
+    const float top = SoftwareMixer::kCeiling;
+    for (float s : out) ASSERT_LE(std::fabs(s), top);
+    EXPECT_NEAR(mixer.TakeLimiterGain(), top / 1.5f, 1e-3f);
+    // Past the first peak the loud part is the sum scaled by one gain.
+    double worst = 0;
+    for (size_t i = kRate / 1000; i < kLoud; ++i) worst = std::max(worst, double(std::fabs(out[2 * i] - top * sine(i))));
+    EXPECT_LT(worst, 0.005) << "the limited sine keeps its shape";
+    // Once the loud voices are gone the gain only rises, and is back at unity within 0.6 s.
+    double before = 0;
+    for (size_t i = kLoud + 48; i < kAll; i += 192) {  // the quiet sine's peaks
+        const double gain = std::fabs(out[2 * i]) / 0.25;
+        ASSERT_GE(gain, before - 1e-4) << "frame " << i;
+        before = gain;
+        if (i > kLoud + size_t(0.6 * kRate)) {
+            EXPECT_NEAR(gain, 1.0, 0.01) << "frame " << i;
+        }
+    }
+    EXPECT_NEAR(mixer.TakeLimiterGain(), 1.0f, 0.01f);
 }
 
 TEST(SoftwareMixer, WritesSilenceWithNothingPlaying) {
@@ -75,15 +114,16 @@ TEST(SoftwareMixer, EndsAVoiceAtTheEndOfItsClipAndWrapsALoopingOne) {
 
 TEST(SoftwareMixer, ResamplesClipsOfOtherRatesToTheOutputRate) {
     // A rising ramp at 44.1 kHz: 4410 frames are 0.1 s, which at 48 kHz is 4800 output frames.
+    // It stays under the limiter's ceiling, which would otherwise bend its top.
     std::vector<float> ramp(4410);
-    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i) / 4410.0f;
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = 0.9f * float(i) / 4410.0f;
     SoftwareMixer mixer(48000);
     const engine::VoiceId voice = mixer.Play(AudioClip::FromFloat("ramp", 44100, 1, ramp), 1.0f, false);
     const std::vector<float> out = MixFrames(mixer, 4799);
     EXPECT_TRUE(mixer.IsPlaying(voice));
     for (size_t i = 0; i < 4799; i += 97) {
         const double clipFrame = double(i) * 44100.0 / 48000.0;
-        ASSERT_NEAR(out[2 * i], clipFrame / 4410.0, 1e-4) << "output frame " << i;
+        ASSERT_NEAR(out[2 * i], 0.9 * clipFrame / 4410.0, 1e-4) << "output frame " << i;
     }
     MixFrames(mixer, 3);  // within a frame of the end, whatever the rounding of the step
     EXPECT_FALSE(mixer.IsPlaying(voice));
@@ -158,4 +198,35 @@ TEST(AudioClip, ConvertsSixteenBitSamplesAndRefusesFormatsTheMixerDoesNotPlay) {
     auto cleaned = AudioClip::FromFloat("wild", 48000, 1, {std::numeric_limits<float>::quiet_NaN(), 3.0f, -2.0f});
     ASSERT_TRUE(cleaned);
     EXPECT_EQ(cleaned->Samples(), (std::vector<float>{0.0f, 1.0f, -1.0f}));
+}
+
+TEST(SoftwareMixer, AStoppedVoiceFadesOutOverFiveMillisecondsInsteadOfStoppingMidWave) {
+    const size_t fade = size_t(SoftwareMixer::kStopFadeSeconds * 48000);
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "StopAll" : "Stop");
+        SoftwareMixer mixer(48000, 1);
+        const engine::VoiceId voice = mixer.Play(Constant(0.5f, 100), 1.0f, true);
+        MixFrames(mixer, 10);
+        if (all) mixer.StopAll();
+        else mixer.Stop(voice);
+        EXPECT_FALSE(mixer.IsPlaying(voice)) << "the id is stale at once";
+        EXPECT_EQ(mixer.PlayingCount(), 0u);
+        const std::vector<float> out = MixFrames(mixer, fade + 10);
+        EXPECT_NEAR(out[0], 0.5f, 0.5f / float(fade)) << "no step down";
+        for (size_t i = 1; i < fade; ++i) {
+            ASSERT_LT(out[2 * i], out[2 * (i - 1)]) << "frame " << i;
+            ASSERT_NEAR(out[2 * (i - 1)] - out[2 * i], 0.5f / float(fade + 1), 1e-5f) << "frame " << i;
+        }
+        for (size_t i = fade; i < fade + 10; ++i) ASSERT_EQ(out[2 * i], 0.0f) << "frame " << i;
+    }
+    // A fading voice gives way to a new sound when no other voice is free, and skipping ahead
+    // without mixing ends the fade at once.
+    SoftwareMixer mixer(48000, 1);
+    mixer.Stop(mixer.Play(Constant(0.5f, 1000), 1.0f, false));
+    const engine::VoiceId next = mixer.Play(Constant(0.25f, 1000), 1.0f, false);
+    ASSERT_TRUE(next);
+    EXPECT_NEAR(MixFrames(mixer, 1)[0], 0.25f, 1e-6f);
+    mixer.Stop(next);
+    mixer.Advance(1);
+    EXPECT_EQ(MixFrames(mixer, 1)[0], 0.0f);
 }

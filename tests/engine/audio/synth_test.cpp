@@ -66,7 +66,31 @@ TEST(Synth, NoiseRepeatsWithItsSeedAndAnEchoRepeatsTheSoundLater) {
     EXPECT_EQ(hit(7, false)->Samples(), hit(7, false)->Samples());
     EXPECT_NE(hit(7, false)->Samples(), hit(8, false)->Samples());
 
-    EXPECT_EQ(Loudest(*hit(7, false), 0, 0.2, 0.25), 0.0f);
+    // Silence here is under -60 dBFS: the tail of Finish's DC blocker dies away after the hit.
+    EXPECT_LT(Loudest(*hit(7, false), 0, 0.2, 0.25), 1e-3f);
     EXPECT_GT(Loudest(*hit(7, true), 0, 0.2, 0.25), 0.1f);
-    EXPECT_EQ(Loudest(*hit(7, true), 0, 0.05, 0.2), 0.0f) << "silence between the sound and its echo";
+    EXPECT_LT(Loudest(*hit(7, true), 0, 0.05, 0.2), 1e-3f) << "silence between the sound and its echo";
+}
+
+TEST(Synth, FinishTakesTheOffsetOutOfALopsidedSoundButLeavesALoopAlone) {
+    // A kick: a low sine that starts on its rising half and dies within a few cycles, so most of
+    // its area is on one side of zero.
+    for (bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap);
+        synth::Track t(kRate, 0.25, false, wrap);
+        Play(t, synth::Note{.length = 0.2, .f0 = 40, .f1 = 40, .decay = 0.01f});
+        double raw = 0;
+        for (float s : t.left) raw += s;
+        engine::AudioClipPtr clip = Finish(t, "test/kick", 0.9f, 2.0f);
+        double mean = 0;
+        for (float s : clip->Samples()) mean += s;
+        mean /= double(clip->Frames());
+        EXPECT_GT(raw / double(t.frames), 0.005) << "the kick leans to one side";
+        if (wrap) {
+            EXPECT_GT(mean, 0.005) << "a loop keeps its samples, or its ends would not meet";
+        } else {
+            EXPECT_LT(std::fabs(mean), 1e-4);
+        }
+        EXPECT_NEAR(clip->Peak(), 0.9f, 1e-6f);
+    }
 }

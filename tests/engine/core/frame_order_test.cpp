@@ -29,6 +29,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScenarioInput.h"
 #include "tests/support/AnimTestSupport.h"
+#include "tests/support/DeathTests.h"
 #include "tests/support/JsonText.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/TempFolder.h"
@@ -47,7 +48,7 @@ namespace {
 struct Unlisted final : EngineSystem {};
 
 TEST(EngineSystems, AskingForASystemThatIsNotInTheListStopsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::UseThreadsafeDeathTests();
     Engine engine;
     EXPECT_EQ(engine.FindSystem<Unlisted>(), nullptr);
     EXPECT_DEATH(engine.GetSystem<Unlisted>(), "no system .*Unlisted");

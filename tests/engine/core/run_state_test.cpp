@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
+#include "tests/support/DeathTests.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -180,7 +181,7 @@ TEST(RunState, EachRunKeepsItsObjectsInItsOwnHandlePool) {
 // The facades point at one run's state: a second engine made beside the first would take them over
 // and leave them dangling when it goes.
 TEST(RunState, ASecondEngineWhileOneLivesStopsTheProgramWithAMessage) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::UseThreadsafeDeathTests();
     Engine engine;
     EXPECT_DEATH(
         {

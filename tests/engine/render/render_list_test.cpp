@@ -207,6 +207,52 @@ TEST_F(VisiblesTest, AMeshRendererIsListedWhileLiveInADrawnSceneInSceneOrder) {
     }
 }
 
+// The order is kept between frames: a frame that changes nothing in the hierarchy or the lists
+// reads it as it was, and every change that can move a component in the order works it out again.
+TEST_F(VisiblesTest, TheSceneOrderIsWorkedOutAgainOnlyAfterTheHierarchyOrTheListChanged) {
+    GameObject* street = GameObject::Create("street");
+    GameObject* a = WithRenderer("A", street);
+    GameObject* b = WithRenderer("B", street);
+    GameObject* c = WithRenderer("C", b);
+    GameObject* plain = GameObject::Create("plain");
+    GameObject* d = WithRenderer("D");
+    using Names = std::vector<std::string>;
+    ASSERT_EQ(Drawn(Visible::MeshRenderer), (Names{"A", "B", "C", "D"}));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool worksItOut;
+        Names drawn;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, false, {"A", "B", "C", "D"}},
+        {"moved, turned and scaled", [&] { a->transform.SetPosition({1, 2, 3}), c->transform.SetLocalScale({2, 2, 2}); }, false,
+         {"A", "B", "C", "D"}},
+        {"an object with nothing to draw switched off and on", [&] { plain->SetActive(false), plain->SetActive(true); }, false,
+         {"A", "B", "C", "D"}},
+        {"a parent switched off: its renderers leave", [&] { b->SetActive(false); }, true, {"A", "D"}},
+        {"and on again", [&] { b->SetActive(true); }, true, {"A", "B", "C", "D"}},
+        {"a root reordered above the renderers' parents", [&] { street->transform.SetSiblingIndex(2); }, true, {"D", "A", "B", "C"}},
+        {"a parent reordered among its siblings", [&] { b->transform.SetSiblingIndex(0); }, true, {"D", "B", "C", "A"}},
+        {"a child moved under another parent", [&] { c->transform.SetParent(&d->transform); }, true, {"D", "C", "B", "A"}},
+        {"an object made with nothing to draw", [&] { GameObject::Create("empty", street); }, true, {"D", "C", "B", "A"}},
+        {"a renderer added to an object before the others", [&] { plain->AddComponent<engine::MeshRenderer>(); }, true,
+         {"plain", "D", "C", "B", "A"}},
+        {"a parent destroyed with its child", [&] { engine::Object::Destroy(d), engine_->Step(0.1f); }, true, {"plain", "B", "A"}},
+        {"a frame later, nothing changed", [&] { engine_->Step(0.1f); }, false, {"plain", "B", "A"}},
+    };
+    for (const Step& step : steps) {
+        const int before = Visibles::Find()->OrderRebuilds();
+        step.act();
+        EXPECT_EQ(Drawn(Visible::MeshRenderer), step.drawn) << step.what;
+        EXPECT_EQ(Visibles::Find()->OrderRebuilds() > before, step.worksItOut) << step.what;
+        const int after = Visibles::Find()->OrderRebuilds();
+        Drawn(Visible::MeshRenderer);  // read again at once: as it was
+        EXPECT_EQ(Visibles::Find()->OrderRebuilds(), after) << step.what;
+    }
+}
+
 TEST_F(VisiblesTest, LightsAndBillboardsComeInSceneOrderWhateverOrderTheyJoinedIn) {
     GameObject* first = GameObject::Create("first");
     auto* firstLight = first->AddComponent<engine::Light>();

@@ -53,11 +53,15 @@ TEST(GlyphAtlas, GrowsTallerKeepingItsGlyphsThenEmptiesWhenAtItsLargest) {
     EXPECT_EQ(At(atlas, first.x, first.y), 100);  // moved nowhere when the bitmap grew
     EXPECT_NE(atlas.Find(0), nullptr);
 
+    // It doubles up to 1024 rows, then grows 256 rows at a time: never much taller than it is full.
+    std::vector<int> heights{atlas.Height()};
     while (atlas.Generation() == generation) {
         atlas.Add(key++, 100, 100, rows.data(), 100, 0, 0);
         ASSERT_LE(atlas.Height(), GlyphAtlas::kMaxHeight);
         ASSERT_LT(key, 10000u);
+        if (atlas.Generation() == generation && atlas.Height() != heights.back()) heights.push_back(atlas.Height());
     }
+    EXPECT_EQ(heights, (std::vector<int>{256, 512, 1024, 1280, 1536, 1792, 2048}));
     EXPECT_EQ(atlas.Find(0), nullptr);
     EXPECT_EQ(atlas.GlyphCount(), 1u);  // only the glyph that did not fit, placed again
     EXPECT_EQ(atlas.Height(), GlyphAtlas::kInitialHeight);
