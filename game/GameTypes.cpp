@@ -65,6 +65,8 @@
 #include "game/ui/DelayedEvent.h"
 #include "game/ui/DisableEvent.h"
 #include "game/ui/FPSDisplay.h"
+#include "game/ui/GameSettings.h"
+#include "game/ui/PauseGame.h"
 #include "game/ui/LinkToObjectPosition.h"
 #include "game/ui/MultiLanguage.h"
 #include "game/ui/SetPhysicsLayersMatrix.h"
@@ -170,6 +172,8 @@ void RegisterGameTypes() {
     TypeRegistry::Register<ClearPanel>("ClearPanel");
     TypeRegistry::Register<DieScreen>("DieScreen");
     TypeRegistry::Register<CityLook>("CityLook");
+    TypeRegistry::Register<GameSettings>("GameSettings");
+    TypeRegistry::Register<PauseGame>("PauseGame");
 }
 
 }  // namespace game

@@ -149,8 +149,10 @@ RunResult RunGame(const RunOptions& givenOptions, FrameDriver& driver) {
         session.Dumped(label);
     };
     bool limited = false;
+    // The script's clock: the game's real time, and the seconds it stood paused (a menu open).
+    auto clock = [&engine] { return engine::Time::RealTime() + engine.PausedSeconds(); };
     for (int64_t frame = 1;; ++frame) {
-        if ((frames >= 0 && frame > frames) || (seconds >= 0 && engine::Time::RealTime() + 1e-9 >= seconds)) {
+        if ((frames >= 0 && frame > frames) || (seconds >= 0 && clock() + 1e-9 >= seconds)) {
             limited = true;
             break;
         }
@@ -158,17 +160,17 @@ RunResult RunGame(const RunOptions& givenOptions, FrameDriver& driver) {
         float frameSeconds = options.frameTime;
         if (!driver.BeginFrame(options.frameTime, frameSeconds)) break;
         session.Frame(frame, frameSeconds);
-        if (!scenario.RunDue(uint64_t(frame), engine::Time::RealTime(), snapshot, error)) return fail(error);
+        if (!scenario.RunDue(uint64_t(frame), clock(), snapshot, error)) return fail(error);
         driver.Stepping();
         engine.Step(frameSeconds);
         ++result.frames;
         if (!driver.EndFrame(frame, error)) return fail(error);
         const auto& moments = dump.Moments();
-        while (nextMoment < moments.size() && moments[nextMoment] <= engine::Time::RealTime() + 1e-9)
+        while (nextMoment < moments.size() && moments[nextMoment] <= clock() + 1e-9)
             dump.Snapshot("t=" + std::to_string(moments[nextMoment++]));
         if (!engine::Application::Failure().empty() && !driver.ShowsFailure()) break;
     }
-    result.realTime = engine::Time::RealTime();
+    result.realTime = clock();
     if (!session.Finish(result.frames, error)) return fail(error);
     // A scenario that sets its own limit expects its steps to be done by then: steps never begun
     // mean the game did not get where the scenario leads it (a stage not cleared, say).

@@ -53,13 +53,14 @@ const char* KindName(Kind kind) {
         case Kind::PointerButton: return "button";
         case Kind::KeyEvent: return "key";
         case Kind::Text: return "text";
+        case Kind::Focus: return "focus";
     }
     return "?";
 }
 
 bool KindFromName(const std::string& name, Kind& kind) {
     for (Kind k : {Kind::TouchDown, Kind::TouchMove, Kind::TouchUp, Kind::TouchCancel, Kind::PointerMove,
-                   Kind::PointerButton, Kind::KeyEvent, Kind::Text})
+                   Kind::PointerButton, Kind::KeyEvent, Kind::Text, Kind::Focus})
         if (name == KindName(k)) return (kind = k), true;
     return false;
 }
@@ -132,6 +133,11 @@ bool ReadEvent(const Value& v, Event& event, std::string& text, std::string& err
             if (!e[1].IsString() || e[1].AsString().empty() || e[1].AsString().size() > kMaxTextBytes)
                 return (error = "a \"text\" event takes 1 to " + std::to_string(kMaxTextBytes) + " bytes of text"), false;
             text = e[1].AsString();
+            return true;
+        case Kind::Focus:
+            if (!arity(2)) return false;
+            if (!e[1].IsBool()) return (error = "a \"focus\" event takes true (gained) or false (lost)"), false;
+            event.down = e[1].AsBool();
             return true;
     }
     return false;
@@ -491,6 +497,7 @@ void Session::OnEvent(void* user, const Event& e, std::string_view text) {
             out += ", ";
             out += engine::ToJsonText(Value(text), -1);  // text is rare: typing a name
             break;
+        case Kind::Focus: out += e.down ? ", true" : ", false"; break;
     }
     out += "]";
 }

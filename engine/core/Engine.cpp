@@ -128,10 +128,20 @@ void Engine::StepHeld(float realSeconds) {
     Time::EndFrame();
 }
 
+void Engine::Pause(const void* by, bool paused) {
+    const auto at = std::find(pausedBy_.begin(), pausedBy_.end(), by);
+    if (paused && at == pausedBy_.end()) pausedBy_.push_back(by);
+    if (!paused && at != pausedBy_.end()) pausedBy_.erase(at);
+}
+
 void Engine::Step(float realSeconds) {
     if (held_) {
         StepHeld(realSeconds);
         return;
+    }
+    if (Paused()) {
+        pausedSeconds_ += realSeconds;
+        realSeconds = 0;
     }
     Time::BeginFrame(realSeconds);
     RunPhase(FramePhase::Input, Time::UnscaledDeltaTime());

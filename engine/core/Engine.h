@@ -29,6 +29,12 @@
 // behind an ad. A frame is held or not as a whole: a hold or release during it counts from the
 // next frame.
 //
+// A paused frame (Pause: a menu over the game, the window out of focus) runs every phase on no
+// seconds: game and real clocks, tweens, delayed calls, routines, physics and the camera stand
+// still, while input, Update and the interface go on, so the menu that paused the game works. The
+// time scale is left as the game set it, so slow motion or a hint's stop resumes where it was.
+// Like a hold, a pause or resume during a frame counts from the next one.
+//
 // The systems are one list, made with the engine in this order (RegisterEngineTypes() in
 // engine/EngineTypes.cpp writes it, with the phases each system runs in); inside a phase they run
 // in list order, and a system that is not in the list cannot be asked for. SaveStore and
@@ -80,6 +86,13 @@ public:
     /// Holds the game from the next frame on, or lets it go on (see the frame order above).
     void Hold(bool held) { held_ = held; }
     bool Held() const { return held_; }
+    /// Pauses the game from the next frame on while any requester (`by`, an address) asks it; a
+    /// requester asking twice counts once (see the frame order above).
+    void Pause(const void* by, bool paused);
+    bool Paused() const { return !pausedBy_.empty(); }
+    /// Real seconds the frames passed while paused, which the game's clocks did not see: a runner
+    /// that times its script by the clock adds them, or a paused game would hold the script too.
+    double PausedSeconds() const { return pausedSeconds_; }
 
     Scene& ActiveScene() { return *active_; }
     Scene& PersistentScene() { return *persistent_; }
@@ -168,6 +181,8 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<HandleId> destroyQueue_, destroying_;
     bool held_ = false;
+    std::vector<const void*> pausedBy_;
+    double pausedSeconds_ = 0;
     float fixedAccumulator_ = 0;
 };
 

@@ -40,6 +40,7 @@ void InputSystem::QueueTouchCancel(int fingerId) { queue_.push_back({.kind = Kin
 void InputSystem::QueuePointerMove(glm::vec2 position) {
     queue_.push_back({.kind = Kind::PointerMove, .position = position});
 }
+void InputSystem::QueueFocus(bool focused) { queue_.push_back({.kind = Kind::Focus, .down = focused}); }
 void InputSystem::QueuePointerButton(bool down) { queue_.push_back({.kind = Kind::PointerButton, .down = down}); }
 void InputSystem::QueueKey(Key key, bool down) {
     if (key == Key::None || key >= Key::Count) return;
@@ -166,6 +167,13 @@ bool InputSystem::Apply(const Event& e) {
     case Kind::Text:
         text.append(queuedText_, e.textBegin, e.textLength);
         return true;
+    case Kind::Focus:
+        if (e.down == focused_) return true;
+        if (focusChanged_) return false;
+        focused_ = e.down;
+        focusChanged_ = true;
+        Engine::Get().Pause(this, !focused_);
+        return true;
     }
     return true;
 }
@@ -190,6 +198,7 @@ void InputSystem::BeginFrame() {
     keysDown.reset();
     keysUp.reset();
     text.clear();
+    focusChanged_ = false;
 
     size_t applied = 0;
     while (applied < queue_.size() && Apply(queue_[applied])) {

@@ -38,6 +38,10 @@ public:
     void QueuePointerButton(bool down);
     void QueueKey(Key key, bool down);
     void QueueText(std::string_view utf8);
+    /// The window gained or lost the focus (minimised counts as lost): the game pauses while it is
+    /// out of focus. An input event, so a recorded session that lost the focus replays the same.
+    void QueueFocus(bool focused);
+    bool HasFocus() const { return focused_; }
     size_t PendingEvents() const { return queue_.size(); }
 
     /// Touches also drive the primary pointer (as on a phone); off for platforms that send both.
@@ -45,7 +49,7 @@ public:
 
     const std::vector<Touch>& Touches() const { return touches_; }
 
-    enum class Kind : uint8_t { TouchDown, TouchMove, TouchUp, TouchCancel, PointerMove, PointerButton, KeyEvent, Text };
+    enum class Kind : uint8_t { TouchDown, TouchMove, TouchUp, TouchCancel, PointerMove, PointerButton, KeyEvent, Text, Focus };
     /// One queued event. A Text event's characters are handed beside it (see Listener).
     struct Event {
         Kind kind;
@@ -82,7 +86,9 @@ private:
     std::string queuedText_;
     std::vector<Touch> touches_;
     std::vector<glm::vec2> lastPositions_;  // per touch, at the end of the last frame
-    int pointerFinger_ = -1;  // the finger that holds the pointer down
+    int pointerFinger_ = -1;
+    bool focused_ = true;
+    bool focusChanged_ = false;  // this frame: a second change waits for the next one  // the finger that holds the pointer down
     Listener listener_ = nullptr;
     void* listenerUser_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/SdlInput.h"
 
 #include <SDL.h>
@@ -98,7 +99,13 @@ void SdlWindow::PumpEvents() {
         } else if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
-            case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+            // Out of focus the game pauses: through the input queue, so a recording keeps it.
+            case SDL_WINDOWEVENT_MINIMIZED:
+                minimised_ = true;
+                InputSystem::Get().QueueFocus(false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: InputSystem::Get().QueueFocus(false); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: InputSystem::Get().QueueFocus(true); break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;

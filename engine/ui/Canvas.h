@@ -49,7 +49,12 @@ public:
     /// Screen pixels per layout unit of a screen-space canvas: the screen's shorter side over 720
     /// (1 at 1280 x 720, 600 / 720 at 800 x 600).
     static float ScreenScaleFactor();
-    float ScaleFactor() const { return renderMode == RenderMode::ScreenSpace ? ScreenScaleFactor() : 1; }
+    /// A screen-space canvas's own enlargement on top of the screen's (a player's choice of HUD
+    /// size, set in code): its elements grow and keep to their anchors on the smaller layout.
+    float uiScale = 1;
+    float ScaleFactor() const { return renderMode == RenderMode::ScreenSpace ? ScreenScaleFactor() * uiScale : 1; }
+    /// Lays the elements out again at the next placement (after code moved anchors).
+    void Relayout() { laidOutElements_ = 0; }
     /// The layout size: the screen in layout units, or a world canvas's own rectangle.
     glm::vec2 Size() const;
     /// Puts a screen-space root canvas at the screen centre with the current scale factor, and its

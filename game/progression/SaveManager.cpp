@@ -156,6 +156,7 @@ void SaveManager::Load() {
         const std::string guid = engine::Random::Guid();
         id = guid.substr(0, 5);
         MatchShadowSwitch();
+        loaded.Raise();
         return;
     }
     RejectUnplayableEntries(*this, before);
@@ -178,6 +179,7 @@ void SaveManager::Load() {
         for (int w = 0; w < ProgressPlayer::kWeaponCount; ++w) RefreshWeaponButton(w);
     SetActive(yourRanking, true);
     MatchShadowSwitch();
+    loaded.Raise();
 }
 
 void SaveManager::MatchShadowSwitch() {

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "game/SceneInstance.h"
+#include "game/Signal.h"
 #include "game/progression/RoundsBar.h"
 #include "game/progression/TutorialScreen.h"
 
@@ -28,6 +29,8 @@ public:
 
     /// Reads empty once the manager is destroyed, so a reloaded game scene can register its own.
     static inline SceneInstance<SaveManager> instance{"SaveManager"};
+    /// Raised at the end of every Load: the settings above put their own choices back over the record's.
+    static inline Signal<> loaded;
 
     /// The save record's entries, in the order they are written.
     static constexpr std::array<std::string_view, 17> kRecordEntries = {

@@ -5,14 +5,27 @@
 
 namespace game {
 
-void MultiLanguage::OnEnable() {
+void MultiLanguage::OnEnable() { Apply(); }
+
+void MultiLanguage::Apply() {
     const SaveManager* save = SaveManager::instance.Get();
-    if (!save || save->language != SaveManager::Language::Korea) return;
     engine::Text* text = GetComponent<engine::Text>();
-    if (!text) return;
-    text->font = save->korFont;
-    text->fontMaterial = save->korFontMaterial;
-    if (!text->text.empty()) text->SetText(kor);
+    if (!save || !text) return;
+    const bool korean = save->language == SaveManager::Language::Korea;
+    if (!kept_) {
+        if (!korean) return;  // nothing to undo yet
+        kept_ = true;
+        sceneText_ = text->text, sceneFont_ = text->font, sceneFontMaterial_ = text->fontMaterial;
+    }
+    if (korean) {
+        text->font = save->korFont;
+        text->fontMaterial = save->korFontMaterial;
+        if (!text->text.empty()) text->SetText(kor);
+    } else {
+        text->font = sceneFont_;
+        text->fontMaterial = sceneFontMaterial_;
+        if (!text->text.empty()) text->SetText(sceneText_);
+    }
 }
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #include "game/player/PlayerEvents.h"
 #include "game/progression/SaveManager.h"
 
+#include <string_view>
+
 namespace game {
 
 namespace {
@@ -17,6 +19,10 @@ constexpr Line kTouchDown{"조준 : <color=#FF0000>타겟</color>으로 화면�
 constexpr Line kTouchUp{"사격 : 오른쪽 아래 액션 아이콘을 터치한 후 드래그 해 보세요.", "Touch the lower right icon and drag"};
 constexpr Line kLockTarget{"타겟이 조준되면 조준대의 색깔이 <color=#FF0000>빨간색</color>이 됩니다.\n터치를 때서 총알을 발사하세요.",
                            "On the target, aiming point color is changed to <color=#FF0000>red</color>.\nTouch Up to shoot"};
+
+/// The corner of the action icon as the lines name it, right-handed then left-handed.
+constexpr std::pair<std::string_view, std::string_view> kCorners[] = {{"lower right", "lower left"},
+                                                                       {"오른쪽 아래", "왼쪽 아래"}};
 
 /// The tutorial's screen, while the tutorial is still to be done.
 TutorialScreen* PendingTutorial() {
@@ -46,6 +52,19 @@ void Tutorial::Say(const char* korean, const char* english) {
     if (!t) return;
     const SaveManager* save = SaveManager::instance.Get();
     t->text = save && save->language == SaveManager::Language::Korea ? korean : english;
+    FitHand(leftHanded_);
+}
+
+void Tutorial::FitHand(bool leftHanded) {
+    leftHanded_ = leftHanded;
+    engine::Text* t = text.Get();
+    if (!t) return;
+    std::string line = t->text;
+    for (const auto& [right, left] : kCorners) {
+        const std::string_view from = leftHanded ? right : left, to = leftHanded ? left : right;
+        if (const size_t at = line.find(from); at != std::string::npos) line.replace(at, from.size(), to);
+    }
+    if (line != t->text) t->SetText(line);
 }
 
 void Tutorial::ShowImages(bool shown) {

@@ -24,6 +24,8 @@ public:
     void TouchUp() override;
     /// The aim marker turned red over the target: the line asks to lift the finger.
     void LockTarget() override;
+    /// The line names the corner the action icon is in: lower left in the left-handed layout.
+    void FitHand(bool leftHanded);
 
     static void Fields(engine::FieldTable<Tutorial>& t) {
         t.Add("text", &Tutorial::text)
@@ -37,6 +39,8 @@ private:
     /// Sets the line in the game's language: Korean for a Korean game, English otherwise.
     void Say(const char* korean, const char* english);
     void ShowImages(bool shown);
+
+    bool leftHanded_ = false;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // recording cut short replays what it holds; a foreign or hostile one ends in a named error.
 
 #include "app/runner/Session.h"
+#include "engine/input/InputSystem.h"
 #include "tests/support/ScenarioRun.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,22 @@ private:
     size_t next_ = 0;
 };
 
+/// A window that loses the focus twice (the player switches away, or minimises it) and gets it
+/// back: the events the SDL window queues, at the moments a window would.
+class FocusLosingFrames final : public app::FrameDriver {
+public:
+    bool BeginFrame(float frameTime, float& seconds) override {
+        seconds = frameTime;
+        ++frame_;
+        if (frame_ == 200 || frame_ == 700) engine::InputSystem::Get().QueueFocus(false);
+        if (frame_ == 320 || frame_ == 703) engine::InputSystem::Get().QueueFocus(true);
+        return true;
+    }
+
+private:
+    int frame_ = 0;
+};
+
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -87,11 +104,13 @@ TEST(SessionReplay, ARecordedRunReplaysHeadlessToTheSameDumpFromTheSaveItStarted
         const char* scenario;
         bool uneven;
         double endStage;
+        bool losesFocus = false;
     };
     const Case cases[] = {
         {"a first run from an empty store through stage 0, in uneven frames", test::LoadingThenGameScene(), nullptr,
          "first_run", true, 1},
         {"the bot through stages 0 to 3 from a stored record", test::GameScene(), "skip_tutorial", "game_stages", false, 4},
+        {"a first run whose window lost the focus twice", test::LoadingThenGameScene(), nullptr, "first_run", false, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,9 +123,15 @@ TEST(SessionReplay, ARecordedRunReplaysHeadlessToTheSameDumpFromTheSaveItStarted
         record.scenarioFile = test::kContentFolder + "/scenarios/" + c.scenario + ".json";
         record.recordFile = played.File("session.json");
         UnevenFrames uneven;
-        const Played original = Play(record, played, c.uneven ? &uneven : nullptr);
+        FocusLosingFrames focus;
+        const Played original = Play(record, played, c.uneven ? static_cast<app::FrameDriver*>(&uneven) : c.losesFocus ? &focus : nullptr);
         ASSERT_TRUE(original.result.ok) << original.result.error;
         ASSERT_EQ(EndStage(original.dump), c.endStage);
+        if (c.losesFocus) {
+            const std::string recording = ReadText(record.recordFile);
+            EXPECT_NE(recording.find(R"(["focus", false])"), std::string::npos) << "the recorder kept the focus";
+            EXPECT_NE(recording.find(R"(["focus", true])"), std::string::npos);
+        }
 
         // A fresh store: the starting save comes from the recording.
         const Played replay = Play(Replay(record.recordFile, c.scenes), replayed);

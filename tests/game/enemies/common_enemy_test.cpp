@@ -7,6 +7,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/RangeSensor.h"
 #include "engine/physics/Rigidbody.h"
@@ -454,6 +455,50 @@ TEST(CommonEnemyLastBullet, TheLastEnemysHeadShotRunsTheFinishingSequenceOnRealT
     s.Run(1.0f);  // 6.1 s
     EXPECT_FALSE(s.Finishing());
     EXPECT_FALSE(s.brain->ignoreTimeScale);
+}
+
+// A pause (the window losing the focus, or a menu) at any moment of the finishing sequence, frozen
+// stop or slow motion, stands the whole sequence still, and it goes on from there once resumed.
+TEST(CommonEnemyLastBullet, APauseAnywhereInTheFinishingSequenceFreezesItAndItResumesWhereItWas) {
+    struct Case {
+        const char* moment;
+        float at;  // real seconds into the sequence
+    };
+    for (const Case c : {Case{"the bullet's flight, time stopped", 1.5f}, Case{"the slow motion", 3.5f}}) {
+        SCOPED_TRACE(c.moment);
+        Stage s;
+        CommonEnemy& e = *s.enemies[2];
+        s.StartAndArrive();
+        s.tally->killCount = 2;
+        s.player->weapon = Weapon::M4;
+        e.HeadShotDamaga(Stage::HeadOf(e));
+        s.Run(c.at);
+        const bool alive = e.isAlive;
+        const float scale = engine::Time::TimeScale();
+        const glm::vec3 bullet = s.finish->transform().Position();
+
+        engine::InputSystem::Get().QueueFocus(false);
+        s.Frame();  // the pause counts from the next frame
+        const float scaleAtPause = engine::Time::TimeScale();
+        EXPECT_NEAR(scaleAtPause, scale, 0.05f);
+        s.Run(10);
+        EXPECT_EQ(e.isAlive, alive);
+        EXPECT_EQ(engine::Time::TimeScale(), scaleAtPause) << "the game's own scale, neither 0 nor 1";
+        EXPECT_TRUE(s.Finishing());
+        if (alive) {
+            EXPECT_NE(s.finish->transform().Position(), bullet) << "it flew in the frame before the pause";
+        }
+
+        engine::InputSystem::Get().QueueFocus(true);
+        s.Frame();
+        // The rest of the six seconds, as if nothing had happened.
+        s.Run(6.0f - c.at - 2 * kFrame - 0.1f);
+        EXPECT_FALSE(e.isAlive);
+        EXPECT_TRUE(s.Finishing());
+        s.Run(0.2f);
+        EXPECT_FALSE(s.Finishing());
+        EXPECT_EQ(engine::Time::TimeScale(), 1);
+    }
 }
 
 TEST(CommonEnemyLastBullet, OnlyALethalBulletOnTheLastEnemyStartsTheSequence) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/store/SaveStore.h"
 #include "engine/ui/Canvas.h"
@@ -223,4 +224,33 @@ TEST(EnemyAttackCanvas, TheFirstWarningEverPausesForTheHintOnceAndTheSaveKeepsIt
     for (GameObject* w : {first, second}) EXPECT_FALSE(w->GetChild(0)->ActiveSelf());
     EXPECT_EQ(engine::Time::TimeScale(), 1);
     EXPECT_FALSE(tuto->ActiveSelf());
+}
+
+TEST(EnemyAttackCanvas, APauseDuringTheWarningHintKeepsItsStopAndItsRealTimeBulletLifetimesStandStill) {
+    Line line;
+    GameObject* mainCam = GameObject::Create("Main Camera");
+    line.hud.player->mainCam = Handle(mainCam->AddComponent<engine::Camera>());
+    GameObject* tuto = GameObject::Create("EnemyTargetTuto");
+    tuto->SetActive(false);
+    line.hud.ui->enemyTargetTuto = Handle(tuto);
+    game::EnemyBullet* bullet = line.Fire(1);
+    Warning()->SetActive(true);
+    ASSERT_EQ(engine::Time::TimeScale(), 0);
+    line.Frames(32);  // half the bullet's lifetime, the bullet frozen by the hint's stop
+    const glm::vec3 at = bullet->transform().Position();
+
+    engine::InputSystem::Get().QueueFocus(false);
+    line.Frames(1);
+    line.Frames(200);  // paused: the lifetime's real seconds do not pass either
+    EXPECT_TRUE(bullet->gameObject().ActiveSelf());
+    EXPECT_EQ(engine::Time::TimeScale(), 0) << "the hint's stop, not a resumed game";
+    engine::InputSystem::Get().QueueFocus(true);
+    line.Frames(1);
+    EXPECT_EQ(engine::Time::TimeScale(), 0);
+    EXPECT_TRUE(tuto->ActiveSelf());
+    line.Frames(29);
+    EXPECT_TRUE(bullet->gameObject().ActiveSelf());
+    line.Frames(2);
+    EXPECT_FALSE(bullet->gameObject().ActiveSelf()) << "the rest of its second ran after the pause";
+    EXPECT_EQ(bullet->transform().Position(), at);
 }

@@ -16,6 +16,7 @@
 #include "game/combat/WeaponSelect.h"
 #include "game/combat/WeaponSelectParent.h"
 #include "game/ui/ComboMeesage.h"
+#include "game/ui/GameSettings.h"
 #include "game/ui/Hint.h"
 #include "tests/support/HudBoxes.h"
 #include "tests/support/LogCapture.h"
@@ -81,15 +82,31 @@ TEST_F(HudLayout, EveryElementIsWholeInTheSafeAreaAndNoneCoversAnotherFrom4to3To
     struct Case {
         const char* scene;
         ScreenCase screen;
+        // The player's HUD settings: a left hand, a size.
+        bool leftHanded = false;
+        float hudScale = 1;
     };
     std::vector<Case> cases;
     for (const char* scene : {"game", "test_range", "loading"})  // the range has the fight's HUD too
         for (const ScreenCase& screen : kScreens) cases.push_back({scene, screen});
+    for (const ScreenCase& screen : kScreens) {
+        cases.push_back({"game", screen, true});
+        cases.push_back({"game", screen, true, game::GameSettings::kMinHudScale});
+        cases.push_back({"game", screen, false, game::GameSettings::kMinHudScale});
+    }
     for (const Case& c : cases) {
         const ScreenCase& screen = c.screen;
-        SCOPED_TRACE(std::string(c.scene) + " on " + screen.Name());
+        SCOPED_TRACE(std::string(c.scene) + " on " + screen.Name() + (c.leftHanded ? " left-handed" : "") + " HUD x" +
+                     std::to_string(c.hudScale));
         Open(screen, c.scene);
         if (HasFatalFailure()) return;
+        if (c.leftHanded || c.hudScale != 1) {
+            auto* settings = GameObject::Find("/SettingsPanel")->GetComponent<game::GameSettings>();
+            settings->values.leftHanded = c.leftHanded;
+            settings->values.hudScale = c.hudScale;
+            settings->ApplyAll();  // the store untouched: the next case starts as authored
+            Step();
+        }
         const Box whole{{0, 0}, {float(screen.width), float(screen.height)}};
         const Box safe{{screen.left, 0}, {float(screen.width) - screen.right, float(screen.height)}};
 
