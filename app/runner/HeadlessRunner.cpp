@@ -97,7 +97,8 @@ RunResult RunGame(const RunOptions& givenOptions, FrameDriver& driver) {
         const engine::Value& doc = document;
         if (std::string error; !session.Open(options, &doc, cutShort, error)) return fail(error);
         frames = options.frames, seconds = options.seconds;
-        ownLimits = frames < 0 && seconds < 0;
+        // Limits the file sets itself, when the command line sets none.
+        ownLimits = frames < 0 && seconds < 0 && (doc.Find("frames") || doc.Find("seconds"));
         std::string error;
         if (!scenario.Read(doc, error)) return fail(options.scenarioFile + ": " + error);
         if (const engine::Value* d = doc.Find("dump"); d && !dump.Read(*d, error)) return fail(options.scenarioFile + ": " + error);

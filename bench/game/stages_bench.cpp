@@ -12,6 +12,11 @@
 //   a first burst has run (its hearts refilled the same way).
 // - Stage 5's six runners running at the player along the navigation mesh and striking, 20 s.
 //
+// - The bot's run of the whole game from an empty save (content/scenarios/whole_game.json): its
+//   multiple of real time and its slowest frame with the stage it fell in.
+// - The busiest stage, the last (two bosses, runners, shooters, glass), against a player who leans
+//   out and stays out for 30 s.
+//
 // - Each enemy group of the game scene switched on for the first time, one after the other, the
 //   scene loaded at once (its objects make what they show when they first wake) or as a player
 //   starts the game (the loading screen loads it in the background, preloading what it shows).
@@ -117,6 +122,10 @@ public:
     /// The slowest frame that advanced the stage (the record is saved), that switched a group on
     /// (its first activation), and of all the others.
     double worstAdvanceUs = 0, worstActivationUs = 0, worstOtherUs = 0;
+    /// The slowest frame of all, the stage it was in and its number.
+    double worstUs = 0;
+    int worstStage = -1;
+    int64_t worstFrame = 0;
 
     void Stepping() override {
         made_ = Made::Now();
@@ -135,6 +144,7 @@ public:
                         : (now.groups & ~stage_.groups) != 0u ? worstActivationUs
                                                               : worstOtherUs;
         worst = std::max(worst, us);
+        if (us > worstUs) worstUs = us, worstStage = now.stage, worstFrame = frame;
         int alive, attacking;
         CountEnemies(alive, attacking);
         mostAlive = std::max(mostAlive, alive);
@@ -192,6 +202,35 @@ void BotClearsStagesZeroToThree(benchmark::State& state) {
     }
 }
 BENCHMARK(BotClearsStagesZeroToThree)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// The bot's run of the whole game from an empty save (content/scenarios/whole_game.json) where a
+/// player starts: the loading screen, the title, the tutorial, every stage of both cities, the final
+/// clear with a nickname and the ranking from the game's own server. Argument: the seed.
+void BotPlaysTheWholeGame(benchmark::State& state) {
+    app::RegisterRunnerTypes();
+    for (auto _ : state) {
+        FreshDataFolder("fl_bench_whole_game");
+        TimedFrames timed;
+        app::RunOptions options = GameRun("whole_game");
+        options.buildList = {kContent + "/scenes/loading.json", kContent + "/scenes/game.json"};
+        options.seed = uint64_t(state.range(0));
+        const auto start = Clock::now();
+        const app::RunResult run = app::RunGame(options, timed);
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!run.ok) return state.SkipWithError(("the whole game run failed: " + run.error).c_str());
+        timed.figures.Report(state, "bot, whole game");
+        const double multiple = run.realTime / wall;
+        state.counters["x_real_time"] = multiple;
+        state.counters["worst_frame_stage"] = timed.worstStage;
+        std::printf("bot, whole game, seed %lld: %.1f s of game clock in %.3f s of wall time (%.0f x real time, "
+                    "scenario included); slowest frame %.1f us (frame %lld, stage %d); stage advance %.1f us, group "
+                    "activation %.1f us, other %.1f us\n",
+                    static_cast<long long>(state.range(0)), run.realTime, wall, multiple, timed.worstUs,
+                    static_cast<long long>(timed.worstFrame), timed.worstStage, timed.worstAdvanceUs,
+                    timed.worstActivationUs, timed.worstOtherUs);
+    }
+}
+BENCHMARK(BotPlaysTheWholeGame)->ArgName("seed")->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// The same run recorded with --record: what the session recorder adds to each frame's step (its
 /// input listener) and its allocations, the recording's file written once a second between frames.
@@ -375,6 +414,86 @@ void SixRunnersRunAtThePlayerTwentySeconds(benchmark::State& state) {
     }
 }
 BENCHMARK(SixRunnersRunAtThePlayerTwentySeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// The busiest stage, the last (eight enemies: the final gatling boss and a rifle boss, three
+/// runners, three shooters; a bus shelter's glass, crates, cars), against a player who leans out at
+/// its start and stays out for 30 s after the first two seconds: the shooters' volleys, the bosses'
+/// bursts, the runners' runs along the navigation mesh and their strikes. The player does not fire;
+/// its hearts are refilled between frames so that it stays in the fight. The measured frames are
+/// the step (logic, physics, navigation, tweens, animation, camera), no renderer.
+void BusiestStageAgainstAnExposedPlayerThirtySeconds(benchmark::State& state) {
+    constexpr int kStage = 22, kFrames = 30 * 60, kRefillEvery = 20, kSettleFrames = 2 * 60;
+    for (auto _ : state) {
+        FreshDataFolder("fl_bench_busiest_stage");
+        Application::SetContentFolder(kContent);
+        Engine engine;
+        SceneManager& scenes = SceneManager::Get();
+        scenes.SetBuildList({kContent + "/scenes/game.json"});
+        if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the game scene did not load");
+        Steps(engine, 2);
+        game::SaveManager* save = game::SaveManager::instance.Get();
+        GameObject* intro = GameObject::Find("/Intro");
+        game::Intro* title = intro ? intro->GetComponent<game::Intro>() : nullptr;
+        if (!save || !title) return state.SkipWithError("the game scene has no save manager or title");
+        save->stage = kStage;
+        save->completeTutorial = true;
+        save->showEnemyTargetIcon = true;
+        save->touchUp = true;
+        save->Save();
+        title->OnStartButton();
+        const GameObject* group = GameObject::Find("/EnemyParent/Stage22");
+        for (int i = 0; i < 600 && group && !group->ActiveInHierarchy(); ++i) engine.Step(kFrameTime);
+        game::Player* player = game::Player::instance.Get();
+        const game::UIManager* hud = game::UIManager::instance.Get();
+        if (!player || !group || !group->ActiveInHierarchy() || save->stage != kStage)
+            return state.SkipWithError("play did not start at the last stage");
+        glm::vec2 action;
+        const GameObject* icon = GameObject::Find("/HUD/ActionImg");
+        for (int i = 0; i < 600 && (player->moving || !icon || !icon->ActiveInHierarchy()); ++i) engine.Step(kFrameTime);
+        if (!icon || !icon->ActiveInHierarchy() || !EventSystem::ScreenCenterOf(*icon, action))
+            return state.SkipWithError("the action icon is not shown");
+        InputSystem::Get().QueueTouchDown(0, action);
+        Steps(engine, kSettleFrames);
+
+        FrameFigures figures;
+        figures.micros.reserve(kFrames);
+        int mostAlive = 0, mostAttacking = 0, mostRunning = 0, hits = 0, defeats = 0, burstFrames = 0;
+        std::vector<const game::Boss*> bosses;
+        for (int i = 0; i < group->ChildCount(); ++i)
+            if (const auto* boss = group->GetChild(i)->GetComponent<game::Boss>()) bosses.push_back(boss);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (!player->isAlive) {
+                ++defeats;
+                player->ReTry();
+            }
+            if (frame % kRefillEvery == 0) player->GetFullHP();
+            const int heartsBefore = hud ? hud->ActiveHearts() : 0;
+            const Made was = Made::Now();
+            const long long before = bench::allocations.load(std::memory_order_relaxed);
+            const auto start = Clock::now();
+            engine.Step(kFrameTime);
+            const auto end = Clock::now();
+            const long long made = bench::allocations.load(std::memory_order_relaxed) - before;
+            figures.Add(std::chrono::duration<double, std::micro>(end - start).count(), made, !(Made::Now() == was));
+            if (hud && hud->ActiveHearts() < heartsBefore) ++hits;
+            int alive, attacking, runnersAlive, running, striking;
+            CountEnemies(alive, attacking);
+            CountRunners(runnersAlive, running, striking);
+            mostAlive = std::max(mostAlive, alive + runnersAlive);
+            mostAttacking = std::max(mostAttacking, attacking);
+            mostRunning = std::max(mostRunning, running + striking);
+            for (const game::Boss* boss : bosses) burstFrames += boss->shootgatling ? 1 : 0;
+        }
+        InputSystem::Get().QueueTouchUp(0, action);
+        if (bosses.size() != 2) return state.SkipWithError("the last stage does not hold two bosses");
+        figures.Report(state, "busiest stage, 30 s");
+        state.counters["hits_taken"] = hits;
+        std::printf("busiest stage, 30 s: at most %d shooters and runners alive, %d shooters attacking, %d runners "
+                    "running or striking at once; %d boss burst frames, %d hits taken, %d defeats\n",
+                    mostAlive, mostAttacking, mostRunning, burstFrames, hits, defeats);
+    }
+}
+BENCHMARK(BusiestStageAgainstAnExposedPlayerThirtySeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// Argument 1: loaded through the loading screen, as a player starts; 0: loaded at once.
 void GroupsWakeForTheFirstTime(benchmark::State& state) {

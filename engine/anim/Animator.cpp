@@ -55,7 +55,8 @@ void Animator::Load(bool reportFailure) {
         return;
     }
     ctrl_ = std::move(loaded).Get();
-    receivers_.reserve(8);
+    // Every component of the object may receive an event: the list never grows while events fire.
+    receivers_.reserve(std::max<size_t>(8, gameObject().Components().size() + 4));
     Reset();
 }
 

@@ -45,6 +45,9 @@ public:
         return true;
     }
 
+    /// Room for `n` items, so that joining allocates nothing until there are more.
+    void Reserve(size_t n) { entries_.reserve(n); }
+
     /// Items in the list now.
     size_t Count() const { return count_; }
     bool Empty() const { return count_ == 0; }

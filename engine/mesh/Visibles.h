@@ -20,6 +20,13 @@ enum class Visible { MeshRenderer, Light, Billboard, Decal };
 
 class Visibles final : public EngineSystem {
 public:
+    /// Room from the start for what a busy fight shows at once (pooled flashes, decals, lights come
+    /// and go): the lists do not grow mid-play.
+    Visibles() {
+        for (auto& list : lists_) list.Reserve(kRoom);
+    }
+    static constexpr size_t kRoom = 256;
+
     /// The running engine's; null when there is no engine.
     static Visibles* Find() { return Engine::Exists() ? Engine::Get().FindSystem<Visibles>() : nullptr; }
     /// From a component's OnEnable and OnDisable; the slot is the component's own.

@@ -43,6 +43,8 @@ public:
     Status Build();
     bool IsBuilt() const;
     void MarkDirty() { dirty_ = true; }
+    /// The walkable scenery changed since the mesh was built: the next query or agent step builds it.
+    bool NeedsBuild() const { return dirty_; }
     /// Builds if walkables changed since the last build (or takes the mesh built ahead for them).
     void EnsureBuilt();
     /// Builds a mesh ahead from the walkables of a staged scene that will be active once it is

@@ -285,6 +285,13 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->filter.world = this;
     impl_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&impl_->filter);
     impl_->world.setGravity(ToBt(gravity_));
+    // Room for a busy fight's touching pairs from the start: the step's lists do not grow mid-play.
+    constexpr size_t kPairRoom = 256;
+    for (auto* list : {&impl_->pairs, &impl_->stepPairs, &impl_->kept, &impl_->found, &impl_->unsorted, &impl_->fresh})
+        list->reserve(kPairRoom);
+    impl_->order.reserve(kPairRoom);
+    impl_->orderScratch.reserve(kPairRoom);
+    impl_->events.reserve(kPairRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() {

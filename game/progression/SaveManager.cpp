@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/render/Light.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Analytics.h"
@@ -254,6 +255,9 @@ void SaveManager::LoadAstarGraph() {
     for (size_t m = 0; m < maps.size(); ++m) SetActive(maps[m], int(m) == row.map);
     LightOn(row.light);
     ChangeCity(row.city);
+    // The runners' graph for the scenery just shown, built now (the area change is faded out)
+    // rather than at the first runner's step in view.
+    if (engine::NavMesh* nav = engine::Engine::Get().FindSystem<engine::NavMesh>()) nav->EnsureBuilt();
 }
 
 void SaveManager::ChangeCity(int cityNum) {

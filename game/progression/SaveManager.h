@@ -136,7 +136,7 @@ public:
     void ClickStartButton();
     /// Counts the seconds of the current stage on game time, forever; started by name.
     engine::Routine StartTimer();
-    /// Map, light and city set of the current stage.
+    /// Map, light and city set of the current stage, and the navigation mesh built for them.
     void LoadAstarGraph();
     void ChangeCity(int cityNum);
     void LightOn(int number);

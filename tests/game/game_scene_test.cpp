@@ -595,6 +595,20 @@ TEST_F(GameScene, RunnersHaveAMeshAlongTheStreetBetweenTheFiringPositionsAndTheE
     runnersReach(secondCity, int(kStages));
 }
 
+// The area change into the second city shows its scenery under the fade and builds the runners'
+// mesh for it there and then: not at the first runner's step, in view, a frame of Recast's work.
+TEST_F(GameScene, TheAreaChangeBuildsTheNavigationMeshForTheCityItShows) {
+    engine::NavMesh& nav = engine::NavMesh::Get();
+    nav.EnsureBuilt();
+    ASSERT_FALSE(nav.NeedsBuild());
+    game::SaveManager& save = *game::SaveManager::instance;
+    save.stage = save.SecondCityFirstStage();
+    save.LoadAstarGraph();
+    ASSERT_TRUE(GameObject::Find("/Maps/City2")->ActiveSelf());
+    EXPECT_FALSE(nav.NeedsBuild());
+    EXPECT_TRUE(nav.IsBuilt());
+}
+
 // content/README.md shows stage 4 as it is and says how to add a stage: copy the one before,
 // rename its objects, add it to the parts. Done so in a copy of the content folder, the new stage is
 // in every per-stage list, its objects beside the other stages'.
