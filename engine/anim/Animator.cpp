@@ -32,7 +32,11 @@ const char* TypeName(Type t) {
 // A controller that cannot be read ahead is left for Awake, which names the error where it always did.
 void Animator::Preload() { Load(false); }
 
-void Animator::Awake() { Controller(); }
+void Animator::Awake() {
+    Controller();
+    // Room for the receivers of an animation event: gathered from a frame, they are not grown there.
+    receivers_.reserve(gameObject().Components().size());
+}
 
 void Animator::OnEnable() { Engine::Get().GetSystem<AnimationSystem>().Add(*this); }
 
