@@ -285,6 +285,14 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->filter.world = this;
     impl_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&impl_->filter);
     impl_->world.setGravity(ToBt(gravity_));
+    // The contact lists start with room for a busy scene's pairs: they are filled from steps, which
+    // should not grow them.
+    constexpr size_t kPairs = 256;
+    for (auto* list : {&impl_->pairs, &impl_->stepPairs, &impl_->kept, &impl_->found, &impl_->unsorted, &impl_->fresh})
+        list->reserve(kPairs);
+    impl_->order.reserve(kPairs);
+    impl_->orderScratch.reserve(kPairs);
+    impl_->events.reserve(kPairs);
 }
 
 PhysicsWorld::~PhysicsWorld() {
