@@ -67,14 +67,17 @@ constexpr float kFrameTime = 1.0f / 60;
 constexpr int kWarmUpFrames = 60;
 const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
 
-/// What changes when objects are made or the pool hands one out for good: the scene's object count
-/// and the pool's children.
+/// What changes when objects are made or the pool hands one out for good: the object counts of the
+/// scene and of the objects kept across loads (the ad card is built there when first shown), and the
+/// pool's children.
 struct Made {
     size_t objects = 0;
     int poolChildren = -1;
     static Made Now() {
         const game::ObjectPooler* pool = game::ObjectPooler::instance.Get();
-        return {Engine::Get().ActiveScene().ObjectCount(), pool ? pool->gameObject().ChildCount() : -1};
+        Engine& engine = Engine::Get();
+        return {engine.ActiveScene().ObjectCount() + engine.PersistentScene().ObjectCount(),
+                pool ? pool->gameObject().ChildCount() : -1};
     }
     bool operator==(const Made&) const = default;
 };

@@ -32,7 +32,12 @@ const char* TypeName(Type t) {
 // A controller that cannot be read ahead is left for Awake, which names the error where it always did.
 void Animator::Preload() { Load(false); }
 
-void Animator::Awake() { Controller(); }
+void Animator::Awake() {
+    Controller();
+    // Room for the receivers of an animation event: gathered from a frame, they are not grown there
+    // (components added after the controller loaded included).
+    receivers_.reserve(std::max<size_t>(8, gameObject().Components().size() + 4));
+}
 
 void Animator::OnEnable() { Engine::Get().GetSystem<AnimationSystem>().Add(*this); }
 

@@ -5,8 +5,36 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <new>
 
 namespace engine {
+
+namespace {
+// Routine frames in classes of 64 bytes up to 4 KiB; larger ones go to the heap each time. A freed
+// frame heads its class's list (the list lives in the frames); the memory is kept for the next.
+constexpr std::size_t kFrameStep = 64, kFrameClasses = 64;
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* freeFrames[kFrameClasses] = {};
+std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep - 1; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = freeFrames[c]) {
+        freeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new((c + 1) * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator delete(frame);
+    freeFrames[c] = new (frame) FreeFrame{freeFrames[c]};
+}
 
 namespace detail {
 void Suspend(Routine::promise_type& p, Routine::Wait wait, double seconds) {

@@ -10,6 +10,7 @@
 //   }
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -31,6 +32,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        /// Frames come from free lists by size: a routine started from a frame (a shot, a kill, a
+        /// stage's run) reuses the memory of one that ended instead of allocating.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Wait wait = Wait::None;
         double wakeAt = 0;

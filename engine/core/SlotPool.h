@@ -44,6 +44,8 @@ public:
             index = uint32_t(slots_.size());
             slots_.emplace_back();
             if (source_) slots_.back().generation = source_();
+            // Room to free every slot: Free is called from frames and never grows the list there.
+            if (free_.capacity() < slots_.size()) free_.reserve(2 * slots_.size());
         }
         Slot& slot = slots_[index];
         slot.value = std::move(value);

@@ -56,7 +56,7 @@ void Advertising::ShowRewardedAd() { Show(AdKind::Rewarded); }
 void Advertising::ShowInterstitialAd() { Show(AdKind::Interstitial); }
 
 int Advertising::Subscribe(Event event, Handler handler) {
-    subscriptions_.push_back({nextId_, event, std::move(handler)});
+    subscriptions_.push_back({nextId_, event, std::make_shared<const Handler>(std::move(handler))});
     return nextId_++;
 }
 
@@ -65,15 +65,26 @@ void Advertising::Unsubscribe(int subscription) {
 }
 
 void Advertising::Raise(Event event, const std::string& network, const std::string& location) {
-    // Handlers may subscribe or unsubscribe while this runs: walk the ids of this moment.
-    std::vector<int> ids;
-    for (const Subscription& s : subscriptions_)
-        if (s.event == event) ids.push_back(s.id);
-    for (int id : ids) {
+    // Handlers may subscribe or unsubscribe while this runs: walk the ids of this moment, kept on
+    // the stack unless there are many (ads end in frames).
+    constexpr size_t kOnStack = 16;
+    int onStack[kOnStack];
+    std::vector<int> many;
+    size_t count = 0;
+    for (const Subscription& s : subscriptions_) {
+        if (s.event != event) continue;
+        if (count == kOnStack) many.assign(onStack, onStack + kOnStack);
+        if (count < kOnStack) onStack[count] = s.id;
+        else many.push_back(s.id);
+        ++count;
+    }
+    const int* ids = count > kOnStack ? many.data() : onStack;
+    for (size_t i = 0; i < count; ++i) {
+        const int id = ids[i];
         auto it = std::find_if(subscriptions_.begin(), subscriptions_.end(), [id](const Subscription& s) { return s.id == id; });
         if (it == subscriptions_.end()) continue;
-        Handler h = it->handler;  // the handler may unsubscribe itself
-        h(network, location);
+        const std::shared_ptr<const Handler> h = it->handler;  // the handler may unsubscribe itself
+        (*h)(network, location);
     }
 }
 

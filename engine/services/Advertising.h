@@ -72,7 +72,8 @@ private:
     struct Subscription {
         int id;
         Event event;
-        Handler handler;
+        /// Shared, so that a raise holds it without copying what it captured.
+        std::shared_ptr<const Handler> handler;
     };
     std::unique_ptr<AdProvider> provider_;
     std::vector<Subscription> subscriptions_;

@@ -2,10 +2,20 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace engine {
 namespace {
 const char* Name(AdKind kind) { return kind == AdKind::Rewarded ? "rewarded" : "interstitial"; }
 const char* WithArticle(AdKind kind) { return kind == AdKind::Rewarded ? "a rewarded" : "an interstitial"; }
+
+/// Logs "ads: <first><second><third>", the line put together on the stack: ads start and end in frames.
+void Say(const char* first, const char* second, const char* third) {
+    char line[96];
+    const int n = std::snprintf(line, sizeof line, "%s%s%s", first, second, third);
+    Log::Info("ads", std::string_view(line, size_t(std::clamp(n, 0, int(sizeof line) - 1))));
+}
 }  // namespace
 
 std::optional<LocalAdProvider::Mode> LocalAdProvider::ModeFromName(std::string_view name) {
@@ -34,7 +44,7 @@ bool LocalAdProvider::Show(AdKind kind) {
     card_ = {kind, 0, kind == AdKind::Rewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds, false,
              settings_.skipAfterSeconds};
     showing_ = true;
-    Log::Info("ads", std::string("showing ") + WithArticle(kind) + " ad card");
+    Say("showing ", WithArticle(kind), " ad card");
     return true;
 }
 
@@ -46,7 +56,7 @@ bool LocalAdProvider::PressSkip() {
 
 void LocalAdProvider::End(Ending ending) {
     showing_ = false;
-    Log::Info("ads", std::string(Name(card_.kind)) + " ad " + (ending == Ending::Completed ? "completed" : "skipped"));
+    Say(Name(card_.kind), " ad ", ending == Ending::Completed ? "completed" : "skipped");
     if (onFinished_) onFinished_(card_.kind, ending, kNetwork, Name(card_.kind));
 }
 
@@ -58,10 +68,10 @@ void LocalAdProvider::Tick(float realSeconds) {
         if (slot.loadLeft > 0) continue;
         if (mode_ == Mode::NoFill) {
             slot.state = State::Empty;
-            Log::Info("ads", std::string("no fill for ") + WithArticle(kind) + " ad");
+            Say("no fill for ", WithArticle(kind), " ad");
         } else {
             slot.state = State::Ready;
-            Log::Info("ads", std::string(Name(kind)) + " ad ready");
+            Say(Name(kind), " ad ready", "");
         }
     }
     if (!showing_) return;

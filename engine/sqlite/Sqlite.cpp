@@ -77,6 +77,13 @@ Status CheckIntegrity(sqlite3* db) {
 
 std::string UtcNow() { return FormatNow("%Y-%m-%dT%H:%M:%SZ", true); }
 
+std::string_view UtcNow(char (&buf)[32]) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    return {buf, std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm)};
+}
+
 std::string MoveAside(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;

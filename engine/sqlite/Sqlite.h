@@ -111,6 +111,8 @@ Result<sqlite3*> OpenOrSetAside(const std::string& path, const char* schema, con
 
 /// The current time in UTC as ISO 8601 ("2026-01-02T03:04:05Z").
 std::string UtcNow();
+/// The same, written into `buf`: no allocation.
+std::string_view UtcNow(char (&buf)[32]);
 
 /// Moves `path`, `path-wal` and `path-shm` aside; returns the new name of `path` (empty on failure).
 std::string MoveAside(const std::string& path);

@@ -15,6 +15,7 @@ constexpr const char* kSchema =
     " name TEXT NOT NULL, params TEXT);"
     "CREATE INDEX IF NOT EXISTS events_by_name ON events(name);";
 constexpr const char* kProbe = "SELECT id, time, name, params FROM events LIMIT 0";
+constexpr std::string_view kInsert = "INSERT INTO events(time, name, params) VALUES(?1, ?2, ?3)";
 
 
 }  // namespace
@@ -24,19 +25,30 @@ EventLog::EventLog(std::string file) : path_(std::move(file)) {
     Result<sqlite3*> db = sqlite::OpenOrSetAside(path_, kSchema, kProbe, "NORMAL", "eventlog");
     if (db) db_ = *db;
     else opened_ = db.GetStatus();
+    // Prepared once, here: events are logged from frames, and preparing allocates.
+    if (db_) sqlite3_prepare_v3(db_, kInsert.data(), int(kInsert.size()), SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
 }
 
-EventLog::~EventLog() { sqlite3_close(db_); }
+EventLog::~EventLog() {
+    sqlite3_finalize(insert_);
+    sqlite3_close(db_);
+}
 
 Status EventLog::Append(std::string_view name, const Value& params) {
     if (!db_) return opened_;
-    sqlite::Statement st(db_, "INSERT INTO events(time, name, params) VALUES(?1, ?2, ?3)");
-    if (st) {
-        st.Bind(1, sqlite::UtcNow());
-        st.Bind(2, name);
-        if (params.IsNull()) st.BindNull(3);
-        else st.Bind(3, ToJsonText(params, -1));
-        if (st.Step() == SQLITE_DONE) return Status::Success();
+    if (insert_) {
+        // The values are bound in place (no copy): they outlive the step.
+        char time[32];
+        const std::string_view now = sqlite::UtcNow(time);
+        const std::string text = params.IsNull() ? std::string() : ToJsonText(params, -1);
+        sqlite3_bind_text(insert_, 1, now.data(), int(now.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert_, 2, name.data(), int(name.size()), SQLITE_STATIC);
+        if (params.IsNull()) sqlite3_bind_null(insert_, 3);
+        else sqlite3_bind_text(insert_, 3, text.data(), int(text.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(insert_);
+        sqlite3_reset(insert_);
+        sqlite3_clear_bindings(insert_);
+        if (rc == SQLITE_DONE) return Status::Success();
     }
     std::string message = "cannot record \"" + std::string(name) + "\": " + sqlite3_errmsg(db_);
     Log::Error("eventlog", message);

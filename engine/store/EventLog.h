@@ -10,6 +10,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -41,6 +42,8 @@ private:
     /// Why the log could not be opened, when it could not: appends fail with it.
     Status opened_;
     sqlite3* db_ = nullptr;
+    /// The insert, prepared at the first append and kept.
+    sqlite3_stmt* insert_ = nullptr;
 };
 
 }  // namespace engine

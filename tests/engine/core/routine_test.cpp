@@ -121,6 +121,35 @@ TEST_F(Routines, WaitUntilChecksItsConditionFromTheNextFrameOn) {
     EXPECT_EQ(passed, 1);
 }
 
+/// Fills `Size` ints with `tag`, waits two frames, and logs whether they all still hold it.
+template <size_t Size>
+Routine Holder(std::vector<std::string>& log, std::string name, int tag) {
+    int values[Size];
+    for (int& v : values) v = tag;
+    co_await NextFrame{};
+    co_await NextFrame{};
+    bool kept = true;
+    for (int v : values) kept = kept && v == tag;
+    log.push_back(name + (kept ? ":kept" : ":lost"));
+}
+
+// Frames of ended routines are reused for new ones: a new routine gets memory of its own, whatever
+// its size (small, large, larger than any reused frame) and whatever ended before it.
+TEST_F(Routines, ARoutineStartedWhereOthersEndedKeepsItsOwnLocals) {
+    host->StartRoutine(Holder<4>(log, "small", 1), "small");
+    host->StartRoutine(Holder<300>(log, "large", 2));
+    host->StartRoutine(Holder<2000>(log, "huge", 3));
+    host->StopRoutine("small");
+    host->StartRoutine(Holder<4>(log, "again", 4));
+    host->StartRoutine(Holder<6>(log, "beside", 5));
+    Frames(3);
+    host->StartRoutine(Holder<300>(log, "next", 6));
+    host->StartRoutine(Holder<2000>(log, "last", 7));
+    Frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"large:kept", "huge:kept", "again:kept", "beside:kept", "next:kept", "last:kept"}));
+    EXPECT_EQ(engine.Routines().Count(), 0u);
+}
+
 }  // namespace
 
 namespace {
