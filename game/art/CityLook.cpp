@@ -2,8 +2,8 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/render/Light.h"
-// The renderer's settings only: nothing of GL is called, so the game still links without it.
-#include "engine/render/Renderer.h"
+// The drawing renderer's settings only: nothing of the renderer is called, so the game links without it.
+#include "engine/render/RenderSettings.h"
 
 namespace game {
 
@@ -17,10 +17,10 @@ void CityLook::OnEnable() {
     if (camera) {
         if (auto* view = camera->GetComponent<engine::Camera>()) view->backgroundColor = sky;
     }
-    if (engine::Renderer* renderer = engine::Renderer::Find()) {
-        renderer->settings.skyHorizon = horizon;
-        renderer->settings.ambientSky = ambientSky;
-        renderer->settings.ambientGround = ambientGround;
+    if (engine::RenderSettings* settings = engine::DrawingRenderSettings()) {
+        settings->skyHorizon = horizon;
+        settings->ambientSky = ambientSky;
+        settings->ambientGround = ambientGround;
     }
 }
 

@@ -75,6 +75,15 @@ TEST(IncludeDirection, TheGameReachesThePlatformsLibrariesOnlyThroughTheEngine) 
     }
 }
 
+// The game links without the renderer (headless runs, its tests): it may set the drawing renderer's
+// settings (engine/render/RenderSettings.h) but not reach the renderer itself, whose type a
+// sanitizer's checks would then need at link time.
+TEST(IncludeDirection, TheGameSetsThePictureThroughTheRenderSettingsNotTheRenderer) {
+    for (const Include& i : IncludesUnder("game"))
+        EXPECT_FALSE(i.quoted && i.target == "engine/render/Renderer.h")
+            << i.file << " includes " << i.target;
+}
+
 TEST(IncludeDirection, AnEngineLibrarysInternalHeadersAreIncludedOnlyInsideThatLibrary) {
     static const std::regex kInternal(R"(^engine/([^/]+)/internal/)");
     size_t seen = 0;
