@@ -1,12 +1,14 @@
 // How hard each stage is: for every stage of the game scene, ten headless runs with seeds 1 to 10,
 // each from a fresh arrival at the stage with five hearts (a record saved at that stage with the
 // tutorial behind it), by two players: the bot (back to cover on every warning, quick head shots)
-// and a new player (blind to the warnings, a slow aim, two seconds in the open on target before
-// each shot), shooting the nearest enemy until the group is down. Per stage: the hearts lost (mean,
-// worst; a defeat counts as all five), the defeats, the runs cleared and the clear time, game
-// seconds from the group's arrival to its last enemy's fall (median and slowest of the runs that
-// cleared). A run that neither clears nor ends in a defeat (an enemy out of the shot's reach, say)
-// counts the hearts it lost and is named under its row. One benchmark per stage and player, each
+// and a new player (blind to the warnings, a slow aim that keeps it about two seconds in the open
+// per shot, and a short press on target: a longer one lets a running enemy slip from under the
+// sight before the shot), shooting the nearest enemy until the group is down. Per stage: the
+// hearts lost (mean, worst; a defeat, the player down whatever step was under way, counts as all
+// five), the defeats, the runs cleared and the clear time, game seconds from the group's arrival
+// to its last enemy's fall (median and slowest of the runs that cleared). A run that neither
+// clears nor ends in a defeat (an enemy out of the shot's reach, say) counts the hearts it lost
+// and is named under its row. One benchmark per stage and player, each
 // printing a row of the table in content/README.md:
 //
 //   build/release/bench/game/bench_difficulty --benchmark_filter='stage:[0-3]/'
@@ -71,13 +73,13 @@ bool SaveArrival(const std::filesystem::path& data, int stage) {
 }
 
 /// Who plays: the bot (back to cover on every warning, head shots, a quick aim) or a new player
-/// (no eye for the warnings, a slow aim, two seconds in the open on target before each shot).
+/// (no eye for the warnings, a slow aim, about two seconds in the open per shot, a short press).
 enum Player { kBot = 0, kNewPlayer = 1 };
 
 /// The player at the stage: start, shoot the nearest enemy until none is left; three minutes at most.
 std::string Scenario(const std::string& group, int who) {
     const std::string cover = who == kBot ? R"({"at": 1.0, "do": "takeCoverOnWarning"},)" : "";
-    const std::string shot = who == kBot ? "" : R"(, "speed": 8, "holdFor": 2)";
+    const std::string shot = who == kBot ? "" : R"(, "speed": 4, "holdFor": 0.5)";
     return R"({"seconds": 180, "steps": [
   {"at": 0.5, "do": "press", "object": "/Intro/Start"},)" + cover + R"(
   {"at": 1.0, "do": "pressWhenShown", "object": "/HUD/EnemyTargetTuto"},
@@ -102,6 +104,7 @@ class Watch final : public app::FrameDriver {
 public:
     explicit Watch(int stage) : stage_(stage) {}
     int lost = 0;
+    bool fell = false;  // the player went down in the fight, whatever step was under way then
     double arrived = -1, cleared = -1;
 
     bool EndFrame(int64_t, std::string&) override {
@@ -114,6 +117,7 @@ public:
         if (arrived < 0 || cleared >= 0) return true;
         lost += std::max(0, hearts_ - hearts);
         hearts_ = hearts;
+        if (!player->isAlive) return (fell = true), true;  // the last heart stays on screen
         if (player->ResultShowing() || AllDown(*group)) cleared = Time::RealTime();
         return true;
     }
@@ -146,7 +150,7 @@ void Difficulty(benchmark::State& state) {
             options.seed = uint64_t(run + 1);
             Watch watch(stage);
             const app::RunResult result = app::RunGame(options, watch);
-            const bool down = !result.ok && result.error.find("the player is down") != std::string::npos;
+            const bool down = watch.fell || (!result.ok && result.error.find("the player is down") != std::string::npos);
             lost.push_back(down ? kHearts : std::min(watch.lost, kHearts));
             defeats += down ? 1 : 0;
             if (!down && watch.cleared >= 0) times.push_back(watch.cleared - watch.arrived);
