@@ -54,13 +54,8 @@ engine::Routine GetRankingRealTimeFirebase::RankingDataUpload() {
 
 engine::Routine GetRankingRealTimeFirebase::RankingDataLoad() {
     co_await engine::WaitForSeconds{0.5f};
-    engine::Result<std::string> root = RankingDatabase::Root();
-    if (!root) {
-        RankingDatabase::ShowError(root.Message());
-        co_return;
-    }
-    const engine::HttpResponsePtr response =
-        engine::Engine::Get().GetSystem<engine::HttpClient>().Send(RankingDatabase::DownloadRequest(*root));
+    const engine::HttpResponsePtr response = RankingDatabase::SendDownload();
+    if (!response) co_return;
     co_await response->Wait();
     const std::optional<RankingDatabase::Table> table = RankingDatabase::Finish(*response);
     if (!table) co_return;

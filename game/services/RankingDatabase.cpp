@@ -1,5 +1,6 @@
 #include "game/services/RankingDatabase.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Value.h"
 #include "engine/json/JsonValue.h"
 #include "engine/services/AlertDialog.h"
@@ -45,6 +46,15 @@ engine::HttpRequest RankingDatabase::DownloadRequest(const std::string& root) {
     request.url = root + "/.json";
     request.timeoutSeconds = timeoutSeconds;
     return request;
+}
+
+engine::HttpResponsePtr RankingDatabase::SendDownload() {
+    engine::Result<std::string> root = Root();
+    if (!root) {
+        ShowError(root.Message());
+        return nullptr;
+    }
+    return engine::Engine::Get().GetSystem<engine::HttpClient>().Send(DownloadRequest(*root));
 }
 
 std::optional<RankingDatabase::Table> RankingDatabase::ReadTable(const std::string& body, bool& readable) {

@@ -40,6 +40,9 @@ public:
     /// PATCH; no headers of its own.
     static engine::HttpRequest UploadRequest(const std::string& root, const std::string& nickName, int record);
     static engine::HttpRequest DownloadRequest(const std::string& root);
+    /// Sends the download to the address to use now; null, with the "Error" alert shown, when there
+    /// is no address to send it to.
+    static engine::HttpResponsePtr SendDownload();
 
     using Table = std::vector<std::pair<std::string, int>>;
     /// The table of a download's body, members in the order of the text; nullopt for the JSON

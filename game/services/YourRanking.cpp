@@ -1,6 +1,5 @@
 #include "game/services/YourRanking.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "game/services/RankingDatabase.h"
@@ -15,13 +14,8 @@ void YourRanking::OnEnable() {
 
 engine::Routine YourRanking::RankingDataLoad() {
     co_await engine::WaitForSeconds{0.5f};
-    engine::Result<std::string> root = RankingDatabase::Root();
-    if (!root) {
-        RankingDatabase::ShowError(root.Message());
-        co_return;
-    }
-    const engine::HttpResponsePtr response =
-        engine::Engine::Get().GetSystem<engine::HttpClient>().Send(RankingDatabase::DownloadRequest(*root));
+    const engine::HttpResponsePtr response = RankingDatabase::SendDownload();
+    if (!response) co_return;
     co_await response->Wait();
     const std::optional<RankingDatabase::Table> table = RankingDatabase::Finish(*response);
     if (!table) co_return;
