@@ -9,6 +9,7 @@
 
 #include "app/window/WindowRunner.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/PlayAtStage.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -74,22 +75,9 @@ void BusiestStageInTheWindow(benchmark::State& state) {
         Application::SetContentFolder(kContent);
         Engine engine;
         Screen::SetSurface(Window().DrawableWidth(), Window().DrawableHeight());
-        SceneManager& scenes = SceneManager::Get();
-        scenes.SetBuildList({kContent + "/scenes/game.json"});
-        if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the game scene did not load");
-        Frame(engine);
-        Frame(engine);
+        if (const std::string why = bench::StartPlayAtStage(kContent, kStage, [&] { Frame(engine); }); !why.empty())
+            return state.SkipWithError(why.c_str());
         game::SaveManager* save = game::SaveManager::instance.Get();
-        GameObject* intro = GameObject::Find("/Intro");
-        game::Intro* title = intro ? intro->GetComponent<game::Intro>() : nullptr;
-        if (!save || !title) return state.SkipWithError("the game scene has no save manager or title");
-        save->stage = kStage;
-        save->completeTutorial = true;
-        save->showEnemyTargetIcon = true;
-        save->touchUp = true;
-        save->shaodwOn = true;
-        save->Save();
-        title->OnStartButton();
         const GameObject* group = GameObject::Find("/EnemyParent/Stage22");
         game::Player* player = game::Player::instance.Get();
         const GameObject* icon = GameObject::Find("/HUD/ActionImg");

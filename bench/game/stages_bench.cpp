@@ -28,6 +28,7 @@
 
 #include "app/runner/HeadlessRunner.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/PlayAtStage.h"
 #include "bench/support/FrameFigures.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -267,21 +268,10 @@ void TenEnemiesFireAtAnExposedPlayerThirtySeconds(benchmark::State& state) {
         FreshDataFolder("fl_bench_ten_enemies");
         Application::SetContentFolder(kContent);
         Engine engine;
-        SceneManager& scenes = SceneManager::Get();
-        scenes.SetBuildList({kContent + "/scenes/game.json"});
-        if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the game scene did not load");
-        Steps(engine, 2);
-        game::SaveManager* save = game::SaveManager::instance.Get();
-        GameObject* intro = GameObject::Find("/Intro");
-        game::Intro* title = intro ? intro->GetComponent<game::Intro>() : nullptr;
-        if (!save || !title) return state.SkipWithError("the game scene has no save manager or title");
         // A record at stage 3 whose tutorials are behind it: no tutorial, no pause at the first warning.
-        save->stage = kStage;
-        save->completeTutorial = true;
-        save->showEnemyTargetIcon = true;
-        save->touchUp = true;
-        save->Save();
-        title->OnStartButton();
+        if (const std::string why = bench::StartPlayAtStage(kContent, kStage, [&] { Steps(engine, 1); }); !why.empty())
+            return state.SkipWithError(why.c_str());
+        game::SaveManager* save = game::SaveManager::instance.Get();
         Steps(engine, 60);
         game::Player* player = game::Player::instance.Get();
         const game::EnemyParent* groups = player ? player->enemyParent.Get() : nullptr;
@@ -360,20 +350,9 @@ void SixRunnersRunAtThePlayerTwentySeconds(benchmark::State& state) {
         FreshDataFolder("fl_bench_six_runners");
         Application::SetContentFolder(kContent);
         Engine engine;
-        SceneManager& scenes = SceneManager::Get();
-        scenes.SetBuildList({kContent + "/scenes/game.json"});
-        if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the game scene did not load");
-        Steps(engine, 2);
+        if (const std::string why = bench::StartPlayAtStage(kContent, kStage, [&] { Steps(engine, 1); }); !why.empty())
+            return state.SkipWithError(why.c_str());
         game::SaveManager* save = game::SaveManager::instance.Get();
-        GameObject* intro = GameObject::Find("/Intro");
-        game::Intro* title = intro ? intro->GetComponent<game::Intro>() : nullptr;
-        if (!save || !title) return state.SkipWithError("the game scene has no save manager or title");
-        save->stage = kStage;
-        save->completeTutorial = true;
-        save->showEnemyTargetIcon = true;
-        save->touchUp = true;
-        save->Save();
-        title->OnStartButton();
         // Until the title has faded and the group is switched on: the runners' waits begin there.
         const GameObject* group = GameObject::Find("/EnemyParent/Stage05");
         for (int i = 0; i < 600 && group && !group->ActiveInHierarchy(); ++i) engine.Step(kFrameTime);
@@ -430,20 +409,9 @@ void BusiestStageAgainstAnExposedPlayerThirtySeconds(benchmark::State& state) {
         FreshDataFolder("fl_bench_busiest_stage");
         Application::SetContentFolder(kContent);
         Engine engine;
-        SceneManager& scenes = SceneManager::Get();
-        scenes.SetBuildList({kContent + "/scenes/game.json"});
-        if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the game scene did not load");
-        Steps(engine, 2);
+        if (const std::string why = bench::StartPlayAtStage(kContent, kStage, [&] { Steps(engine, 1); }); !why.empty())
+            return state.SkipWithError(why.c_str());
         game::SaveManager* save = game::SaveManager::instance.Get();
-        GameObject* intro = GameObject::Find("/Intro");
-        game::Intro* title = intro ? intro->GetComponent<game::Intro>() : nullptr;
-        if (!save || !title) return state.SkipWithError("the game scene has no save manager or title");
-        save->stage = kStage;
-        save->completeTutorial = true;
-        save->showEnemyTargetIcon = true;
-        save->touchUp = true;
-        save->Save();
-        title->OnStartButton();
         const GameObject* group = GameObject::Find("/EnemyParent/Stage22");
         for (int i = 0; i < 600 && group && !group->ActiveInHierarchy(); ++i) engine.Step(kFrameTime);
         game::Player* player = game::Player::instance.Get();
@@ -548,20 +516,9 @@ void GatlingBossFiresAtAnExposedPlayerThirtySeconds(benchmark::State& state) {
         FreshDataFolder("fl_bench_gatling_boss");
         Application::SetContentFolder(kContent);
         Engine engine;
-        SceneManager& scenes = SceneManager::Get();
-        scenes.SetBuildList({kContent + "/scenes/game.json"});
-        if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the game scene did not load");
-        Steps(engine, 2);
+        if (const std::string why = bench::StartPlayAtStage(kContent, kStage, [&] { Steps(engine, 1); }); !why.empty())
+            return state.SkipWithError(why.c_str());
         game::SaveManager* save = game::SaveManager::instance.Get();
-        GameObject* intro = GameObject::Find("/Intro");
-        game::Intro* title = intro ? intro->GetComponent<game::Intro>() : nullptr;
-        if (!save || !title) return state.SkipWithError("the game scene has no save manager or title");
-        save->stage = kStage;
-        save->completeTutorial = true;
-        save->showEnemyTargetIcon = true;
-        save->touchUp = true;
-        save->Save();
-        title->OnStartButton();
         Steps(engine, 60);
         game::Player* player = game::Player::instance.Get();
         const game::EnemyParent* groups = player ? player->enemyParent.Get() : nullptr;

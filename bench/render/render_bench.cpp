@@ -10,6 +10,7 @@
 
 #include "app/window/WindowRunner.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/PlayAtStage.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -198,20 +199,9 @@ void RenderGameScene(benchmark::State& state) {
     Application::SetContentFolder(content);
     Engine engine;
     Screen::SetResolution(Window().DrawableWidth(), Window().DrawableHeight());
-    SceneManager& scenes = SceneManager::Get();
-    scenes.SetBuildList({content + "/scenes/game.json"});
-    if (!scenes.LoadSceneNow(0)) return state.SkipWithError("the game scene did not load");
-    for (int i = 0; i < 2; ++i) engine.Step(1.0f / 60);
+    if (const std::string why = bench::StartPlayAtStage(content, kStage, [&] { engine.Step(1.0f / 60); }); !why.empty())
+        return state.SkipWithError(why.c_str());
     game::SaveManager* save = game::SaveManager::instance.Get();
-    GameObject* intro = GameObject::Find("/Intro");
-    game::Intro* title = intro ? intro->GetComponent<game::Intro>() : nullptr;
-    if (!save || !title) return state.SkipWithError("the game scene has no save manager or title");
-    save->stage = kStage;
-    save->completeTutorial = true;
-    save->showEnemyTargetIcon = true;
-    save->touchUp = true;
-    save->Save();
-    title->OnStartButton();
     for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60);
     game::Player* player = game::Player::instance.Get();
     const game::EnemyParent* groups = player ? player->enemyParent.Get() : nullptr;
