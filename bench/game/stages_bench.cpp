@@ -6,7 +6,8 @@
 //   its heap allocations counted; the scenario's own steps run outside that window. The run's
 //   multiple of real time is its game clock over the wall time of the whole run, scenario included.
 // - Ten enemies firing at once, which no single group of stages 0 to 3 holds: play starts at stage 3
-//   (5 enemies) with groups 2 (4) and 4 (1) switched on beside it, and the player leans out and stays
+//   (5 enemies) with group 2 (4) and the first enemy of group 4 switched on beside it (the others of
+//   that group kept out, so the count stays ten as the stages change), and the player leans out and stays
 //   out for 30 s while they fire; its hearts are refilled between frames so that it stays in the fight.
 // - Stage 6's gatling boss firing its bursts at a player who leans out and stays out for 30 s, after
 //   a first burst has run (its hearts refilled the same way).
@@ -276,8 +277,11 @@ void TenEnemiesFireAtAnExposedPlayerThirtySeconds(benchmark::State& state) {
         game::Player* player = game::Player::instance.Get();
         const game::EnemyParent* groups = player ? player->enemyParent.Get() : nullptr;
         if (!groups || save->stage != kStage) return state.SkipWithError("play did not start at stage 3");
-        for (int g : {kStage - 1, kStage + 1})
-            if (GameObject* group = groups->Group(g)) group->SetActive(true);
+        if (GameObject* group = groups->Group(kStage - 1)) group->SetActive(true);
+        if (GameObject* group = groups->Group(kStage + 1)) {
+            for (int i = 1; i < group->ChildCount(); ++i) group->GetChild(i)->SetActive(false);
+            group->SetActive(true);
+        }
 
         glm::vec2 action;
         const GameObject* icon = GameObject::Find("/HUD/ActionImg");
