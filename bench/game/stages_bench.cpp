@@ -263,6 +263,28 @@ void Steps(Engine& engine, int frames) {
     for (int i = 0; i < frames; ++i) engine.Step(kFrameTime);
 }
 
+/// One engine step, timed and its heap allocations counted into `figures` (as a frame that made
+/// objects when the scene's object count moved).
+void MeasuredStep(Engine& engine, FrameFigures& figures) {
+    const Made was = Made::Now();
+    const long long before = bench::allocations.load(std::memory_order_relaxed);
+    const auto start = Clock::now();
+    engine.Step(kFrameTime);
+    const auto end = Clock::now();
+    const long long made = bench::allocations.load(std::memory_order_relaxed) - before;
+    figures.Add(std::chrono::duration<double, std::micro>(end - start).count(), made, !(Made::Now() == was));
+}
+
+/// Between measured frames: a fallen player retried (counted in `defeats`, when given) and its
+/// hearts refilled every `refillEvery` frames, so it stays in the fight.
+void KeepInTheFight(game::Player& player, int frame, int refillEvery, int* defeats = nullptr) {
+    if (!player.isAlive) {
+        if (defeats) ++*defeats;
+        player.ReTry();
+    }
+    if (frame % refillEvery == 0) player.GetFullHP();
+}
+
 void TenEnemiesFireAtAnExposedPlayerThirtySeconds(benchmark::State& state) {
     constexpr int kStage = 3, kFireFrames = 30 * 60, kRefillEvery = 20;
     for (auto _ : state) {
@@ -296,20 +318,10 @@ void TenEnemiesFireAtAnExposedPlayerThirtySeconds(benchmark::State& state) {
         const game::UIManager* hud = game::UIManager::instance.Get();
         for (int frame = 0; frame < kFireFrames; ++frame) {
             // Between frames: keep the player in the fight and count the hits it took.
-            if (!player->isAlive) {
-                ++defeats;
-                player->ReTry();
-            }
-            if (frame % kRefillEvery == 0) player->GetFullHP();
+            KeepInTheFight(*player, frame, kRefillEvery, &defeats);
             const int heartsBefore = hud ? hud->ActiveHearts() : 0;
 
-            const Made was = Made::Now();
-            const long long before = bench::allocations.load(std::memory_order_relaxed);
-            const auto start = Clock::now();
-            engine.Step(kFrameTime);
-            const auto end = Clock::now();
-            const long long made = bench::allocations.load(std::memory_order_relaxed) - before;
-            figures.Add(std::chrono::duration<double, std::micro>(end - start).count(), made, !(Made::Now() == was));
+            MeasuredStep(engine, figures);
 
             heartsLost += std::max(0, heartsBefore - (hud ? hud->ActiveHearts() : 0));
             int alive, attacking;
@@ -370,19 +382,9 @@ void SixRunnersRunAtThePlayerTwentySeconds(benchmark::State& state) {
         figures.micros.reserve(kFrames);
         int mostRunning = 0, mostStriking = 0, heartsLost = 0, defeats = 0, runners = 0;
         for (int frame = 0; frame < kFrames; ++frame) {
-            if (!player->isAlive) {
-                ++defeats;
-                player->ReTry();
-            }
-            if (frame % kRefillEvery == 0) player->GetFullHP();
+            KeepInTheFight(*player, frame, kRefillEvery, &defeats);
             const int heartsBefore = hud ? hud->ActiveHearts() : 0;
-            const Made was = Made::Now();
-            const long long before = bench::allocations.load(std::memory_order_relaxed);
-            const auto start = Clock::now();
-            engine.Step(kFrameTime);
-            const auto end = Clock::now();
-            const long long made = bench::allocations.load(std::memory_order_relaxed) - before;
-            figures.Add(std::chrono::duration<double, std::micro>(end - start).count(), made, !(Made::Now() == was));
+            MeasuredStep(engine, figures);
             heartsLost += std::max(0, heartsBefore - (hud ? hud->ActiveHearts() : 0));
             int alive, running, striking;
             CountRunners(alive, running, striking);
@@ -437,19 +439,9 @@ void BusiestStageAgainstAnExposedPlayerThirtySeconds(benchmark::State& state) {
         for (int i = 0; i < group->ChildCount(); ++i)
             if (const auto* boss = group->GetChild(i)->GetComponent<game::Boss>()) bosses.push_back(boss);
         for (int frame = 0; frame < kFrames; ++frame) {
-            if (!player->isAlive) {
-                ++defeats;
-                player->ReTry();
-            }
-            if (frame % kRefillEvery == 0) player->GetFullHP();
+            KeepInTheFight(*player, frame, kRefillEvery, &defeats);
             const int heartsBefore = hud ? hud->ActiveHearts() : 0;
-            const Made was = Made::Now();
-            const long long before = bench::allocations.load(std::memory_order_relaxed);
-            const auto start = Clock::now();
-            engine.Step(kFrameTime);
-            const auto end = Clock::now();
-            const long long made = bench::allocations.load(std::memory_order_relaxed) - before;
-            figures.Add(std::chrono::duration<double, std::micro>(end - start).count(), made, !(Made::Now() == was));
+            MeasuredStep(engine, figures);
             if (hud && hud->ActiveHearts() < heartsBefore) ++hits;
             int alive, attacking, runnersAlive, running, striking;
             CountEnemies(alive, attacking);
@@ -545,16 +537,9 @@ void GatlingBossFiresAtAnExposedPlayerThirtySeconds(benchmark::State& state) {
         int burstFrames = 0, hits = 0;
         const game::UIManager* hud = game::UIManager::instance.Get();
         for (int frame = 0; frame < kFireFrames; ++frame) {
-            if (!player->isAlive) player->ReTry();
-            if (frame % kRefillEvery == 0) player->GetFullHP();
+            KeepInTheFight(*player, frame, kRefillEvery);
             const int heartsBefore = hud ? hud->ActiveHearts() : 0;
-            const Made was = Made::Now();
-            const long long before = bench::allocations.load(std::memory_order_relaxed);
-            const auto start = Clock::now();
-            engine.Step(kFrameTime);
-            const auto end = Clock::now();
-            const long long made = bench::allocations.load(std::memory_order_relaxed) - before;
-            figures.Add(std::chrono::duration<double, std::micro>(end - start).count(), made, !(Made::Now() == was));
+            MeasuredStep(engine, figures);
             burstFrames += boss->shootgatling ? 1 : 0;
             if (hud && hud->ActiveHearts() < heartsBefore) ++hits;
         }

@@ -56,6 +56,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/WarningFreeRun.h"
 
+#include "tests/support/SourceContent.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,12 +78,7 @@ using game::CommonEnemy;
 const std::string kContent = std::string(FL_SOURCE_DIR) + "/content";
 const std::string kGame = kContent + "/scenes/game.json";
 /// The stages: as many as the game scene's parts (content/stages).
-const size_t kStages = [] {
-    // An unreadable scene gives no stages, and every test of them fails on that.
-    const engine::Value document = engine::ReadJsonFile(kGame).ValueOr(engine::Value());
-    const engine::Value* parts = document.Find("parts");
-    return parts && parts->IsArray() ? parts->AsArray().size() : 0;
-}();
+const size_t kStages = test::GameSceneStageFiles().size();
 
 class GameScene : public ::testing::Test {
 protected:

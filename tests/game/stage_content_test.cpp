@@ -31,6 +31,8 @@
 #include "game/player/PlayerPosition.h"
 #include "game/progression/SaveManager.h"
 
+#include "tests/support/SourceContent.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -56,13 +58,7 @@ const std::string kGame = kContent + "/scenes/game.json";
 const std::set<std::pair<std::string, int>> kKnownFailures = {};
 
 /// The stage files in play order.
-std::vector<std::string> Parts() {
-    std::vector<std::string> out;
-    const engine::Value document = engine::ReadJsonFile(kGame).ValueOr(engine::Value());
-    if (const engine::Value* parts = document.Find("parts"); parts && parts->IsArray())
-        for (const engine::Value& p : parts->AsArray()) out.push_back(p.AsString());
-    return out;
-}
+std::vector<std::string> Parts() { return test::GameSceneStageFiles(); }
 
 /// How high over its feet a standing enemy fires from, and how high the crouched player's chest is.
 constexpr float kMuzzleHeight = 1.4f, kCrouchedChest = 0.7f;

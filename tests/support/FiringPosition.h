@@ -42,6 +42,16 @@ inline void Weapons(game::Player& p, engine::GameObject& body, glm::vec3 firstMu
     }
 }
 
+/// Three stray targets ("Dummy0"…) above and behind the player's body, where shots that are not
+/// aimed fly. Call it while the player's fields are set.
+inline void StrayTargets(game::Player& p, engine::GameObject& body) {
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* dummy = engine::GameObject::Create("Dummy" + std::to_string(i), &body);
+        dummy->transform.SetLocalPosition({float(i) - 1, 3, -2});
+        p.dummyTargets.push_back(engine::Handle(dummy));
+    }
+}
+
 /// The camera the player aims through.
 struct AimCamera {
     engine::GameObject* object = nullptr;

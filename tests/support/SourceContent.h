@@ -3,8 +3,10 @@
 // the game's own files.
 
 #include "engine/core/Application.h"
+#include "engine/scene/JsonFile.h"
 
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -19,5 +21,15 @@ struct SourceContent {
 
     std::string before = engine::Application::ContentFolder();
 };
+
+/// The game scene's stage files in play order (its "parts"); none when the scene cannot be read,
+/// and every test of the stages fails on that.
+inline std::vector<std::string> GameSceneStageFiles() {
+    std::vector<std::string> out;
+    const engine::Value document = engine::ReadJsonFile(kContentFolder + "/scenes/game.json").ValueOr(engine::Value());
+    if (const engine::Value* parts = document.Find("parts"); parts && parts->IsArray())
+        for (const engine::Value& p : parts->AsArray()) out.push_back(p.AsString());
+    return out;
+}
 
 }  // namespace test

@@ -108,11 +108,7 @@ struct Stage {
             p.damagePosition = Handle(damagePoint);
             p.resultObj = Handle(resultObj);
             p.enemyParent = Handle(enemyParent);
-            for (int i = 0; i < 3; ++i) {
-                GameObject* dummy = GameObject::Create("Dummy" + std::to_string(i), o);
-                dummy->transform.SetLocalPosition({float(i) - 1, 3, -2});
-                p.dummyTargets.push_back(Handle(dummy));
-            }
+            test::firing::StrayTargets(p, *o);
             test::firing::Weapons(p, *o, {0.3f, 1.2f, 0.5f});
         });
     }
